@@ -1,0 +1,127 @@
+// Opening a parser over a stream or a file, and closing it.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "zelparse.h"
+
+namespace {
+
+// mFileName holds 1024 bytes with the terminator.
+const size_t kFileNameSize = sizeof(static_cast<ParseObject*>(nullptr)->mFileName);
+
+ParseObject* OpenFile(const ZelPath* path, int32_t fileMode, int32_t bufferMode, uint32_t flags) {
+    // A path that mFileName cannot hold is refused before anything is made: the name must be
+    // that of the file opened, since ParseClose removes the file of that name after a failure.
+    if (!path || path->Length() >= kFileNameSize) {
+        ParseObject::SetResult(nullptr, Parse_Error_Open);
+        return nullptr;
+    }
+    ZelFileIO* file = new (std::nothrow) ZelFileIO();
+    if (!file) {
+        ParseObject::SetResult(nullptr, Parse_Error_Memory);
+        return nullptr;
+    }
+    if (!file->Open(path, fileMode)) {
+        delete file;
+        ParseObject::SetResult(nullptr, Parse_Error_Open);
+        return nullptr;
+    }
+    ZelBufIO* buffer = new (std::nothrow) ZelBufIO();
+    if (!buffer) {
+        delete file;
+        ParseObject::SetResult(nullptr, Parse_Error_Memory);
+        return nullptr;
+    }
+    if (!buffer->Open(file, -1, bufferMode)) {
+        delete buffer;
+        delete file;
+        ParseObject::SetResult(nullptr, Parse_Error_Open);
+        return nullptr;
+    }
+    ParseObject* parser = ParseOpen(buffer);
+    if (!parser) {  // ParseOpen has stored Parse_Error_Memory
+        delete buffer;
+        delete file;
+        return nullptr;
+    }
+    parser->mFlags |= flags;
+    path->GetPath(parser->mFileName, kFileNameSize);
+    return parser;
+}
+
+// The text forms go through a path object; a text that cannot be copied for want of memory is
+// reported as such rather than as a file that cannot be opened.
+ParseObject* OpenFileText(const char* text, ParseObject* (*open)(const ZelPath*)) {
+    ZelPath path;
+    if (!path.SetPath(text)) {
+        ParseObject::SetResult(nullptr, Parse_Error_Memory);
+        return nullptr;
+    }
+    return open(text ? &path : nullptr);
+}
+
+}  // namespace
+
+ParseObject* ParseOpen(ZelIO* stream) {
+    if (!stream) {
+        ParseObject::SetResult(nullptr, Parse_Error_Open);
+        return nullptr;
+    }
+    ParseObject* parser = new (std::nothrow) ParseObject();
+    if (!parser) {
+        ParseObject::SetResult(nullptr, Parse_Error_Memory);
+        return nullptr;
+    }
+    parser->mIO = stream;
+    // A stream that reports a negative size has none.
+    int64_t size = stream->GetSize();
+    parser->mFileSize = size > 0 ? static_cast<uint64_t>(size) : 0;
+    const char* name = stream->ClassName();
+    if (name) {
+        std::strncpy(parser->mFileName, name, kFileNameSize - 1);
+        parser->mFileName[kFileNameSize - 1] = '\0';
+    }
+    return parser;
+}
+
+ParseObject* ParseOpenFile(const ZelPath* path) {
+    return OpenFile(path, Zel_Mode_Read, Zel_Mode_Read, Parse_Own_Stream);
+}
+
+ParseObject* ParseOpenWriteFile(const ZelPath* path) {
+    return OpenFile(path, Zel_Mode_Write | Zel_Mode_Create, Zel_Mode_Write,
+                    Parse_Own_Stream | Parse_Write_File);
+}
+
+ParseObject* ParseOpenFile(const char* path) {
+    return OpenFileText(path, static_cast<ParseObject* (*)(const ZelPath*)>(ParseOpenFile));
+}
+
+ParseObject* ParseOpenWriteFile(const char* path) {
+    return OpenFileText(path, static_cast<ParseObject* (*)(const ZelPath*)>(ParseOpenWriteFile));
+}
+
+ParseResult ParseClose(ParseObject* parser) {
+    if (!parser) return Parse_OK;
+    const uint32_t owned = Parse_Own_Stream | Parse_Write_File;
+    if (parser->mFlags & Parse_Own_Stream) {
+        ZelIO* stream = parser->mIO;
+        if (stream) {
+            if (!stream->Close()) parser->mResult = Parse_Error_Write;
+            // The file stream goes first: the buffered stream no longer uses it after Close.
+            ZelBufIO* buffer = dynamic_cast<ZelBufIO*>(stream);
+            delete (buffer ? buffer->GetStream() : nullptr);
+            delete stream;
+        }
+    }
+    parser->mIO = nullptr;
+    delete[] parser->mErrorName;
+    parser->mErrorName = nullptr;
+    if (parser->mDepth > 0) parser->mResult = Parse_Error_Corrupt;
+    ParseResult result = parser->mResult;
+    if (result != Parse_OK && parser->mFileName[0] != '\0' && (parser->mFlags & owned) == owned)
+        std::remove(parser->mFileName);
+    delete parser;
+    return result;
+}

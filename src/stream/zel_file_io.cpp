@@ -1,0 +1,166 @@
+// A file stream over the system's file descriptors, always in binary mode.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#if defined(_WIN32)
+#include <io.h>
+#define ZEL_OPEN _open
+#define ZEL_READ _read
+#define ZEL_WRITE _write
+#define ZEL_CLOSE _close
+#define ZEL_SEEK _lseeki64
+#define ZEL_STAT_STRUCT struct _stat64
+#define ZEL_FSTAT _fstat64
+#define ZEL_BINARY _O_BINARY
+#define ZEL_CREATE_PERMISSIONS (_S_IREAD | _S_IWRITE)
+typedef unsigned int ZelChunk;  // _read and _write take an unsigned int count
+#else
+#include <unistd.h>
+#define ZEL_OPEN open
+#define ZEL_READ read
+#define ZEL_WRITE write
+#define ZEL_CLOSE close
+#define ZEL_SEEK lseek
+#define ZEL_STAT_STRUCT struct stat
+#define ZEL_FSTAT fstat
+#define ZEL_BINARY 0
+#define ZEL_CREATE_PERMISSIONS 0666
+typedef size_t ZelChunk;
+#endif
+
+#include "zelio.h"
+
+namespace {
+
+// Largest count handed to one system read or write.
+const uint64_t kMaxChunk = 1u << 30;
+
+bool OpenFlags(int32_t mode, int& flags) {
+    switch (mode) {
+        case Zel_Mode_Read: flags = O_RDONLY; return true;
+        case Zel_Mode_Write: flags = O_WRONLY; return true;
+        case Zel_Mode_Write | Zel_Mode_Create: flags = O_WRONLY | O_CREAT | O_TRUNC; return true;
+        case Zel_Mode_Read | Zel_Mode_Write: flags = O_RDWR; return true;
+        case Zel_Mode_Read | Zel_Mode_Write | Zel_Mode_Create:
+            flags = O_RDWR | O_CREAT | O_TRUNC;
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+ZelFileIO::~ZelFileIO() { Close(); }
+
+const char* ZelFileIO::ClassName() const { return "ZelFileIO"; }
+
+bool ZelFileIO::Fail(int32_t error, const char* what) {
+    mError = error ? error : -1;
+    mErrorText = what;
+    return false;
+}
+
+bool ZelFileIO::Open(const char* path, int32_t mode) {
+    int flags = 0;
+    if (IsOpen() || !path || !OpenFlags(mode, flags)) return Fail(EINVAL, "invalid open");
+    int handle = ZEL_OPEN(path, flags | ZEL_BINARY, ZEL_CREATE_PERMISSIONS);
+    if (handle < 0) return Fail(errno, "open failed");
+    mHandle = handle;
+    mMode = mode;
+    mPosition = 0;
+    mError = 0;
+    mErrorText = "";
+    return true;
+}
+
+bool ZelFileIO::Open(const ZelPath* path, int32_t mode) {
+    if (!path) return Fail(EINVAL, "invalid open");
+    return Open(path->Text(), mode);
+}
+
+int64_t ZelFileIO::Read(void* buffer, uint64_t count) {
+    if (!IsOpen() || !(mMode & Zel_Mode_Read)) {
+        Fail(EBADF, "read failed");
+        return -1;
+    }
+    char* out = static_cast<char*>(buffer);
+    uint64_t done = 0;
+    while (done < count) {
+        uint64_t chunk = count - done < kMaxChunk ? count - done : kMaxChunk;
+        auto got = ZEL_READ(mHandle, out + done, static_cast<ZelChunk>(chunk));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Fail(errno, "read failed");
+            if (done == 0) return -1;
+            break;
+        }
+        if (got == 0) break;
+        done += static_cast<uint64_t>(got);
+        if (static_cast<uint64_t>(got) < chunk) break;  // a pipe or a terminal gives what it has
+    }
+    mPosition += static_cast<int64_t>(done);
+    return static_cast<int64_t>(done);
+}
+
+int64_t ZelFileIO::Write(const void* data, uint64_t count) {
+    if (!IsOpen() || !(mMode & Zel_Mode_Write)) {
+        Fail(EBADF, "write failed");
+        return -1;
+    }
+    const char* in = static_cast<const char*>(data);
+    uint64_t done = 0;
+    while (done < count) {
+        uint64_t chunk = count - done < kMaxChunk ? count - done : kMaxChunk;
+        auto put = ZEL_WRITE(mHandle, in + done, static_cast<ZelChunk>(chunk));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            Fail(put < 0 ? errno : EIO, "write failed");
+            return -1;
+        }
+        done += static_cast<uint64_t>(put);
+    }
+    mPosition += static_cast<int64_t>(done);
+    return static_cast<int64_t>(done);
+}
+
+int64_t ZelFileIO::Seek(int64_t offset, int32_t origin) {
+    int whence = origin == Zel_Seek_Set ? SEEK_SET : origin == Zel_Seek_Current ? SEEK_CUR
+               : origin == Zel_Seek_End ? SEEK_END : -1;
+    if (!IsOpen() || whence < 0) {
+        Fail(EINVAL, "seek failed");
+        return -1;
+    }
+    auto position = ZEL_SEEK(mHandle, offset, whence);
+    if (position < 0) {
+        Fail(errno, "seek failed");
+        return -1;
+    }
+    mPosition = static_cast<int64_t>(position);
+    return mPosition;
+}
+
+int64_t ZelFileIO::GetSize() {
+    if (!IsOpen()) return 0;
+    ZEL_STAT_STRUCT info;
+    if (ZEL_FSTAT(mHandle, &info) != 0 || (info.st_mode & S_IFMT) != S_IFREG) return 0;
+    return static_cast<int64_t>(info.st_size);
+}
+
+int64_t ZelFileIO::GetPosition() { return IsOpen() ? mPosition : -1; }
+
+bool ZelFileIO::Close() {
+    if (!IsOpen()) return true;
+    int handle = mHandle;
+    mHandle = -1;
+    mMode = 0;
+    if (ZEL_CLOSE(handle) != 0) return Fail(errno, "close failed");
+    return true;
+}
+
+bool ZelFileIO::CanSeek() const {
+    return IsOpen() && ZEL_SEEK(mHandle, 0, SEEK_CUR) >= 0;
+}
+
+int32_t ZelFileIO::GetError() const { return mError; }
+const char* ZelFileIO::GetErrorString() const { return mErrorText; }
