@@ -1,0 +1,119 @@
+// Every allocation the openers and the error-name recording make, failed in turn: the right
+// result, a null object and nothing left behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "failing_new.h"
+#include "support/named_stream.h"
+#include "support/temp_dir.h"
+#include "zelparse.h"
+
+namespace {
+
+// Open file descriptors of this process, where the system shows them.
+long OpenFiles() {
+    std::error_code error;
+    std::filesystem::directory_iterator it("/proc/self/fd", error);
+    if (error) return -1;
+    long count = 0;
+    for (; it != std::filesystem::directory_iterator(); ++it) ++count;
+    return count;
+}
+
+// Runs open with the Nth allocation failing for N = 1, 2, ... and checks each failure against
+// expected[N - 1]; the run after the last expected failure must succeed.
+void FailEachAllocation(const std::vector<ParseResult>& expected, ParseObject* (*open)(const void*),
+                        const void* argument) {
+    const long filesBefore = OpenFiles();
+    for (size_t n = 1; n <= expected.size() + 1; ++n) {
+        ParseObject::SetResult(nullptr, Parse_Error_Bool);
+        failing_new::Arm(static_cast<int>(n));
+        ParseObject* parser = open(argument);
+        const long live = failing_new::Live();
+        const int made = failing_new::Disarm();
+        if (n <= expected.size()) {
+            EXPECT_EQ(parser, nullptr) << "allocation " << n;
+            EXPECT_EQ(ParseObject::sErrorCode, expected[n - 1]) << "allocation " << n;
+            EXPECT_EQ(live, 0) << "allocation " << n << " leaves memory behind";
+            EXPECT_EQ(OpenFiles(), filesBefore) << "allocation " << n << " leaves a file open";
+            EXPECT_EQ(made, static_cast<int>(n)) << "the open stops at the failed allocation";
+            ParseClose(parser);
+        } else {
+            ASSERT_NE(parser, nullptr) << "with every allocation granted the open succeeds";
+            EXPECT_EQ(made, static_cast<int>(expected.size())) << "no allocation goes untested";
+            EXPECT_EQ(ParseObject::sErrorCode, Parse_OK);
+            failing_new::Arm(0);
+            ParseClose(parser);
+            EXPECT_EQ(failing_new::Live(), -live) << "ParseClose releases every allocation of the open";
+            failing_new::Disarm();
+            EXPECT_EQ(OpenFiles(), filesBefore);
+        }
+    }
+}
+
+// The allocations of a file opener, in order: the file stream, the buffered stream, its
+// buffer (its Open fails, reported as an open failure), the object.
+const std::vector<ParseResult> kFileOpener = {Parse_Error_Memory, Parse_Error_Memory,
+                                              Parse_Error_Open, Parse_Error_Memory};
+
+class AllocationFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file = dir.File("settings.cfg");
+        WriteFile(file, "width = 640\r\n");
+        path.SetPath(file.c_str());
+    }
+    TempDir dir;
+    std::string file;
+    ZelPath path;
+};
+
+TEST_F(AllocationFailure, ParseOpenWithoutMemoryForTheObject) {
+    NamedStream stream("s");
+    FailEachAllocation({Parse_Error_Memory},
+                       [](const void* s) { return ParseOpen(static_cast<ZelIO*>(const_cast<void*>(s))); },
+                       static_cast<ZelIO*>(&stream));
+}
+
+TEST_F(AllocationFailure, ParseOpenFileWithAPath) {
+    FailEachAllocation(kFileOpener,
+                       [](const void* p) { return ParseOpenFile(static_cast<const ZelPath*>(p)); }, &path);
+}
+
+TEST_F(AllocationFailure, ParseOpenWriteFileWithAPath) {
+    FailEachAllocation(kFileOpener,
+                       [](const void* p) { return ParseOpenWriteFile(static_cast<const ZelPath*>(p)); },
+                       &path);
+}
+
+TEST_F(AllocationFailure, TextFormsFailFirstOnTheCopyOfThePath) {
+    std::vector<ParseResult> expected = {Parse_Error_Memory};
+    expected.insert(expected.end(), kFileOpener.begin(), kFileOpener.end());
+    FailEachAllocation(expected, [](const void* t) { return ParseOpenFile(static_cast<const char*>(t)); },
+                       file.c_str());
+    FailEachAllocation(expected,
+                       [](const void* t) { return ParseOpenWriteFile(static_cast<const char*>(t)); },
+                       file.c_str());
+}
+
+TEST_F(AllocationFailure, ErrorNameThatCannotBeCopiedIsNotRecorded) {
+    NamedStream stream("a.cfg");
+    ParseObject* parser = ParseOpen(&stream);
+    ASSERT_NE(parser, nullptr);
+    failing_new::Arm(1);
+    EXPECT_EQ(parser->Set_Parse_Error_Required("Width"), Parse_Error_Required);
+    failing_new::Disarm();
+    EXPECT_EQ(parser->mErrorName, nullptr);
+    parser->SetResult(Parse_Error_Required);
+    char text[128];
+    parser->GetErrorString(text, sizeof text);
+    EXPECT_STREQ(text, "Required argument '' missing or out of order: file 'a.cfg', line 1");
+    EXPECT_EQ(parser->Set_Parse_Error_Multiple("Height"), Parse_Error_Multiple);
+    EXPECT_STREQ(parser->mErrorName, "Height") << "a later call tries again";
+    ParseClose(parser);
+}
+
+}  // namespace

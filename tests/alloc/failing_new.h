@@ -1,0 +1,17 @@
+// Control of the test binary's own operator new: fail the Nth allocation and count what is
+// still allocated. Only allocations made while armed are counted or failed.
+#ifndef ZELPARSE_TEST_FAILING_NEW_H
+#define ZELPARSE_TEST_FAILING_NEW_H
+
+namespace failing_new {
+
+// Counts allocations from now on; the failAt-th one (1 for the first) fails, 0 fails none.
+void Arm(int failAt);
+// Stops counting; returns the number of allocations made while armed.
+int Disarm();
+// Allocations made while armed that are not released yet.
+long Live();
+
+}  // namespace failing_new
+
+#endif

@@ -1,0 +1,42 @@
+# Reads the dynamic symbol table of the shared library: the plain C names and the C++ names
+# of the public interface must be there, and nothing else may be.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE raw RESULT_VARIABLE r1)
+execute_process(COMMAND nm -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE demangled RESULT_VARIABLE r2)
+if(NOT r1 EQUAL 0 OR NOT r2 EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+
+set(failures "")
+foreach(name ParseClose ParseSetAbort ParseSetMeter ParseSetVerbose ParseOpenFile ParseOpenWriteFile
+        _Z9ParseOpenP5ZelIO _Z13ParseOpenFilePK7ZelPath _Z18ParseOpenWriteFilePK7ZelPath
+        _ZN11ParseObject10sErrorCodeE _ZN11ParseObject14sDefaultDoubleE
+        _ZNK11ParseObject14GetErrorStringEPcmPKc _ZN11ParseObjectaSERKS_)
+  if(NOT raw MATCHES "[ \n][A-Za-z] ${name}\n")
+    list(APPEND failures "missing: ${name}")
+  endif()
+endforeach()
+
+# Every other exported symbol belongs to the public classes.
+string(REPLACE "\n" ";" lines "${demangled}")
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" symbol "${line}")
+  if(symbol MATCHES "^__odr_asan")  # the sanitizer's own marks beside exported data
+    continue()
+  endif()
+  if(symbol MATCHES "^(ParseObject::|Zel[A-Za-z]*::|Parse[A-Za-z]*\\(|Parse[A-Za-z]*$|(vtable|typeinfo|typeinfo name) for Zel[A-Za-z]*$)")
+    if(symbol MATCHES "ParseObject::ParseObject\\(|RecordErrorName|::(Fail|Flush|WriteThrough|Release|SetReadArea)\\(")
+      list(APPEND failures "internal member exported: ${symbol}")
+    endif()
+  else()
+    list(APPEND failures "unexpected export: ${symbol}")
+  endif()
+endforeach()
+
+if(failures)
+  string(REPLACE ";" "\n  " failures "${failures}")
+  message(FATAL_ERROR "export table of ${LIBRARY}:\n  ${failures}")
+endif()
+message(STATUS "export table of ${LIBRARY} is as it should be")

@@ -1,0 +1,265 @@
+// Opening over a caller's stream or a file, closing, and the settings.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/named_stream.h"
+#include "support/temp_dir.h"
+#include "support/test_streams.h"
+#include "zelparse.h"
+
+namespace {
+
+TEST(ParseOpen, BorrowsTheCallersStreamAndNeverClosesIt) {
+    ZelMemIO stream("width = 640", 11);
+    ParseObject* parser = ParseOpen(&stream);
+    ASSERT_NE(parser, nullptr);
+    EXPECT_STREQ(parser->mFileName, "ZelMemIO");
+    EXPECT_EQ(parser->mFileSize, 11u);
+    EXPECT_EQ(parser->mFlags, 0u);
+    parser->SetResult(Parse_Error_Write);
+    EXPECT_EQ(ParseClose(parser), Parse_Error_Write);
+    EXPECT_EQ(stream.GetByte(), 'w') << "the stream is still the caller's, alive and open";
+
+    NamedStream named("kept");
+    ParseClose(ParseOpen(&named));
+    EXPECT_EQ(named.closeCalls, 0);
+}
+
+TEST(ParseOpen, NullStreamIsRefused) {
+    ParseObject::SetResult(nullptr, Parse_OK);
+    EXPECT_EQ(ParseOpen(nullptr), nullptr);
+    EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Open);
+}
+
+TEST(ParseOpen, LongClassNameIsCutAndNegativeSizeIsNoSize) {
+    NamedStream stream(std::string(2000, 'c'), -1);
+    ParseObject* parser = ParseOpen(&stream);
+    ASSERT_NE(parser, nullptr);
+    EXPECT_EQ(std::string(parser->mFileName), std::string(1023, 'c'));
+    EXPECT_EQ(parser->mFileSize, 0u);
+    ParseClose(parser);
+}
+
+TEST(ParseOpenFile, MissingFileGivesOpenError) {
+    TempDir dir;
+    const std::string missing = dir.File("missing.cfg");
+    ZelPath path(missing.c_str());
+    ParseObject::SetResult(nullptr, Parse_OK);
+    EXPECT_EQ(ParseOpenFile(&path), nullptr);
+    EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Open);
+    ParseObject::SetResult(nullptr, Parse_OK);
+    EXPECT_EQ(ParseOpenFile(missing.c_str()), nullptr);
+    EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Open);
+    EXPECT_EQ(ParseOpenFile(static_cast<const char*>(nullptr)), nullptr);
+    EXPECT_EQ(ParseOpenFile(static_cast<const ZelPath*>(nullptr)), nullptr);
+    EXPECT_EQ(ParseOpenWriteFile(dir.File("no/such/folder.cfg").c_str()), nullptr);
+    EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Open);
+}
+
+// The state that both forms of the opener must give for the same path.
+struct OpenedState {
+    uint32_t flags;
+    std::string fileName;
+    uint64_t fileSize;
+    bool buffered;
+    bool overFile;
+};
+
+OpenedState StateOf(ParseObject* parser) {
+    ZelBufIO* buffer = dynamic_cast<ZelBufIO*>(parser->mIO);
+    return {parser->mFlags, parser->mFileName, parser->mFileSize, buffer != nullptr,
+            buffer && dynamic_cast<ZelFileIO*>(buffer->GetStream()) != nullptr};
+}
+
+TEST(ParseOpenFile, TextAndPathFormsGiveTheSameState) {
+    TempDir dir;
+    const std::string file = dir.File("settings.cfg");
+    WriteFile(file, "width = 640\r\n");
+    ZelPath path(file.c_str());
+    for (bool textForm : {false, true}) {
+        ParseObject::SetResult(nullptr, Parse_Error_Corrupt);
+        ParseObject* parser = textForm ? ParseOpenFile(file.c_str()) : ParseOpenFile(&path);
+        ASSERT_NE(parser, nullptr);
+        EXPECT_EQ(ParseObject::sErrorCode, Parse_OK);
+        OpenedState state = StateOf(parser);
+        EXPECT_EQ(state.flags, Parse_Own_Stream);
+        EXPECT_EQ(state.fileName, file);
+        EXPECT_EQ(state.fileSize, 13u);
+        EXPECT_TRUE(state.buffered && state.overFile);
+        EXPECT_EQ(parser->mIO->GetByte(), 'w');
+        parser->SetResult(Parse_Error_Number);
+        EXPECT_EQ(ParseClose(parser), Parse_Error_Number);
+        EXPECT_TRUE(FileExists(file)) << "a reading object never removes its file";
+    }
+}
+
+TEST(ParseOpenWriteFile, TextAndPathFormsWriteTheFileAndKeepIt) {
+    TempDir dir;
+    for (bool textForm : {false, true}) {
+        const std::string file = dir.File(textForm ? "text.cfg" : "path.cfg");
+        WriteFile(file, "old contents that must go");
+        ZelPath path(file.c_str());
+        ParseObject* parser = textForm ? ParseOpenWriteFile(file.c_str()) : ParseOpenWriteFile(&path);
+        ASSERT_NE(parser, nullptr);
+        OpenedState state = StateOf(parser);
+        EXPECT_EQ(state.flags, Parse_Own_Stream | Parse_Write_File);
+        EXPECT_EQ(state.fileName, file);
+        EXPECT_TRUE(state.buffered && state.overFile);
+        EXPECT_EQ(parser->mIO->Write("width = 640\r\n", 13), 13);
+        EXPECT_EQ(ParseClose(parser), Parse_OK);
+        EXPECT_EQ(ReadFile(file), "width = 640\r\n");
+    }
+}
+
+TEST(ParseOpenWriteFile, PathsThatTheNameCannotHoldAreRefusedBeforeAnythingIsMade) {
+    TempDir dir;
+    std::string file = dir.File(std::string(200, 'p'));
+    while (file.size() < 1024) file += "/" + std::string(200, 'p');
+    ParseObject::SetResult(nullptr, Parse_OK);
+    EXPECT_EQ(ParseOpenWriteFile(file.c_str()), nullptr);
+    EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Open);
+    EXPECT_EQ(ParseOpenFile(file.c_str()), nullptr);
+    EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Open);
+}
+
+// What ParseClose does with a written file, by the state the object ends in.
+TEST(ParseClose, WrittenFileIsRemovedWhenTheResultIsAnError) {
+    struct Case {
+        const char* what;
+        int32_t depth;
+        ParseResult set;
+        ParseResult expected;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"balanced sections, no error", 0, Parse_OK, Parse_OK, true},
+        {"one section left open", 1, Parse_OK, Parse_Error_Corrupt, false},
+        {"open sections replace another error", 2, Parse_Error_Write, Parse_Error_Corrupt, false},
+        {"more ends than begins is not reported", -1, Parse_OK, Parse_OK, true},
+        {"an error set by the caller", 0, Parse_Error_Generic, Parse_Error_Generic, false},
+        {"a code outside the table", 0, static_cast<ParseResult>(25), static_cast<ParseResult>(25), false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string file = dir.File("out.cfg");
+        ParseObject* parser = ParseOpenWriteFile(file.c_str());
+        ASSERT_NE(parser, nullptr) << c.what;
+        parser->mIO->Write("x = 1\r\n", 7);
+        parser->mDepth = c.depth;
+        parser->SetResult(c.set);
+        ParseObject::SetResult(nullptr, Parse_Error_Bool);
+        EXPECT_EQ(ParseClose(parser), c.expected) << c.what;
+        EXPECT_EQ(FileExists(file), c.kept) << c.what;
+        EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool) << "ParseClose leaves sErrorCode alone";
+    }
+}
+
+TEST(ParseClose, ReadingObjectWithOpenLevelsIsCorruptButKeepsItsFile) {
+    TempDir dir;
+    const std::string file = dir.File("in.cfg");
+    WriteFile(file, "a = {");
+    ParseObject* parser = ParseOpenFile(file.c_str());
+    ASSERT_NE(parser, nullptr);
+    parser->mDepth = 1;
+    EXPECT_EQ(ParseClose(parser), Parse_Error_Corrupt);
+    EXPECT_TRUE(FileExists(file));
+}
+
+// An owned pair of streams whose buffered data cannot be written: the object is built over a
+// buffered stream of the test's own and then given ownership, as the file openers do.
+ParseObject* OwnedOver(FailingStream* inner, const std::string& file) {
+    ZelBufIO* buffer = new ZelBufIO();
+    EXPECT_TRUE(buffer->Open(inner, -1, Zel_Mode_Write));
+    ParseObject* parser = ParseOpen(buffer);
+    parser->mFlags |= Parse_Own_Stream | Parse_Write_File;
+    std::snprintf(parser->mFileName, sizeof parser->mFileName, "%s", file.c_str());
+    return parser;
+}
+
+TEST(ParseClose, FailedCloseIsAWriteErrorAndRemovesTheFile) {
+    TempDir dir;
+    const std::string file = dir.File("refused.cfg");
+    WriteFile(file, "partial");
+    FailingStream* inner = new FailingStream();  // ParseClose destroys it
+    inner->writesAllowed = 0;
+    ParseObject* parser = OwnedOver(inner, file);
+    EXPECT_EQ(parser->mIO->Write("x = 1\r\n", 7), 7) << "buffered, not yet refused";
+    EXPECT_EQ(ParseClose(parser), Parse_Error_Write);
+    EXPECT_FALSE(FileExists(file));
+}
+
+TEST(ParseClose, OpenSectionsOutweighAFailedClose) {
+    TempDir dir;
+    const std::string file = dir.File("refused.cfg");
+    WriteFile(file, "partial");
+    FailingStream* inner = new FailingStream();
+    inner->closeResult = false;
+    ParseObject* parser = OwnedOver(inner, file);
+    parser->mDepth = 1;
+    EXPECT_EQ(ParseClose(parser), Parse_Error_Corrupt);
+    EXPECT_FALSE(FileExists(file));
+}
+
+TEST(ParseClose, NullObjectIsHarmless) { EXPECT_EQ(ParseClose(nullptr), Parse_OK); }
+
+TEST(ParseSettings, OptionsSetAndClearTheirBits) {
+    NamedStream stream("s");
+    ParseObject* parser = ParseOpen(&stream);
+    ASSERT_NE(parser, nullptr);
+    struct Case {
+        void (*apply)(ParseObject*, bool);
+        bool on;
+        uint32_t bit;
+        bool set;
+    };
+    const Case cases[] = {
+        {[](ParseObject* p, bool v) { p->SetVerbose(v); }, false, Parse_Quiet, true},
+        {[](ParseObject* p, bool v) { p->SetVerbose(v); }, true, Parse_Quiet, false},
+        {[](ParseObject* p, bool v) { ParseSetVerbose(p, v); }, false, Parse_Quiet, true},
+        {[](ParseObject* p, bool v) { ParseSetVerbose(p, v); }, true, Parse_Quiet, false},
+        {[](ParseObject* p, bool v) { p->SetWriteNewLine(v); }, false, Parse_No_New_Line, true},
+        {[](ParseObject* p, bool v) { p->SetWriteNewLine(v); }, true, Parse_No_New_Line, false},
+        {[](ParseObject* p, bool v) { p->SetSlashComments(v); }, true, Parse_Slash_Comments, true},
+        {[](ParseObject* p, bool v) { p->SetSlashComments(v); }, false, Parse_Slash_Comments, false},
+    };
+    for (const Case& c : cases) {
+        uint32_t others = parser->mFlags & ~c.bit;
+        c.apply(parser, c.on);
+        EXPECT_EQ((parser->mFlags & c.bit) != 0, c.set);
+        EXPECT_EQ(parser->mFlags & ~c.bit, others) << "no other bit moves";
+    }
+    parser->SetVerbose(false);
+    parser->SetWriteNewLine(false);
+    parser->SetSlashComments(true);
+    EXPECT_EQ(parser->mFlags, Parse_Quiet | Parse_No_New_Line | Parse_Slash_Comments);
+    ParseClose(parser);
+}
+
+int32_t AbortNow(ParseObject*, void*) { return 1; }
+int32_t Meter(ParseObject*, void*, int32_t) { return 0; }
+
+TEST(ParseSettings, CallbacksAreStoredAndNullTurnsThemOff) {
+    NamedStream stream("s");
+    ParseObject* parser = ParseOpen(&stream);
+    ASSERT_NE(parser, nullptr);
+    int abortData = 0, meterData = 0;
+    ParseSetAbort(parser, AbortNow, &abortData);
+    ParseSetMeter(parser, Meter, &meterData);
+    EXPECT_EQ(parser->mAbortProc, &AbortNow);
+    EXPECT_EQ(parser->mAbortData, &abortData);
+    EXPECT_EQ(parser->mMeterProc, &Meter);
+    EXPECT_EQ(parser->mMeterData, &meterData);
+    ParseSetAbort(parser, nullptr, nullptr);
+    ParseSetMeter(parser, nullptr, nullptr);
+    EXPECT_EQ(parser->mAbortProc, nullptr);
+    EXPECT_EQ(parser->mMeterProc, nullptr);
+    EXPECT_EQ(parser->mMeterData, nullptr);
+    ParseSetAbort(nullptr, AbortNow, nullptr);
+    ParseSetMeter(nullptr, Meter, nullptr);
+    ParseSetVerbose(nullptr, false);
+    ParseClose(parser);
+}
+
+}  // namespace
