@@ -111,7 +111,8 @@ ParseResult ParseClose(ParseObject* parser) {
             if (!stream->Close()) parser->mResult = Parse_Error_Write;
             // The file stream goes first: the buffered stream no longer uses it after Close.
             ZelBufIO* buffer = dynamic_cast<ZelBufIO*>(stream);
-            delete (buffer ? buffer->GetStream() : nullptr);
+            ZelIO* wrapped = buffer ? buffer->GetStream() : nullptr;
+            delete wrapped;
             delete stream;
         }
     }

@@ -51,7 +51,7 @@ bool OpenFlags(int32_t mode, int& flags) {
 
 }  // namespace
 
-ZelFileIO::~ZelFileIO() { Close(); }
+ZelFileIO::~ZelFileIO() { ZelFileIO::Close(); }
 
 const char* ZelFileIO::ClassName() const { return "ZelFileIO"; }
 
