@@ -137,13 +137,93 @@ public:
     ZELPARSE_API void SetWriteNewLine(bool newLine);     // false sets Parse_No_New_Line
     ZELPARSE_API void SetSlashComments(bool slash);      // true sets Parse_Slash_Comments
 
+    // ---- Reading characters -------------------------------------------------------------
+    //
+    // For a caller's own value functions and for callers that read text of their own. A
+    // character is a byte as 0 to 255, or -1 at the end of input: the end of the stream, a
+    // failed read, or the byte 0x04 (reading goes on after a 0x04 in the middle of a stream).
+    // Every line end, CR LF, a lone LF or a lone CR, comes out as one line feed (10), and the
+    // line number moves on when it is read; the progress function (ParseSetMeter) is called
+    // at every line end read, before the line number moves on.
+    //
+    //     int c;
+    //     while ((c = parser->ReadChar()) != -1) { ... }
+
+    // The next character.
+    ZELPARSE_API int ReadChar();
+    // The character ReadChar would give next, left unread. A line end peeked leaves the line
+    // number as it was but calls the progress function (and again when it is read).
+    ZELPARSE_API int PeekChar();
+
+    // ---- Reading tokens, strings and lines ----------------------------------------------
+    //
+    // Whitespace is the six bytes space, tab, line feed, vertical tab, form feed and carriage
+    // return, whatever the locale. Each reader that fills a buffer takes the buffer's size in
+    // bytes with the terminating zero included, stores at most size - 1 bytes and terminates
+    // them. A size of 0 never writes into the buffer: the reader reads exactly what it would
+    // read with any other size and stores nothing, not even the terminator (ReadString still
+    // counts the value, so a size of 0 measures it). None of them sets the result (mResult).
+
+    // Skips whitespace, line ends included. Parse_OK with the next character not whitespace,
+    // Parse_Error_EOF at the end of input.
+    ZELPARSE_API ParseResult SkipWhitespace();
+
+    // Skips whitespace, then reads a token: the bytes up to the next whitespace or '=', or to
+    // the end of input. Braces do not end a token. A line feed or '=' that ends it is left to
+    // be read next; other whitespace is consumed. A longer token is cut to size - 1 bytes and
+    // the rest of it consumed, without any sign. Parse_Error_EOF, with the buffer untouched,
+    // when the input ends before a token.
+    //
+    //     char token[64];
+    //     parser->GetToken(token, sizeof token);   // "abcdef=1" gives "abcdef", '=' next
+    ZELPARSE_API ParseResult GetToken(char* buffer, uint64_t size);
+
+    // Reads a string value starting at the next character (call SkipWhitespace first):
+    // a braced string {...} decoded (\b \t \n \r, \ooo octal, \ before a byte 0x80 to 0x9F
+    // for that byte less 0x80, \ before any other byte for that byte; raw line ends dropped),
+    // or a bare word, which runs up to whitespace, '{' or '}' (left to be read next). The
+    // whole value is read whatever the size; count, when not null, gets the number of value
+    // bytes, stored and dropped, so the value fitted when *count < size. The end of input
+    // ends the value without an error (before it, the empty string). Parse_Error_String for
+    // a raw '{' inside braces: what was stored is terminated, the count is 0 and the '{' is
+    // left to be read next.
+    //
+    //     char value[256];
+    //     uint64_t length;
+    //     parser->ReadString(value, sizeof value, &length);   // "{Main view}" gives 9 bytes
+    ZELPARSE_API ParseResult ReadString(char* buffer, uint64_t size, uint64_t* count = nullptr);
+
+    // Reads the bytes of a line as they are, without its line end. When the buffer fills
+    // before the line ends, the rest of the line is left for the next call (a line of exactly
+    // size - 1 bytes is read whole, its line end with it); a size of 1 stores the empty
+    // string. Parse_Error_EOF, with the buffer untouched, at the end of input.
+    ZELPARSE_API ParseResult ReadLine(char* buffer, uint64_t size);
+
 private:
     ParseObject();
     ParseObject(const ParseObject&) = delete;
     ParseResult RecordErrorName(const char* name, ParseResult code);
 
+    // The character reader's own steps (defined inline for the library's readers).
+    int ReadRawChar();          // the top of the push-back stack, else one byte of the stream
+    void UnreadChar(int c);     // pushes c back; a full stack (10) drops it
+    int NextChar();             // ReadChar's body
+    int EndLine(int c);         // folds the line end c starts, reports progress, counts it
+
+    // Readers of the parse loop.
+    ParseResult GetItemName(char* buffer, uint64_t size);
+    ParseResult SkipBlock();    // after a '{': up to its matching '}'
+    ParseResult SkipTo(char c); // up to and including c, honouring blocks and backslashes
+    ParseResult SkipValue();    // the value of an item nothing takes
+
     friend ParseObject* ParseOpen(ZelIO* stream);
+    friend struct ParseObjectAccess;  // the library's own tests reach the internal readers
 };
+
+// True when a string value of count bytes must be written in braces: it holds a space, a
+// brace, a backslash or a byte below 0x20. False for no bytes (the writer writes "{}") and
+// for a null pointer.
+ZELPARSE_API bool NeedsBraces(const char* data, uint64_t count);
 
 // A new object reading the file; null with sErrorCode Parse_Error_Open when the file cannot be
 // opened (or its path is null or 1024 bytes or longer), Parse_Error_Memory without memory.

@@ -10,6 +10,23 @@ namespace {
 // mFileName holds 1024 bytes with the terminator.
 const size_t kFileNameSize = sizeof(static_cast<ParseObject*>(nullptr)->mFileName);
 
+// Drops the UTF-8 byte-order mark that editors put at the start of a file, which would
+// otherwise become part of the first item's name. Other first bytes are read again: from the
+// start of the file, or, where the file cannot seek, from the push-back stack, where they lie
+// as the character reader would have given them.
+void SkipByteOrderMark(ParseObject* parser, ZelBufIO* buffer) {
+    static const unsigned char kMark[3] = {0xEF, 0xBB, 0xBF};
+    unsigned char first[3];
+    int64_t got = buffer->Read(first, sizeof first);
+    if (got <= 0) return;
+    if (got == 3 && std::memcmp(first, kMark, 3) == 0) return;
+    if (buffer->Seek(0, Zel_Seek_Set) == 0) return;
+    for (int64_t i = got; i-- > 0;) {
+        const unsigned char byte = first[i];
+        parser->mPushBack[parser->mPushCount++] = byte == 0x04 ? -1 : byte;
+    }
+}
+
 ParseObject* OpenFile(const ZelPath* path, int32_t fileMode, int32_t bufferMode, uint32_t flags) {
     // A path that mFileName cannot hold is refused before anything is made: the name must be
     // that of the file opened, since ParseClose removes the file of that name after a failure.
@@ -47,6 +64,7 @@ ParseObject* OpenFile(const ZelPath* path, int32_t fileMode, int32_t bufferMode,
     }
     parser->mFlags |= flags;
     path->GetPath(parser->mFileName, kFileNameSize);
+    if (bufferMode == Zel_Mode_Read) SkipByteOrderMark(parser, buffer);
     return parser;
 }
 

@@ -10,7 +10,10 @@ set(failures "")
 foreach(name ParseClose ParseSetAbort ParseSetMeter ParseSetVerbose ParseOpenFile ParseOpenWriteFile
         _Z9ParseOpenP5ZelIO _Z13ParseOpenFilePK7ZelPath _Z18ParseOpenWriteFilePK7ZelPath
         _ZN11ParseObject10sErrorCodeE _ZN11ParseObject14sDefaultDoubleE
-        _ZNK11ParseObject14GetErrorStringEPcmPKc _ZN11ParseObjectaSERKS_)
+        _ZNK11ParseObject14GetErrorStringEPcmPKc _ZN11ParseObjectaSERKS_
+        _ZN11ParseObject8ReadCharEv _ZN11ParseObject8PeekCharEv _ZN11ParseObject14SkipWhitespaceEv
+        _ZN11ParseObject8GetTokenEPcm _ZN11ParseObject10ReadStringEPcmPm
+        _ZN11ParseObject8ReadLineEPcm _Z11NeedsBracesPKcm)
   if(NOT raw MATCHES "[ \n][A-Za-z] ${name}\n")
     list(APPEND failures "missing: ${name}")
   endif()
@@ -26,8 +29,8 @@ foreach(line IN LISTS lines)
   if(symbol MATCHES "^__odr_asan")  # the sanitizer's own marks beside exported data
     continue()
   endif()
-  if(symbol MATCHES "^(ParseObject::|Zel[A-Za-z]*::|Parse[A-Za-z]*\\(|Parse[A-Za-z]*$|(vtable|typeinfo|typeinfo name) for Zel[A-Za-z]*$)")
-    if(symbol MATCHES "ParseObject::ParseObject\\(|RecordErrorName|::(Fail|Flush|WriteThrough|Release|SetReadArea)\\(")
+  if(symbol MATCHES "^(ParseObject::|Zel[A-Za-z]*::|Parse[A-Za-z]*\\(|Parse[A-Za-z]*$|NeedsBraces\\(|(vtable|typeinfo|typeinfo name) for Zel[A-Za-z]*$)")
+    if(symbol MATCHES "ParseObject::ParseObject\\(|RecordErrorName|::(ReadRawChar|UnreadChar|NextChar|EndLine|GetItemName|SkipBlock|SkipTo|SkipValue|Fail|Flush|WriteThrough|Release|SetReadArea)\\(")
       list(APPEND failures "internal member exported: ${symbol}")
     endif()
   else()

@@ -1,0 +1,33 @@
+// A caller's buffer filled a byte at a time: at most size - 1 bytes and a terminating zero; a
+// size of 0 (or a null buffer) stores nothing at all.
+#ifndef ZELPARSE_BOUNDED_TEXT_H
+#define ZELPARSE_BOUNDED_TEXT_H
+
+#include <cstdint>
+
+namespace zelparse {
+
+class BoundedText {
+public:
+    BoundedText(char* buffer, uint64_t size)
+        : mBuffer(buffer && size ? buffer : nullptr), mRoom(mBuffer ? size - 1 : 0) {}
+
+    // Stores the byte while there is room; drops it after that.
+    void Put(int c) {
+        if (mStored < mRoom) mBuffer[mStored++] = static_cast<char>(c);
+    }
+    bool Full() const { return mStored >= mRoom; }
+    // Terminates what was stored.
+    void End() {
+        if (mBuffer) mBuffer[mStored] = '\0';
+    }
+
+private:
+    char* mBuffer;
+    uint64_t mRoom;
+    uint64_t mStored = 0;
+};
+
+}  // namespace zelparse
+
+#endif  // ZELPARSE_BOUNDED_TEXT_H

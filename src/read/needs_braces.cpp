@@ -1,0 +1,12 @@
+// Whether a string value must be written in braces to read back as the same bytes.
+#include "zelparse.h"
+
+bool NeedsBraces(const char* data, uint64_t count) {
+    if (!data) return false;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+    for (uint64_t i = 0; i < count; ++i) {
+        unsigned char byte = bytes[i];
+        if (byte < 0x20 || byte == ' ' || byte == '{' || byte == '}' || byte == '\\') return true;
+    }
+    return false;
+}
