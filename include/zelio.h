@@ -128,6 +128,21 @@ public:
         return Read(&byte, 1) == 1 ? byte : -1;
     }
 
+    // The buffered bytes that GetByte takes without a call, from *next up to end (none for a
+    // stream that buffers nothing). A reader that scans them in place takes the first count
+    // with SkipBuffered; the stream counts them as read.
+    const unsigned char* Buffered(const unsigned char** end) const {
+        *end = mReadEnd;
+        return mReadNext;
+    }
+    void SkipBuffered(uint64_t count) {
+        uint64_t held = static_cast<uint64_t>(mReadEnd - mReadNext);
+        mReadNext += count < held ? count : held;
+    }
+    // The next buffered byte taken without a call, or -1 when none is buffered (the stream
+    // itself may still have more).
+    int TakeBufferedByte() { return mReadNext != mReadEnd ? *mReadNext++ : -1; }
+
     // One byte to the stream: into the free buffer space (mWriteNext to mWriteEnd) when the
     // stream offers some, else with one Write of one byte. Returns true when it was taken.
     bool PutByte(unsigned char byte) {

@@ -208,6 +208,7 @@ private:
     int ReadRawChar();          // the top of the push-back stack, else one byte of the stream
     void UnreadChar(int c);     // pushes c back; a full stack (10) drops it
     int NextChar();             // ReadChar's body
+    int SlowChar();             // ReadChar from the push-back stack or a stream's Read
     int EndLine(int c);         // folds the line end c starts, reports progress, counts it
 
     // Readers of the parse loop.

@@ -4,6 +4,7 @@
 #define ZELPARSE_BOUNDED_TEXT_H
 
 #include <cstdint>
+#include <cstring>
 
 namespace zelparse {
 
@@ -16,6 +17,19 @@ public:
     void Put(int c) {
         if (mStored < mRoom) mBuffer[mStored++] = static_cast<char>(c);
     }
+    // Stores what fits of count bytes; drops the rest.
+    void Put(const unsigned char* bytes, uint64_t count) {
+        uint64_t room = mRoom - mStored;
+        if (count > room) count = room;
+        char* out = mBuffer + mStored;
+        mStored += count;
+        if (count > 16) {
+            std::memcpy(out, bytes, static_cast<size_t>(count));
+            return;
+        }
+        while (count--) *out++ = static_cast<char>(*bytes++);  // names and numbers are short
+    }
+    uint64_t Room() const { return mRoom - mStored; }
     bool Full() const { return mStored >= mRoom; }
     // Terminates what was stored.
     void End() {

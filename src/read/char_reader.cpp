@@ -22,6 +22,13 @@ int ParseObject::EndLine(int c) {
     return '\n';
 }
 
+// ReadChar's way when the push-back stack holds something or the stream has nothing buffered.
+int ParseObject::SlowChar() {
+    int c = ReadRawChar();
+    if (c != '\n' && c != '\r') return c;
+    return EndLine(c);
+}
+
 int ParseObject::ReadChar() { return NextChar(); }
 
 int ParseObject::PeekChar() {

@@ -13,6 +13,59 @@ inline bool IsSpace(int c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 // The byte that ends the input inside a stream.
 constexpr int kEndOfInputByte = 0x04;
 
+// Classes of bytes that a reader takes as they are, in runs straight from the stream's
+// buffer: none of them is a line end, the byte 0x04 or anything else the reader looks at.
+enum : uint8_t {
+    kTokenByte = 0x01,   // not whitespace, '=' (braces belong to tokens)
+    kBareByte = 0x02,    // not whitespace, '{', '}'
+    kBracedByte = 0x04,  // not '{', '}', backslash, CR, LF
+    kSkipByte = 0x08,    // not '{', '}', backslash, CR, LF
+    kLineByte = 0x10,    // not CR, LF
+    kBlankByte = 0x20,   // whitespace that is not a line end
+};
+
+struct ByteClasses {
+    uint8_t of[256];
+    constexpr ByteClasses() : of() {
+        for (int b = 0; b < 256; ++b) {
+            const bool space = b == ' ' || (b >= 0x09 && b <= 0x0D);
+            const bool lineEnd = b == '\n' || b == '\r';
+            const bool brace = b == '{' || b == '}';
+            uint8_t bits = 0;
+            if (b != kEndOfInputByte) {
+                if (!space && b != '=') bits |= kTokenByte;
+                if (!space && !brace) bits |= kBareByte;
+                if (!brace && b != '\\' && !lineEnd) bits |= kBracedByte | kSkipByte;
+                if (!lineEnd) bits |= kLineByte;
+                if (space && !lineEnd) bits |= kBlankByte;
+            }
+            of[b] = bits;
+        }
+    }
+};
+inline constexpr ByteClasses kByteClasses{};
+
+// Takes the bytes of the given class that come next, at most limit of them, straight from the
+// stream's buffer, and hands them to sink(bytes, count). Nothing is taken while characters lie
+// on the push-back stack, or when the stream buffers nothing: the reader then goes on a
+// character at a time, which gives the same result.
+template <typename Sink>
+inline void TakeRun(ParseObject* parser, uint8_t byteClass, uint64_t limit, Sink&& sink) {
+    if (parser->mPushCount != 0) return;
+    const unsigned char* end;
+    const unsigned char* begin = parser->mIO->Buffered(&end);
+    if (static_cast<uint64_t>(end - begin) > limit) end = begin + limit;
+    const unsigned char* p = begin;
+    while (p != end && (kByteClasses.of[*p] & byteClass)) ++p;
+    if (p == begin) return;
+    sink(begin, static_cast<uint64_t>(p - begin));
+    parser->mIO->SkipBuffered(static_cast<uint64_t>(p - begin));
+}
+
+inline void SkipRun(ParseObject* parser, uint8_t byteClass) {
+    TakeRun(parser, byteClass, UINT64_MAX, [](const unsigned char*, uint64_t) {});
+}
+
 }  // namespace zelparse
 
 // A buffered stream hands its bytes over without a call (ZelIO::GetByte); any other stream
@@ -30,10 +83,17 @@ inline void ParseObject::UnreadChar(int c) {
     if (c == '\n') --mLineNumber;
 }
 
+// Most characters come straight from the stream's buffer and need nothing more.
 inline int ParseObject::NextChar() {
-    int c = ReadRawChar();
-    if (c != '\n' && c != '\r') return c;
-    return EndLine(c);
+    if (mPushCount == 0) {
+        int c = mIO->TakeBufferedByte();
+        if (c > '\r') return c;
+        if (c >= 0) {
+            if (c == '\n' || c == '\r') return EndLine(c);
+            return c == zelparse::kEndOfInputByte ? -1 : c;
+        }
+    }
+    return SlowChar();
 }
 
 #endif  // ZELPARSE_CHAR_READER_H

@@ -3,6 +3,7 @@
 #include "char_reader.h"
 
 using zelparse::BoundedText;
+using zelparse::TakeRun;
 
 ParseResult ParseObject::ReadLine(char* buffer, uint64_t size) {
     int c = NextChar();
@@ -14,6 +15,8 @@ ParseResult ParseObject::ReadLine(char* buffer, uint64_t size) {
             return Parse_OK;
         }
         text.Put(c);
+        TakeRun(this, zelparse::kLineByte, text.Room(),
+                [&text](const unsigned char* bytes, uint64_t count) { text.Put(bytes, count); });
         c = NextChar();
     }
     // The buffer is full. The line end that comes right here belongs to the line just read;

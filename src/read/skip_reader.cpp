@@ -4,6 +4,7 @@
 ParseResult ParseObject::SkipBlock() {
     uint64_t depth = 1;
     for (;;) {
+        zelparse::SkipRun(this, zelparse::kSkipByte);
         int c = NextChar();
         if (c == -1) return Parse_Error_Unexpected_EOF;
         if (c == '\\') {
@@ -21,6 +22,7 @@ ParseResult ParseObject::SkipTo(char target) {
     // Compared as a char widened with its sign, so only a character below 0x80 is ever found.
     const int wanted = static_cast<signed char>(target);
     for (;;) {
+        if (wanted == '\n') zelparse::SkipRun(this, zelparse::kSkipByte);
         int c = NextChar();
         if (c == -1) return Parse_Error_EOF;
         if (c == '\\') {

@@ -4,6 +4,7 @@
 
 using zelparse::BoundedText;
 using zelparse::IsSpace;
+using zelparse::TakeRun;
 
 namespace {
 
@@ -15,6 +16,10 @@ struct ValueBytes {
     void Add(int c) {
         text.Put(c);
         ++count;
+    }
+    void operator()(const unsigned char* bytes, uint64_t n) {
+        text.Put(bytes, n);
+        count += n;
     }
 };
 
@@ -29,6 +34,7 @@ ParseResult ParseObject::ReadString(char* buffer, uint64_t size, uint64_t* count
     int c = NextChar();
     if (c == '{') {
         for (;;) {
+            TakeRun(this, zelparse::kBracedByte, UINT64_MAX, value);
             c = NextChar();
             if (c == -1 || c == '}') break;  // an unclosed string ends with the input
             if (c == '{') {
@@ -67,6 +73,7 @@ ParseResult ParseObject::ReadString(char* buffer, uint64_t size, uint64_t* count
         // A bare word; only the bytes after the first end it at a brace.
         while (!IsSpace(c)) {
             value.Add(c);
+            TakeRun(this, zelparse::kBareByte, UINT64_MAX, value);
             c = NextChar();
             if (c == -1 || c == '{' || c == '}') break;
         }

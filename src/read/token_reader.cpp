@@ -4,9 +4,12 @@
 
 using zelparse::BoundedText;
 using zelparse::IsSpace;
+using zelparse::SkipRun;
+using zelparse::TakeRun;
 
 ParseResult ParseObject::SkipWhitespace() {
     for (;;) {
+        SkipRun(this, zelparse::kBlankByte);
         int c = NextChar();
         if (c == -1) return Parse_Error_EOF;
         if (!IsSpace(c)) {
@@ -19,7 +22,9 @@ ParseResult ParseObject::SkipWhitespace() {
 ParseResult ParseObject::GetToken(char* buffer, uint64_t size) {
     if (SkipWhitespace() == Parse_Error_EOF) return Parse_Error_EOF;
     BoundedText text(buffer, size);
+    auto store = [&text](const unsigned char* bytes, uint64_t count) { text.Put(bytes, count); };
     for (;;) {
+        TakeRun(this, zelparse::kTokenByte, UINT64_MAX, store);
         int c = NextChar();
         if (c == -1) break;
         if (IsSpace(c)) {

@@ -1,0 +1,119 @@
+// The readers take runs of bytes straight from a buffered stream; that must never change what
+// they read. The same script of reads runs over the same text from memory (runs across the
+// whole text), from a caller's stream asked for one byte at a time (no runs at all), and from
+// buffered streams whose tiny buffers refill in the middle of tokens, strings and line ends.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/parse_object_access.h"
+#include "support/test_streams.h"
+#include "zelparse.h"
+
+namespace {
+
+// A caller's stream that hands out one byte per Read.
+class ByteStream : public ZelIO {
+public:
+    explicit ByteStream(const std::string& text) : mText(text) {}
+    int64_t Read(void* buffer, uint64_t count) override {
+        if (count == 0 || mAt >= mText.size()) return 0;
+        static_cast<char*>(buffer)[0] = mText[mAt++];
+        return 1;
+    }
+    int64_t Write(const void*, uint64_t) override { return -1; }
+    int64_t GetSize() override { return static_cast<int64_t>(mText.size()); }
+    int64_t GetPosition() override { return static_cast<int64_t>(mAt); }
+
+private:
+    const std::string& mText;
+    uint64_t mAt = 0;
+};
+
+// Runs every reader in turn, chosen by a fixed random sequence, until the input ends; the log
+// holds each result, each buffer, each count, the line number, the progress reported and the
+// stream position after every step.
+std::string ReadScript(ParseObject* parser, unsigned seed) {
+    std::mt19937 pick(seed);
+    std::string log;
+    struct Progress {
+        std::string* log;
+    } progress{&log};
+    ParseSetMeter(
+        parser,
+        [](ParseObject*, void* data, int32_t percent) -> int32_t {
+            *static_cast<Progress*>(data)->log += "%" + std::to_string(percent);
+            return 0;
+        },
+        &progress);
+    char buffer[40];
+    for (int step = 0; step < 100000; ++step) {
+        const uint64_t sizes[] = {0, 1, 2, 5, 40};
+        uint64_t size = sizes[pick() % 5];
+        uint64_t count = 0;
+        int result = -2;
+        std::fill(buffer, buffer + sizeof buffer, '#');
+        switch (pick() % 9) {
+        case 0: result = parser->ReadChar(); break;
+        case 1: result = parser->PeekChar(); break;
+        case 2: result = parser->SkipWhitespace(); break;
+        case 3: result = parser->GetToken(buffer, size); break;
+        case 4: result = parser->ReadString(buffer, size, &count); break;
+        case 5: result = parser->ReadLine(buffer, size); break;
+        case 6: result = ParseObjectAccess::SkipValue(parser); break;
+        case 7: result = ParseObjectAccess::GetItemName(parser, buffer, size); break;
+        case 8: result = ParseObjectAccess::SkipTo(parser, '\n'); break;
+        }
+        log += "|" + std::to_string(result) + ":" + std::string(buffer, sizeof buffer) + ":" +
+               std::to_string(count) + ":" + std::to_string(parser->mLineNumber) + "@" +
+               std::to_string(parser->mIO->GetPosition() - parser->mPushCount);
+        if (parser->PeekChar() == -1 && parser->ReadChar() == -1 && parser->PeekChar() == -1) break;
+    }
+    return log;
+}
+
+std::string RandomText(unsigned seed, size_t length) {
+    // Mostly the bytes the readers look at, among ordinary ones.
+    static const char alphabet[] = "ab=  \t{}\\\r\n\n#/0178xyz";
+    std::mt19937 pick(seed);
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+        unsigned roll = pick() % 40;
+        if (roll < 36) text += alphabet[roll % (sizeof alphabet - 1)];
+        else if (roll < 38) text += static_cast<char>(pick() % 256);
+        else text += "word" + std::to_string(pick() % 1000);
+    }
+    return text;
+}
+
+TEST(StreamEquivalence, EveryStreamReadsTheSame) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::string text = RandomText(seed, 50 + seed * 37);
+        // A 0x04 now and then ends the input there; the script reads on after it.
+        if (seed % 5 == 0) text[text.size() / 2] = '\x04';
+
+        ZelMemIO memory(text.data(), text.size());
+        ParseObject* parser = ParseOpen(&memory);
+        std::string expected = ReadScript(parser, seed);
+        ParseClose(parser);
+
+        ByteStream bytes(text);
+        parser = ParseOpen(&bytes);
+        EXPECT_EQ(ReadScript(parser, seed), expected) << "one byte per Read, seed " << seed;
+        ParseClose(parser);
+
+        for (int64_t bufferSize : {1, 2, 3, 7, 64}) {
+            ChunkStream chunks(text, 5);
+            ZelBufIO buffered;
+            ASSERT_TRUE(buffered.Open(&chunks, bufferSize, Zel_Mode_Read));
+            parser = ParseOpen(&buffered);
+            EXPECT_EQ(ReadScript(parser, seed), expected)
+                << "buffer of " << bufferSize << ", seed " << seed;
+            ParseClose(parser);
+        }
+    }
+}
+
+}  // namespace
