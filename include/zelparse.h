@@ -22,6 +22,7 @@
 #ifndef ZELPARSE_H
 #define ZELPARSE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "zelio.h"
@@ -72,6 +73,136 @@ typedef int32_t (*ParseAbortProc)(ParseObject* parser, void* data);
 // Called at every line end read, before the line number moves on, with the percentage of the
 // stream read so far, or -1 when the stream has no size. The return value is ignored.
 typedef int32_t (*ParseMeterProc)(ParseObject* parser, void* data, int32_t percent);
+
+// ---- Parse tables ---------------------------------------------------------------------------
+//
+// A parse table describes the record that ParseObject::Parse fills: one ParseVar entry per item
+// name, ended by an entry of type Parse_Type_End. Tables are ordinary static arrays; they must
+// be writable, since a parse marks the entries it has seen and keeps the copies of dynamic
+// strings in them (and leaves them ready for the next parse).
+//
+//     struct Settings {
+//         int32_t width;
+//         double scale;
+//         char title[64];
+//         const char* path;       // a dynamic string: valid until the parse ends
+//         uint8_t mode;           // an index into kModes
+//         struct { int32_t x; bool visible; } window;
+//     };
+//
+//     static double kMaxScale = 8.0, kDefaultScale = 1.0;
+//     static const char* const kModes[] = {"slow", "fast", nullptr};
+//
+//     // The section "window = { ... }": its entries store into the same record.
+//     static ParseVar kWindowTable[] = {
+//         {"x", Parse_Type_Int, offsetof(Settings, window.x), 4, {0, 10000}},
+//         {"visible", Parse_Type_Bool, offsetof(Settings, window.visible), 1, {0, 1}, {}, {},
+//          nullptr, nullptr, Parse_Flag_Default},
+//         {},
+//     };
+//     static ParseVar kSettingsTable[] = {
+//         {"width", Parse_Type_Int, offsetof(Settings, width), 4, {1, 8192}, {}, {}, nullptr,
+//          nullptr, Parse_Flag_Required},
+//         {"scale", Parse_Type_Float, offsetof(Settings, scale), 8, {nullptr}, {&kMaxScale},
+//          {&kDefaultScale}, nullptr, nullptr, Parse_Flag_Default},
+//         {"title", Parse_Type_String, offsetof(Settings, title), 0, {sizeof Settings::title}},
+//         {"path", Parse_Type_String, offsetof(Settings, path), 0, {0}},
+//         {"mode", Parse_Type_List, offsetof(Settings, mode), 1, {kModes}, {1}},
+//         {"window", Parse_Type_Table, 0, 0, {kWindowTable}},
+//         {},
+//     };
+//
+//     Settings settings{};
+//     ParseResult result = parser->Parse(kSettingsTable, &settings);
+
+struct ParseVar;
+
+// Called before and after an entry's value, as a Callback entry's value function, and as the
+// bare-word function. data is the record (before, after), the target (a value function) or
+// the bare word (the bare-word function). Parse_OK goes on; anything else ends the parse.
+typedef ParseResult (*ParseVarProc)(ParseObject* parser, void* data, ParseVar* entry);
+// A Container entry's function, called with the text just inside the container's '{'; name is
+// the item's name after the CONTAINER keyword, null when the entry was found by its own name.
+typedef ParseResult (*ParseContainerProc)(ParseObject* parser, ParseVar* entry, const char* name);
+
+// Entry types.
+enum : int32_t {
+    Parse_Type_End = 0,        // ends the table
+    Parse_Type_Bit = 1,        // data1: {mask, invert}; size 1, 2 or 4
+    Parse_Type_Bool = 2,       // data1: {invert, default}; size 1, 2 or 4
+    Parse_Type_Int = 3,        // data1: {minimum, maximum} ({0, 0}: the limits of size); data2: {default}
+    Parse_Type_Hex = 4,        // data1: {minimum, maximum} ({0, 0}: no check); data2: {default}
+    Parse_Type_Float = 5,      // size 4 or 8; data1, data2, data3: pointers to min, max, default
+    Parse_Type_String = 6,     // data1: capacity of the char array, or 0 for a const char* copy
+    Parse_Type_Callback = 7,   // data1: value function; data2: its target; data3: {callback bits}
+    Parse_Type_Table = 8,      // data1: sub-table; data2: its record (null: the current one)
+    Parse_Type_List = 9,       // data1: null-ended array of words; data2: {default index}
+    Parse_Type_Container = 10, // data1: sub-table; data2: its record; data3: ParseContainerProc
+    Parse_Type_UInt = 11,      // as Int, with the limits of an unsigned integer of size
+};
+
+// Entry flags.
+constexpr uint32_t Parse_Flag_Required = 0x1;   // the item must be given (before any of higher order)
+constexpr uint32_t Parse_Flag_Default = 0x2;    // store the default when the item is not given
+constexpr uint32_t Parse_Flag_Lenient = 0x4;    // clamp, take unknown words as false / the default
+constexpr uint32_t Parse_Flag_No_Max = 0x8;     // no upper limit check
+constexpr uint32_t Parse_Flag_No_Min = 0x10;    // no lower limit check
+constexpr uint32_t Parse_Flag_Multiple = 0x20;  // the item may be given more than once
+constexpr uint32_t Parse_Flag_Any_Name = 0x40;  // nameless Callback: takes every item not found
+constexpr uint32_t Parse_Flag_Seen = 0x8000;    // set by the library while a parse has the item
+
+// Bits of a Callback entry's data3.
+constexpr uint32_t Parse_Callback_Reads_Brace = 0x1;  // the function reads a block's '}' itself
+constexpr uint32_t Parse_Callback_Direct = 0x2;       // the function reads the value, braces and all
+
+// The deepest nesting of table levels a parse enters, counting levels entered through callers'
+// functions that call Parse; a text nested deeper ends with Parse_Error_Corrupt.
+constexpr int32_t Parse_Max_Depth = 256;
+
+// One 64-bit cell of an entry: a pointer, a function, a number or two 32-bit halves (the first
+// at the lower address). The constructors let a table be written as a static array:
+//     {&limit}   a pointer          {Proc}      a function
+//     {0, 100}   two halves         {640}       the first half, the second 0
+//     {sizeof Record::title}        a 64-bit number (a String capacity)
+union ParseCell {
+    void* pointer;
+    ParseVarProc proc;
+    ParseContainerProc container;
+    int32_t half[2];
+    uint64_t number;
+
+    constexpr ParseCell() : number(0) {}
+    constexpr ParseCell(decltype(nullptr)) : number(0) {}
+    constexpr ParseCell(const void* p) : pointer(const_cast<void*>(p)) {}
+    constexpr ParseCell(ParseVarProc f) : proc(f) {}
+    constexpr ParseCell(ParseContainerProc f) : container(f) {}
+    constexpr ParseCell(int32_t first, int32_t second = 0) : half{first, second} {}
+    constexpr ParseCell(uint64_t n) : number(n) {}
+};
+
+// One entry of a parse table. {} ends a table.
+struct ParseVar {
+    const char* name = nullptr;  // compared without regard to ASCII case; null: nameless
+    int32_t type = Parse_Type_End;
+    uint64_t offset = 0;         // of the value in the record
+    uint64_t size = 0;           // of the value in bytes
+    ParseCell data1{};
+    ParseCell data2{};
+    ParseCell data3{};
+    ParseVarProc before = nullptr;  // called before the value is read or defaulted
+    ParseVarProc after = nullptr;   // called after it was, without error
+    uint32_t flags = 0;
+    int32_t order = 0;  // above 0: entries of lower order must have been given before this one
+};
+
+static_assert(sizeof(ParseCell) == 8, "a cell is 64 bits");
+static_assert(sizeof(ParseVar) == 80, "entries are 80 bytes");
+static_assert(offsetof(ParseVar, type) == 8 && offsetof(ParseVar, offset) == 16 &&
+                  offsetof(ParseVar, size) == 24 && offsetof(ParseVar, data1) == 32 &&
+                  offsetof(ParseVar, data2) == 40 && offsetof(ParseVar, data3) == 48 &&
+                  offsetof(ParseVar, before) == 56 && offsetof(ParseVar, after) == 64 &&
+                  offsetof(ParseVar, flags) == 72 && offsetof(ParseVar, order) == 76,
+              "the entry layout callers' tables are compiled against");
 
 // The parser and writer object. Objects come only from the open functions below and end only
 // in ParseClose. The fields are public so that a caller's own functions can look at the state;
@@ -199,6 +330,23 @@ public:
     // string. Parse_Error_EOF, with the buffer untouched, at the end of input.
     ZELPARSE_API ParseResult ReadLine(char* buffer, uint64_t size);
 
+    // ---- Parsing with a table -----------------------------------------------------------
+
+    // Reads items from the current position against the table and stores their values into
+    // the record: to the end of input at the top level, or, when called from a table's own
+    // function inside a block, through the block's closing brace. Returns the first error, or
+    // Parse_OK (the end of input at the top level is Parse_OK here, while GetResult keeps
+    // Parse_Error_EOF unless a default was stored at the end). GetErrorString gives the
+    // message. The table is left ready for the next parse.
+    //
+    //     Settings settings{};
+    //     if (parser->Parse(kSettingsTable, &settings) != Parse_OK) {
+    //         char message[256];
+    //         parser->GetErrorString(message, sizeof message);
+    //         // "Value too large for item: file 'settings.cfg', line 4"
+    //     }
+    ZELPARSE_API ParseResult Parse(ParseVar* table, void* record);
+
 private:
     ParseObject();
     ParseObject(const ParseObject&) = delete;
@@ -216,6 +364,19 @@ private:
     ParseResult SkipBlock();    // after a '{': up to its matching '}'
     ParseResult SkipTo(char c); // up to and including c, honouring blocks and backslashes
     ParseResult SkipValue();    // the value of an item nothing takes
+    template <typename Sink>
+    ParseResult ReadStringInto(Sink& value);  // ReadString's body, for any kind of buffer
+
+    // The parse loop and the value conversion.
+    enum ValueMode { Read_Mode, Default_Mode };
+    ParseResult ParseTable(ParseVar* table, void* record);
+    ParseResult CheckEntries(ParseVar* table, void* record, ParseResult result, int32_t limit);
+    ParseResult ParseContainer(ParseVar* entry, const char* name);
+    ParseResult ReadValue(ParseVar* entry, void* record, ValueMode mode);
+    ParseResult ReadTokenValue(ParseVar* entry, unsigned char* destination);
+    ParseResult ReadStringValue(ParseVar* entry, unsigned char* destination);
+    ParseResult ReadCallbackValue(ParseVar* entry, void* record);
+    ParseResult ReadBlockValue(ParseVar* entry, void* record);
 
     friend ParseObject* ParseOpen(ZelIO* stream);
     friend struct ParseObjectAccess;  // the library's own tests reach the internal readers

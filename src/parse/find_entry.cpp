@@ -1,0 +1,46 @@
+// Which entry of a table takes an item name, a bare word or a container.
+#include "parse_internal.h"
+
+namespace zelparse {
+
+bool EqualNoCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char x = static_cast<unsigned char>(*a);
+        unsigned char y = static_cast<unsigned char>(*b);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + ('a' - 'A'));
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + ('a' - 'A'));
+        if (x != y) return false;
+        if (x == 0) return true;
+    }
+}
+
+// A named entry of the table itself wins; then the merged sub-tables (nameless Table entries)
+// in their order, each searched the same way; then the table's own catch-all.
+ParseVar* FindEntry(ParseVar* table, const char* word) {
+    for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry)
+        if (entry->name && EqualNoCase(entry->name, word)) return entry;
+    for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry) {
+        if (entry->name || entry->type != Parse_Type_Table) continue;
+        ParseVar* found = FindEntry(PointerOf<ParseVar>(entry->data1), word);
+        if (found) return found;
+    }
+    for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry)
+        if (!entry->name && entry->type == Parse_Type_Callback && (entry->flags & Parse_Flag_Any_Name))
+            return entry;
+    return nullptr;
+}
+
+namespace {
+
+ParseVar* FindNameless(ParseVar* table, int32_t type) {
+    for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry)
+        if (!entry->name && entry->type == type && !(entry->flags & Parse_Flag_Any_Name)) return entry;
+    return nullptr;
+}
+
+}  // namespace
+
+ParseVar* FindBareWordEntry(ParseVar* table) { return FindNameless(table, Parse_Type_Callback); }
+ParseVar* FindContainerEntry(ParseVar* table) { return FindNameless(table, Parse_Type_Container); }
+
+}  // namespace zelparse

@@ -1,0 +1,237 @@
+// One entry's value: the frame every type shares (before, once only, Seen, after), and the
+// conversion of the word and string types.
+#include <new>
+
+#include "../read/string_reader.h"
+#include "parse_internal.h"
+
+using namespace zelparse;
+
+namespace {
+
+// Value words are read into a buffer of this size, one byte of it for the terminator.
+const uint64_t kTokenSize = 1024;
+
+// The bits of the mask in the integer of size bytes are set, or cleared.
+void ApplyBit(unsigned char* destination, uint64_t size, uint32_t mask, bool set) {
+    if (!destination || (size != 1 && size != 2 && size != 4)) return;
+    uint32_t bits = 0;
+    if (size == 1) {
+        uint8_t v;
+        std::memcpy(&v, destination, 1);
+        bits = v;
+    } else if (size == 2) {
+        uint16_t v;
+        std::memcpy(&v, destination, 2);
+        bits = v;
+    } else {
+        std::memcpy(&bits, destination, 4);
+    }
+    bits = set ? (bits | mask) : (bits & ~mask);
+    StoreInt(destination, static_cast<int32_t>(bits), size);
+}
+
+void BitAction(const ParseVar* entry, unsigned char* destination, bool value) {
+    const bool invert = (SecondHalf(entry->data1) & 1) != 0;
+    ApplyBit(destination, entry->size, static_cast<uint32_t>(FirstHalf(entry->data1)), value != invert);
+}
+
+void StoreBool(const ParseVar* entry, unsigned char* destination, bool value) {
+    const bool invert = (FirstHalf(entry->data1) & 1) != 0;
+    StoreInt(destination, value != invert ? 1 : 0, entry->size);
+}
+
+void StoreFloat(const ParseVar* entry, unsigned char* destination, double value) {
+    if (!destination) return;
+    if (entry->size == 4) {
+        float f = static_cast<float>(value);
+        std::memcpy(destination, &f, sizeof f);
+    } else if (entry->size == 8) {
+        std::memcpy(destination, &value, sizeof value);
+    }
+}
+
+void StorePointer(unsigned char* destination, char* text) {
+    if (destination) std::memcpy(destination, &text, sizeof text);
+}
+
+// A value of any length, kept on the stack while it is short and on the heap when it grows.
+class GrowingText {
+public:
+    GrowingText() = default;
+    GrowingText(const GrowingText&) = delete;
+    GrowingText& operator=(const GrowingText&) = delete;
+    ~GrowingText() { delete[] mHeap; }
+
+    void Add(int c) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        (*this)(&byte, 1);
+    }
+    void operator()(const unsigned char* bytes, uint64_t count) {
+        if (mFailed) return;
+        if (count > mCapacity - mLength && !Grow(count)) {
+            mFailed = true;
+            return;
+        }
+        std::memcpy(Data() + mLength, bytes, static_cast<size_t>(count));
+        mLength += count;
+    }
+    void End() {}
+
+    bool Failed() const { return mFailed; }
+    // A new copy with its terminator, or null without memory.
+    char* Copy() const {
+        char* copy = new (std::nothrow) char[static_cast<size_t>(mLength) + 1];
+        if (!copy) return nullptr;
+        std::memcpy(copy, Data(), static_cast<size_t>(mLength));
+        copy[mLength] = '\0';
+        return copy;
+    }
+
+private:
+    char* Data() { return mHeap ? mHeap : mStack; }
+    const char* Data() const { return mHeap ? mHeap : mStack; }
+    bool Grow(uint64_t count) {
+        uint64_t capacity = mCapacity * 2;
+        while (capacity - mLength < count) capacity *= 2;
+        char* heap = new (std::nothrow) char[static_cast<size_t>(capacity)];
+        if (!heap) return false;
+        std::memcpy(heap, Data(), static_cast<size_t>(mLength));
+        delete[] mHeap;
+        mHeap = heap;
+        mCapacity = capacity;
+        return true;
+    }
+
+    char mStack[kTokenSize];
+    char* mHeap = nullptr;
+    uint64_t mCapacity = kTokenSize;
+    uint64_t mLength = 0;
+    bool mFailed = false;
+};
+
+}  // namespace
+
+ParseResult ParseObject::ReadValue(ParseVar* entry, void* record, ValueMode mode) {
+    if (entry->before) {
+        ParseResult result = entry->before(this, record, entry);
+        if (result != Parse_OK) return result;
+    }
+    unsigned char* destination = record ? static_cast<unsigned char*>(record) + entry->offset : nullptr;
+    ParseResult result = Parse_OK;
+    if (mode == Read_Mode) {
+        if ((entry->flags & Parse_Flag_Seen) && !(entry->flags & Parse_Flag_Multiple))
+            return Set_Parse_Error_Multiple(entry->name);
+        // Set before the value is handled, so it stays set when the value then fails.
+        entry->flags |= Parse_Flag_Seen;
+        switch (entry->type) {
+        case Parse_Type_Bit:
+        case Parse_Type_Bool:
+        case Parse_Type_Int:
+        case Parse_Type_UInt:
+        case Parse_Type_Hex:
+        case Parse_Type_Float:
+        case Parse_Type_List: result = ReadTokenValue(entry, destination); break;
+        case Parse_Type_String: result = ReadStringValue(entry, destination); break;
+        case Parse_Type_Callback: result = ReadCallbackValue(entry, record); break;
+        case Parse_Type_Table:
+        case Parse_Type_Container: result = ReadBlockValue(entry, record); break;
+        default:
+            // Not a type: the value text is left to be read as the next item's name.
+            entry->flags &= ~Parse_Flag_Seen;
+            break;
+        }
+    } else {
+        switch (entry->type) {
+        case Parse_Type_Bit: BitAction(entry, destination, false); break;
+        case Parse_Type_Bool: StoreBool(entry, destination, SecondHalf(entry->data1) != 0); break;
+        case Parse_Type_Int:
+        case Parse_Type_UInt:
+        case Parse_Type_Hex:
+        case Parse_Type_List: StoreInt(destination, FirstHalf(entry->data2), entry->size); break;
+        case Parse_Type_Float: {
+            const void* value = PointerOf<const void>(entry->data3);
+            if (!value || !destination) break;
+            if (entry->size == 4) std::memcpy(destination, value, sizeof(float));
+            else if (entry->size == 8) std::memcpy(destination, value, sizeof(double));
+            break;
+        }
+        default: break;  // strings, callbacks and blocks have no default to store
+        }
+    }
+    if (result == Parse_OK && entry->after) result = entry->after(this, record, entry);
+    return result;
+}
+
+// The types whose value is one word. Kept out of ReadValue so that the word buffer is not on
+// the stack of every nesting level.
+ZELPARSE_NOINLINE ParseResult ParseObject::ReadTokenValue(ParseVar* entry, unsigned char* destination) {
+    char word[kTokenSize];
+    ParseResult result = GetToken(word, sizeof word);
+    if (result != Parse_OK) return result;
+    const char first = word[0];
+    const bool sign = first == '+' || first == '-';
+    const bool digit = first >= '0' && first <= '9';
+    switch (entry->type) {
+    case Parse_Type_Bit:
+    case Parse_Type_Bool: {
+        bool value;
+        if (IsTrueWord(word)) value = true;
+        else if (IsFalseWord(word) || (entry->flags & Parse_Flag_Lenient)) value = false;
+        else return Parse_Error_Bool;
+        if (entry->type == Parse_Type_Bit) BitAction(entry, destination, value);
+        else StoreBool(entry, destination, value);
+        return Parse_OK;
+    }
+    case Parse_Type_Int:
+    case Parse_Type_UInt: {
+        if (!digit && !sign) return Parse_Error_Number;
+        Decimal number = ParseDecimal(word);
+        result = CheckIntRange(entry, &number.value, number.overflow);
+        if (result == Parse_OK) StoreInt(destination, number.value, entry->size);
+        return result;
+    }
+    case Parse_Type_Hex: {
+        const bool hexDigit = digit || (first >= 'a' && first <= 'f') || (first >= 'A' && first <= 'F');
+        if (!hexDigit && !sign) return Parse_Error_Number;
+        int32_t value = ParseHex(word);
+        result = CheckHexRange(entry, &value);
+        if (result == Parse_OK) StoreInt(destination, value, entry->size);
+        return result;
+    }
+    case Parse_Type_Float: {
+        if (!digit && !sign && first != '.') return Parse_Error_Number;
+        if (entry->size != 4 && entry->size != 8) return Parse_OK;
+        double value = ParseFloat(word);
+        result = CheckFloatRange(entry, &value);
+        if (result == Parse_OK) StoreFloat(entry, destination, value);
+        return result;
+    }
+    default: {  // Parse_Type_List
+        int32_t index = 0;
+        result = FindListWord(entry, word, &index);
+        StoreInt(destination, index, entry->size);  // the default index also when not found
+        return result;
+    }
+    }
+}
+
+// A fixed string goes straight into the caller's array. A dynamic one is read whole, however
+// long, and its copy belongs to the entry until its next value or the end of the parse.
+ZELPARSE_NOINLINE ParseResult ParseObject::ReadStringValue(ParseVar* entry, unsigned char* destination) {
+    const uint64_t capacity = NumberOf(entry->data1);
+    if (capacity != 0) {
+        uint64_t count = 0;
+        ParseResult result = ReadString(reinterpret_cast<char*>(destination), capacity, &count);
+        if (result != Parse_OK) return result;
+        return count >= capacity ? Parse_Error_String_Length : Parse_OK;
+    }
+    GrowingText text;
+    ParseResult result = ReadStringInto(text);
+    if (result != Parse_OK) return result;
+    delete[] PointerOf<char>(entry->data2);
+    char* copy = text.Failed() ? nullptr : text.Copy();
+    entry->data2.pointer = copy;
+    StorePointer(destination, copy);
+    return copy ? Parse_OK : Parse_Error_Memory;
+}

@@ -1,0 +1,266 @@
+// Converting one value for each entry type: words, numbers and their ranges, strings, lists.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/parse_helpers.h"
+
+namespace {
+
+// One item "v = ..." into a slot of up to 8 bytes that starts out as a known pattern.
+struct Slot {
+    unsigned char bytes[8];
+};
+
+uint32_t ReadBack(const Slot& slot, uint64_t size) {
+    if (size == 1) return slot.bytes[0];
+    if (size == 2) {
+        uint16_t v;
+        std::memcpy(&v, slot.bytes, 2);
+        return v;
+    }
+    uint32_t v;
+    std::memcpy(&v, slot.bytes, 4);
+    return v;
+}
+
+const uint32_t kUntouched = 0x5A5A5A5A;
+
+struct IntCase {
+    const char* what;
+    int32_t type;
+    uint64_t size;
+    ParseCell data1, data2;
+    uint32_t flags;
+    std::string value;
+    ParseResult result;
+    uint32_t stored;  // the low size bytes of the slot afterwards; kUntouched for nothing
+    uint32_t initial = kUntouched;
+};
+
+const char* const kLevels[] = {"low", "mid", "high", nullptr};
+
+TEST(ReadValue, IntegerLikeTypes) {
+    const std::vector<IntCase> cases = {
+        // Int with the implicit limits of its size.
+        {"int8 200 too large", Parse_Type_Int, 1, {}, {}, 0, "200", Parse_Error_Too_Large, 0x5A},
+        {"int8 200 lenient", Parse_Type_Int, 1, {}, {}, Parse_Flag_Lenient, "200", Parse_OK, 127},
+        {"int8 200 no max", Parse_Type_Int, 1, {}, {}, Parse_Flag_No_Max, "200", Parse_OK, 200},
+        {"int8 -128", Parse_Type_Int, 1, {}, {}, 0, "-128", Parse_OK, 0x80},
+        {"int8 -129", Parse_Type_Int, 1, {}, {}, 0, "-129", Parse_Error_Too_Small, 0x5A},
+        {"int16 32767", Parse_Type_Int, 2, {}, {}, 0, "32767", Parse_OK, 32767},
+        {"int32 min", Parse_Type_Int, 4, {}, {}, 0, "-2147483648", Parse_OK, 0x80000000u},
+        {"int size 3 has no room", Parse_Type_Int, 3, {}, {}, 0, "1", Parse_Error_Too_Large, kUntouched},
+        {"uint16 -1", Parse_Type_UInt, 2, {}, {}, 0, "-1", Parse_Error_Too_Small, 0x5A5A},
+        {"uint16 65536", Parse_Type_UInt, 2, {}, {}, 0, "65536", Parse_Error_Too_Large, 0x5A5A},
+        {"uint16 65535", Parse_Type_UInt, 2, {}, {}, 0, "65535", Parse_OK, 65535},
+        {"uint32 max is signed", Parse_Type_UInt, 4, {}, {}, 0, "2147483648", Parse_Error_Too_Large, kUntouched},
+        // Explicit limits, one given and the other 0, and a minimum above the maximum.
+        {"0..10 gets -5", Parse_Type_Int, 4, {0, 10}, {}, 0, "-5", Parse_Error_Too_Small, kUntouched},
+        {"0..10 lenient -5", Parse_Type_Int, 4, {0, 10}, {}, Parse_Flag_Lenient, "-5", Parse_OK, 0},
+        {"0..10 no min -5", Parse_Type_Int, 4, {0, 10}, {}, Parse_Flag_No_Min, "-5", Parse_OK, uint32_t(-5)},
+        {"5..1 gets 0", Parse_Type_Int, 4, {5, 1}, {}, 0, "0", Parse_Error_Too_Large, kUntouched},
+        {"5..1 lenient 0", Parse_Type_Int, 4, {5, 1}, {}, Parse_Flag_Lenient, "0", Parse_OK, 1},
+        // The word as atol reads it.
+        {"x5 is no number", Parse_Type_Int, 4, {}, {}, 0, "x5", Parse_Error_Number, kUntouched},
+        {"5x is 5", Parse_Type_Int, 4, {}, {}, 0, "5x", Parse_OK, 5},
+        {"a lone + is 0", Parse_Type_Int, 4, {}, {}, 0, "+", Parse_OK, 0},
+        {"+-5 is 0", Parse_Type_Int, 4, {}, {}, 0, "+-5", Parse_OK, 0},
+        {"0x10 is 0", Parse_Type_Int, 4, {}, {}, 0, "0x10", Parse_OK, 0},
+        // Beyond 32 bits: out of range for every entry, never wrapped.
+        {"2^31 too large", Parse_Type_Int, 4, {}, {}, 0, "2147483648", Parse_Error_Too_Large, kUntouched},
+        {"2^32 too large", Parse_Type_Int, 4, {}, {}, 0, "4294967296", Parse_Error_Too_Large, kUntouched},
+        {"huge lenient is the max", Parse_Type_Int, 4, {0, 100}, {}, Parse_Flag_Lenient, "99999999999999999999",
+         Parse_OK, 100},
+        {"huge no max saturates", Parse_Type_Int, 4, {}, {}, Parse_Flag_No_Max, "99999999999999999999", Parse_OK,
+         0x7FFFFFFF},
+        {"-2^31-1 too small", Parse_Type_Int, 4, {}, {}, 0, "-2147483649", Parse_Error_Too_Small, kUntouched},
+        {"hugely negative no min saturates", Parse_Type_Int, 4, {-5, 5}, {}, Parse_Flag_No_Min,
+         "-99999999999", Parse_OK, 0x80000000u},
+        {"limits admitting the max still refuse overflow", Parse_Type_Int, 4, {INT32_MIN, INT32_MAX}, {}, 0,
+         "2147483648", Parse_Error_Too_Large, kUntouched},
+        // Hex: strtol with base 16, saturating, no check without limits.
+        {"hex ff", Parse_Type_Hex, 4, {}, {}, 0, "ff", Parse_OK, 255},
+        {"hex 0x1F", Parse_Type_Hex, 4, {}, {}, 0, "0x1F", Parse_OK, 31},
+        {"hex -1", Parse_Type_Hex, 4, {}, {}, 0, "-1", Parse_OK, 0xFFFFFFFFu},
+        {"hex saturates", Parse_Type_Hex, 4, {}, {}, 0, "FFFFFFFF", Parse_OK, 0x7FFFFFFF},
+        {"hex low byte", Parse_Type_Hex, 1, {}, {}, 0, "1ff", Parse_OK, 0xFF},
+        {"hex g is no number", Parse_Type_Hex, 4, {}, {}, 0, "g1", Parse_Error_Number, kUntouched},
+        {"hex 0x alone is 0", Parse_Type_Hex, 4, {}, {}, 0, "0xg", Parse_OK, 0},
+        {"hex range", Parse_Type_Hex, 4, {0, 0x10}, {}, 0, "11", Parse_Error_Too_Large, kUntouched},
+        // Bool, with the invert flag and leniency.
+        {"bool TRUE", Parse_Type_Bool, 1, {}, {}, 0, "TRUE", Parse_OK, 1},
+        {"bool Yes", Parse_Type_Bool, 2, {}, {}, 0, "Yes", Parse_OK, 1},
+        {"bool 1", Parse_Type_Bool, 4, {}, {}, 0, "1", Parse_OK, 1},
+        {"bool no", Parse_Type_Bool, 1, {}, {}, 0, "no", Parse_OK, 0},
+        {"bool 0", Parse_Type_Bool, 1, {}, {}, 0, "0", Parse_OK, 0},
+        {"bool 01 is no word", Parse_Type_Bool, 1, {}, {}, 0, "01", Parse_Error_Bool, 0x5A},
+        {"bool On", Parse_Type_Bool, 1, {}, {}, 0, "On", Parse_Error_Bool, 0x5A},
+        {"bool On lenient", Parse_Type_Bool, 1, {}, {}, Parse_Flag_Lenient, "On", Parse_OK, 0},
+        {"bool inverted", Parse_Type_Bool, 1, {1, 0}, {}, 0, "true", Parse_OK, 0},
+        // Bit with mask 4 on a byte holding 1.
+        {"bit true", Parse_Type_Bit, 1, {4, 0}, {}, 0, "true", Parse_OK, 5, 1},
+        {"bit false", Parse_Type_Bit, 1, {4, 0}, {}, 0, "false", Parse_OK, 1, 1},
+        {"bit inverted true", Parse_Type_Bit, 1, {4, 1}, {}, 0, "yes", Parse_OK, 1, 5},
+        {"bit inverted false", Parse_Type_Bit, 1, {4, 1}, {}, 0, "no", Parse_OK, 5, 1},
+        {"bit bad word", Parse_Type_Bit, 1, {4, 0}, {}, 0, "maybe", Parse_Error_Bool, 1, 1},
+        {"bit lenient word is false", Parse_Type_Bit, 1, {4, 0}, {}, Parse_Flag_Lenient, "maybe", Parse_OK, 1, 5},
+        {"bit in a 32-bit word", Parse_Type_Bit, 4, {int32_t(0x80000000u), 0}, {}, 0, "1", Parse_OK, 0x80000001u, 1},
+        {"bit size 3 changes nothing", Parse_Type_Bit, 3, {4, 0}, {}, 0, "1", Parse_OK, 1, 1},
+        // List words, without regard to case; a missing word stores the default index.
+        {"list MID", Parse_Type_List, 1, {kLevels}, {2}, 0, "MID", Parse_OK, 1},
+        {"list max", Parse_Type_List, 1, {kLevels}, {2}, 0, "max", Parse_Error_List, 2},
+        {"list lenient", Parse_Type_List, 2, {kLevels}, {2}, Parse_Flag_Lenient, "max", Parse_OK, 2},
+    };
+    for (const IntCase& c : cases) {
+        ParseVar table[] = {{"v", c.type, 0, c.size, c.data1, c.data2, {}, nullptr, nullptr, c.flags}, {}};
+        Slot slot;
+        std::memset(slot.bytes, 0x5A, sizeof slot.bytes);
+        std::memcpy(slot.bytes, &c.initial, 4);
+        ParseOutcome outcome = ParseText("v = " + c.value + "\r\n", table, &slot);
+        EXPECT_EQ(outcome.result, c.result) << c.what;
+        uint64_t width = (c.size == 1 || c.size == 2) ? c.size : 4;
+        EXPECT_EQ(ReadBack(slot, width), width == 4 ? c.stored : c.stored & ((1u << (8 * width)) - 1)) << c.what;
+        EXPECT_EQ(slot.bytes[7], 0x5A) << c.what << ": nothing past the value";
+        EXPECT_TRUE(TableIsClean(table)) << c.what;
+    }
+}
+
+struct FloatCase {
+    const char* what;
+    uint64_t size;
+    const void* minimum;
+    const void* maximum;
+    uint32_t flags;
+    std::string value;
+    ParseResult result;
+    double stored;  // NaN: nothing stored
+};
+
+TEST(ReadValue, Floats) {
+    static const float kFloatTen = 10.0f;
+    static const double kDoubleOne = 1.0, kDoubleTwo = 2.0;
+    const double none = std::nan("");
+    const std::vector<FloatCase> cases = {
+        {".5", 4, nullptr, nullptr, 0, ".5", Parse_OK, 0.5},
+        {"1e3", 4, nullptr, nullptr, 0, "1e3", Parse_OK, 1000},
+        {"e3", 4, nullptr, nullptr, 0, "e3", Parse_Error_Number, none},
+        {"only a maximum", 4, nullptr, &kFloatTen, 0, "-1", Parse_Error_Too_Small, none},
+        {"only a maximum, lenient", 4, nullptr, &kFloatTen, Parse_Flag_Lenient, "-1", Parse_OK, 0},
+        {"above the maximum", 4, nullptr, &kFloatTen, 0, "10.5", Parse_Error_Too_Large, none},
+        {"double in range", 8, &kDoubleOne, &kDoubleTwo, 0, "1.25", Parse_OK, 1.25},
+        {"double clamped", 8, &kDoubleOne, &kDoubleTwo, Parse_Flag_Lenient, "7", Parse_OK, 2},
+        {"double no max", 8, &kDoubleOne, &kDoubleTwo, Parse_Flag_No_Max, "7", Parse_OK, 7},
+        {"float rounds", 4, nullptr, nullptr, 0, "0.1", Parse_OK, double(0.1f)},
+        {"size 2 stores nothing", 2, nullptr, nullptr, 0, "3", Parse_OK, none},
+        {"1,5 reads as 1", 8, nullptr, nullptr, 0, "1,5", Parse_OK, 1},
+        {"leading +", 8, nullptr, nullptr, 0, "+2.5e-1", Parse_OK, 0.25},
+    };
+    for (const FloatCase& c : cases) {
+        ParseVar table[] = {{"v", Parse_Type_Float, 0, c.size, {c.minimum}, {c.maximum}, {}, nullptr, nullptr, c.flags}, {}};
+        union {
+            float f;
+            double d;
+            unsigned char bytes[8];
+        } slot;
+        std::memset(slot.bytes, 0x5A, 8);
+        ParseOutcome outcome = ParseText("v = " + c.value, table, &slot);
+        EXPECT_EQ(outcome.result, c.result) << c.what;
+        unsigned char untouched[8];
+        std::memset(untouched, 0x5A, 8);
+        if (std::isnan(c.stored)) EXPECT_EQ(std::memcmp(slot.bytes, untouched, 8), 0) << c.what;
+        else if (c.size == 4) EXPECT_EQ(slot.f, static_cast<float>(c.stored)) << c.what;
+        else EXPECT_EQ(slot.d, c.stored) << c.what;
+    }
+}
+
+// A process that set a locale with a decimal comma still reads 1.5 as 1.5.
+TEST(ReadValue, FloatsReadTheSameInALocaleWithADecimalComma) {
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = previous ? previous : "C";
+#if defined(ZELPARSE_TEST_LOCALE_DIR)
+    setenv("LOCPATH", ZELPARSE_TEST_LOCALE_DIR, 1);  // where the build put de_DE.UTF-8
+#endif
+    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "German_Germany.1252", "de-DE"};
+    bool set = false;
+    for (const char* name : names)
+        if (std::setlocale(LC_NUMERIC, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+            set = true;
+            break;
+        }
+    if (!set) {
+        std::setlocale(LC_NUMERIC, saved.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    }
+    struct {
+        double scale;
+        float ratio;
+    } record{};
+    ParseVar table[] = {{"scale", Parse_Type_Float, 0, 8}, {"ratio", Parse_Type_Float, 8, 4}, {}};
+    ParseOutcome outcome = ParseText("scale = 1.5\nratio = 2,75", table, &record);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(outcome.result, Parse_OK);
+    EXPECT_EQ(record.scale, 1.5);
+    EXPECT_EQ(record.ratio, 2.0f) << "a comma ends the number as in the C locale";
+}
+
+TEST(ReadValue, FixedStrings) {
+    struct Case {
+        std::string value;
+        ParseResult result;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {"seven77", Parse_OK, "seven77"},
+        {"eight888", Parse_Error_String_Length, "eight88"},
+        {"{Main view}", Parse_Error_String_Length, "Main vi"},
+        {"{a b}", Parse_OK, "a b"},
+        {"{}", Parse_OK, ""},
+        {"{ab{c}", Parse_Error_String, "ab"},
+    };
+    for (const Case& c : cases) {
+        struct {
+            char text[8];
+            char after[4];
+        } record;
+        std::memset(&record, '#', sizeof record);
+        ParseVar table[] = {{"s", Parse_Type_String, 0, 0, {uint64_t(8)}}, {}};
+        ParseOutcome outcome = ParseText("s = " + c.value + "\n", table, &record);
+        EXPECT_EQ(outcome.result, c.result) << c.value;
+        EXPECT_EQ(std::string(record.text), c.stored) << c.value;
+        EXPECT_EQ(std::string(record.after, 4), "####") << c.value;
+    }
+}
+
+// Dynamic strings are kept whole, however long; each new value replaces the entry's copy,
+// which the end of the parse releases.
+TEST(ReadValue, DynamicStringsAreKeptWholeAndReleasedAtTheEnd) {
+    std::string longValue;
+    for (int i = 0; i < 5000; ++i) longValue += static_cast<char>('a' + i % 26);
+    struct Record {
+        const char* text;
+    } record{};
+    static std::vector<std::string> seen;
+    seen.clear();
+    static ParseVarProc keep = [](ParseObject*, void* data, ParseVar* entry) -> ParseResult {
+        const char* text = static_cast<Record*>(data)->text;
+        seen.push_back(text);
+        EXPECT_EQ(entry->data2.pointer, static_cast<const void*>(text));
+        return Parse_OK;
+    };
+    ParseVar table[] = {
+        {"s", Parse_Type_String, offsetof(Record, text), 0, {0}, {}, {}, nullptr, keep, Parse_Flag_Multiple}, {}};
+    ParseOutcome outcome = ParseText("s = short\ns = {" + longValue + "}\n", table, &record);
+    EXPECT_EQ(outcome.result, Parse_OK);
+    EXPECT_EQ(seen, (std::vector<std::string>{"short", longValue}));
+    EXPECT_EQ(table[0].data2.pointer, nullptr);
+    EXPECT_TRUE(TableIsClean(table));
+}
+
+}  // namespace
