@@ -12,31 +12,11 @@
 #endif
 
 #include "support/temp_dir.h"
+#include "support/test_streams.h"
 #include "support/text_parser.h"
 #include "zelparse.h"
 
 namespace {
-
-// A caller's stream that records the count of every Read it is asked for.
-class CountingStream : public ZelIO {
-public:
-    explicit CountingStream(std::string text) : mText(std::move(text)) {}
-    std::vector<uint64_t> requests;
-
-    int64_t Read(void* buffer, uint64_t count) override {
-        requests.push_back(count);
-        if (mAt >= mText.size() || count == 0) return 0;
-        static_cast<char*>(buffer)[0] = mText[mAt++];
-        return 1;
-    }
-    int64_t Write(const void*, uint64_t) override { return -1; }
-    int64_t GetSize() override { return static_cast<int64_t>(mText.size()); }
-    int64_t GetPosition() override { return static_cast<int64_t>(mAt); }
-
-private:
-    std::string mText;
-    uint64_t mAt = 0;
-};
 
 struct CharCase {
     const char* name;
@@ -78,7 +58,7 @@ TEST(ReadChar, CasesFromMemory) {
 
 TEST(ReadChar, CasesFromACallersStreamOneByteAtATime) {
     for (const CharCase& c : CharCases()) {
-        CountingStream stream(c.input);
+        OneByteStream stream(c.input);
         {
             TextParser parser(&stream);
             ExpectCharacters(parser.get(), c, "a caller's stream");

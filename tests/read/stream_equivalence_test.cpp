@@ -14,24 +14,6 @@
 
 namespace {
 
-// A caller's stream that hands out one byte per Read.
-class ByteStream : public ZelIO {
-public:
-    explicit ByteStream(const std::string& text) : mText(text) {}
-    int64_t Read(void* buffer, uint64_t count) override {
-        if (count == 0 || mAt >= mText.size()) return 0;
-        static_cast<char*>(buffer)[0] = mText[mAt++];
-        return 1;
-    }
-    int64_t Write(const void*, uint64_t) override { return -1; }
-    int64_t GetSize() override { return static_cast<int64_t>(mText.size()); }
-    int64_t GetPosition() override { return static_cast<int64_t>(mAt); }
-
-private:
-    const std::string& mText;
-    uint64_t mAt = 0;
-};
-
 // Runs every reader in turn, chosen by a fixed random sequence, until the input ends; the log
 // holds each result, each buffer, each count, the line number, the progress reported and the
 // stream position after every step.
@@ -99,7 +81,7 @@ TEST(StreamEquivalence, EveryStreamReadsTheSame) {
         std::string expected = ReadScript(parser, seed);
         ParseClose(parser);
 
-        ByteStream bytes(text);
+        OneByteStream bytes(text);
         parser = ParseOpen(&bytes);
         EXPECT_EQ(ReadScript(parser, seed), expected) << "one byte per Read, seed " << seed;
         ParseClose(parser);

@@ -3,6 +3,7 @@
 #define ZELPARSE_TEST_STREAMS_H
 
 #include <string>
+#include <vector>
 
 #include "zelio.h"
 
@@ -62,6 +63,28 @@ private:
     uint64_t mChunk;
     uint64_t mAt = 0;
     bool mFail = false;
+};
+
+// A caller's stream without a read area, so the parser asks it for every byte; it gives at
+// most one byte per Read and records the count of every Read it is asked for.
+class OneByteStream : public ZelIO {
+public:
+    explicit OneByteStream(std::string text) : mText(std::move(text)) {}
+    std::vector<uint64_t> requests;
+
+    int64_t Read(void* buffer, uint64_t count) override {
+        requests.push_back(count);
+        if (count == 0 || mAt >= mText.size()) return 0;
+        static_cast<char*>(buffer)[0] = mText[mAt++];
+        return 1;
+    }
+    int64_t Write(const void*, uint64_t) override { return -1; }
+    int64_t GetSize() override { return static_cast<int64_t>(mText.size()); }
+    int64_t GetPosition() override { return static_cast<int64_t>(mAt); }
+
+private:
+    std::string mText;
+    uint64_t mAt = 0;
 };
 
 #endif
