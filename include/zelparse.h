@@ -142,7 +142,9 @@ private:
     ParseObject(const ParseObject&) = delete;
     ParseResult RecordErrorName(const char* name, ParseResult code);
 
-    friend ParseObject* ParseOpen(ZelIO* stream);
+    // Makes the objects for ParseOpen. (ParseOpen itself is no friend: on Windows a friend
+    // declaration of it would drop its dllimport.)
+    friend struct ParseObjectFactory;
 };
 
 // A new object reading the file; null with sErrorCode Parse_Error_Open when the file cannot be

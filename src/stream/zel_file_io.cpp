@@ -1,6 +1,8 @@
 // A file stream over the system's file descriptors, always in binary mode.
 #include <cerrno>
+#include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 
 #if defined(_WIN32)
@@ -35,6 +37,15 @@ namespace {
 
 // Largest count handed to one system read or write.
 const uint64_t kMaxChunk = 1u << 30;
+typedef decltype(ZEL_READ(0, nullptr, 0)) ZelChunkResult;  // int on Windows
+static_assert(kMaxChunk <= static_cast<uint64_t>(std::numeric_limits<ZelChunk>::max()) &&
+                  kMaxChunk <= static_cast<uint64_t>(std::numeric_limits<ZelChunkResult>::max()),
+              "a chunk fits the count and the result of one system read or write");
+// Files may be larger than 2 GiB: positions and sizes have 64 bits, also on Windows, where
+// long has 32 (hence _lseeki64 and _fstat64 there).
+static_assert(sizeof(ZEL_SEEK(0, 0, SEEK_SET)) == sizeof(int64_t), "64-bit file positions");
+static_assert(sizeof(static_cast<ZEL_STAT_STRUCT*>(nullptr)->st_size) == sizeof(int64_t),
+              "64-bit file sizes");
 
 bool OpenFlags(int32_t mode, int& flags) {
     switch (mode) {
