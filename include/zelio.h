@@ -39,8 +39,10 @@
 #define ZELPARSE_API __attribute__((visibility("default")))
 #endif
 
-// ZELPARSE_LOCAL keeps a private member of an exported class out of the export table where the
-// platform allows it.
+// ZELPARSE_LOCAL keeps a private part of an exported class out of the export table. A DLL
+// exports every member function of an exported class, private ones too, so the classes keep
+// their private helpers in a nested struct Internal, defined in the library's sources: the
+// export does not reach a nested class on Windows, and ZELPARSE_LOCAL hides it elsewhere.
 #if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
 #define ZELPARSE_LOCAL __attribute__((visibility("hidden")))
 #else
@@ -191,7 +193,7 @@ public:
     bool IsOpen() const { return mHandle >= 0; }
 
 private:
-    ZELPARSE_LOCAL bool Fail(int32_t error, const char* what);
+    struct ZELPARSE_LOCAL Internal;
 
     int mHandle = -1;
     int32_t mMode = 0;
@@ -235,9 +237,7 @@ public:
     const char* GetErrorString() const override;
 
 private:
-    ZELPARSE_LOCAL bool Flush();
-    ZELPARSE_LOCAL bool WriteThrough(const unsigned char* data, uint64_t count);
-    ZELPARSE_LOCAL void Release();
+    struct ZELPARSE_LOCAL Internal;
 
     ZelIO* mStream = nullptr;
     unsigned char* mBuffer = nullptr;
@@ -284,8 +284,7 @@ public:
     const char* GetErrorString() const override;
 
 private:
-    ZELPARSE_LOCAL void Release();
-    ZELPARSE_LOCAL void SetReadArea();
+    struct ZELPARSE_LOCAL Internal;
 
     const unsigned char* mData = nullptr;  // the bytes, either the caller's or mOwned
     unsigned char* mOwned = nullptr;       // the written buffer, owned

@@ -378,7 +378,9 @@ private:
     ParseResult ReadCallbackValue(ParseVar* entry, void* record);
     ParseResult ReadBlockValue(ParseVar* entry, void* record);
 
-    friend ParseObject* ParseOpen(ZelIO* stream);
+    // Makes the objects for ParseOpen. (ParseOpen itself is no friend: on Windows a friend
+    // declaration of it would drop its dllimport.)
+    friend struct ParseObjectFactory;
     friend struct ParseObjectAccess;  // the library's own tests reach the internal readers
 };
 

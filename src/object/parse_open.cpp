@@ -81,12 +81,17 @@ ParseObject* OpenFileText(const char* text, ParseObject* (*open)(const ZelPath*)
 
 }  // namespace
 
+// Objects are made only here.
+struct ParseObjectFactory {
+    static ParseObject* Create() { return new (std::nothrow) ParseObject(); }
+};
+
 ParseObject* ParseOpen(ZelIO* stream) {
     if (!stream) {
         ParseObject::SetResult(nullptr, Parse_Error_Open);
         return nullptr;
     }
-    ParseObject* parser = new (std::nothrow) ParseObject();
+    ParseObject* parser = ParseObjectFactory::Create();
     if (!parser) {
         ParseObject::SetResult(nullptr, Parse_Error_Memory);
         return nullptr;

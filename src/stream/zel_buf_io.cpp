@@ -5,20 +5,47 @@
 
 #include "zelio.h"
 
-ZelBufIO::~ZelBufIO() { Release(); }
+struct ZelBufIO::Internal {
+    // Frees the buffer and ends the stream's work; mStream stays for GetStream but is never
+    // used again.
+    static void Release(ZelBufIO& io) {
+        delete[] io.mBuffer;
+        io.mBuffer = nullptr;
+        io.mSize = 0;
+        io.mMode = 0;
+        io.mReadNext = io.mReadEnd = nullptr;
+        io.mWriteNext = io.mWriteEnd = nullptr;
+    }
+
+    static bool WriteThrough(ZelBufIO& io, const unsigned char* data, uint64_t count) {
+        uint64_t done = 0;
+        while (done < count) {
+            int64_t put = io.mStream->Write(data + done, count - done);
+            if (put <= 0) {
+                // The bytes are lost: refuse every later write, and Close reports it.
+                io.mFailed = true;
+                io.mError = io.mStream->GetError() ? io.mStream->GetError() : -1;
+                io.mErrorText = "write failed";
+                io.mWriteNext = io.mWriteEnd = io.mBuffer;
+                return false;
+            }
+            done += static_cast<uint64_t>(put);
+        }
+        return true;
+    }
+
+    static bool Flush(ZelBufIO& io) {
+        if (io.mMode != Zel_Mode_Write) return true;
+        if (io.mFailed) return false;
+        uint64_t pending = static_cast<uint64_t>(io.mWriteNext - io.mBuffer);
+        io.mWriteNext = io.mBuffer;
+        return WriteThrough(io, io.mBuffer, pending);
+    }
+};
+
+ZelBufIO::~ZelBufIO() { Internal::Release(*this); }
 
 const char* ZelBufIO::ClassName() const { return "ZelBufIO"; }
-
-// Frees the buffer and ends the stream's work; mStream stays for GetStream but is never used
-// again.
-void ZelBufIO::Release() {
-    delete[] mBuffer;
-    mBuffer = nullptr;
-    mSize = 0;
-    mMode = 0;
-    mReadNext = mReadEnd = nullptr;
-    mWriteNext = mWriteEnd = nullptr;
-}
 
 bool ZelBufIO::Open(ZelIO* stream, int64_t size, int32_t mode) {
     if (mMode || !stream || (mode != Zel_Mode_Read && mode != Zel_Mode_Write)) return false;
@@ -75,41 +102,16 @@ int64_t ZelBufIO::Read(void* buffer, uint64_t count) {
     return static_cast<int64_t>(done);
 }
 
-bool ZelBufIO::WriteThrough(const unsigned char* data, uint64_t count) {
-    uint64_t done = 0;
-    while (done < count) {
-        int64_t put = mStream->Write(data + done, count - done);
-        if (put <= 0) {
-            // The bytes are lost: refuse every later write, and Close reports it.
-            mFailed = true;
-            mError = mStream->GetError() ? mStream->GetError() : -1;
-            mErrorText = "write failed";
-            mWriteNext = mWriteEnd = mBuffer;
-            return false;
-        }
-        done += static_cast<uint64_t>(put);
-    }
-    return true;
-}
-
-bool ZelBufIO::Flush() {
-    if (mMode != Zel_Mode_Write) return true;
-    if (mFailed) return false;
-    uint64_t pending = static_cast<uint64_t>(mWriteNext - mBuffer);
-    mWriteNext = mBuffer;
-    return WriteThrough(mBuffer, pending);
-}
-
 int64_t ZelBufIO::Write(const void* data, uint64_t count) {
     if (mMode != Zel_Mode_Write || mFailed) return -1;
     if (count == 0) return 0;
     const unsigned char* in = static_cast<const unsigned char*>(data);
     uint64_t room = static_cast<uint64_t>(mWriteEnd - mWriteNext);
     if (count > room) {
-        if (!Flush()) return -1;
+        if (!Internal::Flush(*this)) return -1;
         if (count >= static_cast<uint64_t>(mSize)) {
             // Too large to buffer: straight to the stream, after what was buffered before.
-            return WriteThrough(in, count) ? static_cast<int64_t>(count) : -1;
+            return Internal::WriteThrough(*this, in, count) ? static_cast<int64_t>(count) : -1;
         }
     }
     std::memcpy(mWriteNext, in, static_cast<size_t>(count));
@@ -120,7 +122,7 @@ int64_t ZelBufIO::Write(const void* data, uint64_t count) {
 int64_t ZelBufIO::Seek(int64_t offset, int32_t origin) {
     if (!mMode) return -1;
     if (mMode == Zel_Mode_Write) {
-        if (!Flush()) return -1;
+        if (!Internal::Flush(*this)) return -1;
     } else if (origin == Zel_Seek_Current) {
         offset -= mReadEnd - mReadNext;  // the stream is ahead by what is still buffered
     }
@@ -149,10 +151,10 @@ int64_t ZelBufIO::GetPosition() {
 
 bool ZelBufIO::Close() {
     if (!mMode) return !mFailed;
-    bool flushed = Flush();
+    bool flushed = Internal::Flush(*this);
     bool closed = mStream->Close();
     bool failed = mFailed;
-    Release();
+    Internal::Release(*this);
     mFailed = failed;
     if (!closed && flushed) {
         mError = -1;

@@ -1,6 +1,8 @@
 // A file stream over the system's file descriptors, always in binary mode.
 #include <cerrno>
+#include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 
 #if defined(_WIN32)
@@ -35,6 +37,15 @@ namespace {
 
 // Largest count handed to one system read or write.
 const uint64_t kMaxChunk = 1u << 30;
+typedef decltype(ZEL_READ(0, nullptr, 0)) ZelChunkResult;  // int on Windows
+static_assert(kMaxChunk <= static_cast<uint64_t>(std::numeric_limits<ZelChunk>::max()) &&
+                  kMaxChunk <= static_cast<uint64_t>(std::numeric_limits<ZelChunkResult>::max()),
+              "a chunk fits the count and the result of one system read or write");
+// Files may be larger than 2 GiB: positions and sizes have 64 bits, also on Windows, where
+// long has 32 (hence _lseeki64 and _fstat64 there).
+static_assert(sizeof(ZEL_SEEK(0, 0, SEEK_SET)) == sizeof(int64_t), "64-bit file positions");
+static_assert(sizeof(static_cast<ZEL_STAT_STRUCT*>(nullptr)->st_size) == sizeof(int64_t),
+              "64-bit file sizes");
 
 bool OpenFlags(int32_t mode, int& flags) {
     switch (mode) {
@@ -51,21 +62,24 @@ bool OpenFlags(int32_t mode, int& flags) {
 
 }  // namespace
 
+struct ZelFileIO::Internal {
+    // Records the failure; false, for the caller to return.
+    static bool Fail(ZelFileIO& file, int32_t error, const char* what) {
+        file.mError = error ? error : -1;
+        file.mErrorText = what;
+        return false;
+    }
+};
+
 ZelFileIO::~ZelFileIO() { ZelFileIO::Close(); }
 
 const char* ZelFileIO::ClassName() const { return "ZelFileIO"; }
 
-bool ZelFileIO::Fail(int32_t error, const char* what) {
-    mError = error ? error : -1;
-    mErrorText = what;
-    return false;
-}
-
 bool ZelFileIO::Open(const char* path, int32_t mode) {
     int flags = 0;
-    if (IsOpen() || !path || !OpenFlags(mode, flags)) return Fail(EINVAL, "invalid open");
+    if (IsOpen() || !path || !OpenFlags(mode, flags)) return Internal::Fail(*this, EINVAL, "invalid open");
     int handle = ZEL_OPEN(path, flags | ZEL_BINARY, ZEL_CREATE_PERMISSIONS);
-    if (handle < 0) return Fail(errno, "open failed");
+    if (handle < 0) return Internal::Fail(*this, errno, "open failed");
     mHandle = handle;
     mMode = mode;
     mPosition = 0;
@@ -75,13 +89,13 @@ bool ZelFileIO::Open(const char* path, int32_t mode) {
 }
 
 bool ZelFileIO::Open(const ZelPath* path, int32_t mode) {
-    if (!path) return Fail(EINVAL, "invalid open");
+    if (!path) return Internal::Fail(*this, EINVAL, "invalid open");
     return Open(path->Text(), mode);
 }
 
 int64_t ZelFileIO::Read(void* buffer, uint64_t count) {
     if (!IsOpen() || !(mMode & Zel_Mode_Read)) {
-        Fail(EBADF, "read failed");
+        Internal::Fail(*this, EBADF, "read failed");
         return -1;
     }
     char* out = static_cast<char*>(buffer);
@@ -91,7 +105,7 @@ int64_t ZelFileIO::Read(void* buffer, uint64_t count) {
         auto got = ZEL_READ(mHandle, out + done, static_cast<ZelChunk>(chunk));
         if (got < 0) {
             if (errno == EINTR) continue;
-            Fail(errno, "read failed");
+            Internal::Fail(*this, errno, "read failed");
             if (done == 0) return -1;
             break;
         }
@@ -105,7 +119,7 @@ int64_t ZelFileIO::Read(void* buffer, uint64_t count) {
 
 int64_t ZelFileIO::Write(const void* data, uint64_t count) {
     if (!IsOpen() || !(mMode & Zel_Mode_Write)) {
-        Fail(EBADF, "write failed");
+        Internal::Fail(*this, EBADF, "write failed");
         return -1;
     }
     const char* in = static_cast<const char*>(data);
@@ -115,7 +129,7 @@ int64_t ZelFileIO::Write(const void* data, uint64_t count) {
         auto put = ZEL_WRITE(mHandle, in + done, static_cast<ZelChunk>(chunk));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
-            Fail(put < 0 ? errno : EIO, "write failed");
+            Internal::Fail(*this, put < 0 ? errno : EIO, "write failed");
             return -1;
         }
         done += static_cast<uint64_t>(put);
@@ -128,12 +142,12 @@ int64_t ZelFileIO::Seek(int64_t offset, int32_t origin) {
     int whence = origin == Zel_Seek_Set ? SEEK_SET : origin == Zel_Seek_Current ? SEEK_CUR
                : origin == Zel_Seek_End ? SEEK_END : -1;
     if (!IsOpen() || whence < 0) {
-        Fail(EINVAL, "seek failed");
+        Internal::Fail(*this, EINVAL, "seek failed");
         return -1;
     }
     auto position = ZEL_SEEK(mHandle, offset, whence);
     if (position < 0) {
-        Fail(errno, "seek failed");
+        Internal::Fail(*this, errno, "seek failed");
         return -1;
     }
     mPosition = static_cast<int64_t>(position);
@@ -154,7 +168,7 @@ bool ZelFileIO::Close() {
     int handle = mHandle;
     mHandle = -1;
     mMode = 0;
-    if (ZEL_CLOSE(handle) != 0) return Fail(errno, "close failed");
+    if (ZEL_CLOSE(handle) != 0) return Internal::Fail(*this, errno, "close failed");
     return true;
 }
 

@@ -4,34 +4,36 @@
 
 #include "zelio.h"
 
+struct ZelMemIO::Internal {
+    static void Release(ZelMemIO& io) {
+        delete[] io.mOwned;
+        io.mOwned = nullptr;
+        io.mData = nullptr;
+        io.mSize = io.mCapacity = io.mPosition = 0;
+        io.mReadNext = io.mReadEnd = nullptr;
+        io.mError = 0;
+    }
+
+    static void SetReadArea(ZelMemIO& io) {
+        io.mReadNext = io.mData ? io.mData + io.mPosition : nullptr;
+        io.mReadEnd = io.mData ? io.mData + io.mSize : nullptr;
+    }
+};
+
 ZelMemIO::ZelMemIO(const void* data, uint64_t size) { OpenRead(data, size); }
 
-ZelMemIO::~ZelMemIO() { Release(); }
-
-void ZelMemIO::Release() {
-    delete[] mOwned;
-    mOwned = nullptr;
-    mData = nullptr;
-    mSize = mCapacity = mPosition = 0;
-    mReadNext = mReadEnd = nullptr;
-    mError = 0;
-}
-
-void ZelMemIO::SetReadArea() {
-    mReadNext = mData ? mData + mPosition : nullptr;
-    mReadEnd = mData ? mData + mSize : nullptr;
-}
+ZelMemIO::~ZelMemIO() { Internal::Release(*this); }
 
 void ZelMemIO::OpenRead(const void* data, uint64_t size) {
-    Release();
+    Internal::Release(*this);
     mWriting = false;
     mData = static_cast<const unsigned char*>(data);
     mSize = data ? size : 0;
-    SetReadArea();
+    Internal::SetReadArea(*this);
 }
 
 void ZelMemIO::OpenWrite() {
-    Release();
+    Internal::Release(*this);
     mWriting = true;
 }
 
@@ -96,7 +98,7 @@ int64_t ZelMemIO::Seek(int64_t offset, int32_t origin) {
     uint64_t position = static_cast<uint64_t>(base + offset);
     if (!mWriting && position > mSize) position = mSize;
     mPosition = position;
-    if (!mWriting) SetReadArea();
+    if (!mWriting) Internal::SetReadArea(*this);
     return static_cast<int64_t>(position);
 }
 

@@ -13,14 +13,20 @@
 
 namespace {
 
-// Open file descriptors of this process, where the system shows them.
+// Open file descriptors of this process, or -1 where the system does not show them. Windows
+// has no /proc: under Wine the path would even reach the Linux folder of the Wine process,
+// whose own descriptors come and go with no relation to the files the library opens.
 long OpenFiles() {
+#if defined(_WIN32)
+    return -1;
+#else
     std::error_code error;
     std::filesystem::directory_iterator it("/proc/self/fd", error);
     if (error) return -1;
     long count = 0;
     for (; it != std::filesystem::directory_iterator(); ++it) ++count;
     return count;
+#endif
 }
 
 // Runs open with the Nth allocation failing for N = 1, 2, ... and checks each failure against
@@ -28,6 +34,7 @@ long OpenFiles() {
 void FailEachAllocation(const std::vector<ParseResult>& expected, ParseObject* (*open)(const void*),
                         const void* argument) {
     const long filesBefore = OpenFiles();
+    const bool countFiles = filesBefore >= 0;  // else the descriptor checks are skipped
     for (size_t n = 1; n <= expected.size() + 1; ++n) {
         ParseObject::SetResult(nullptr, Parse_Error_Bool);
         failing_new::Arm(static_cast<int>(n));
@@ -38,7 +45,9 @@ void FailEachAllocation(const std::vector<ParseResult>& expected, ParseObject* (
             EXPECT_EQ(parser, nullptr) << "allocation " << n;
             EXPECT_EQ(ParseObject::sErrorCode, expected[n - 1]) << "allocation " << n;
             EXPECT_EQ(live, 0) << "allocation " << n << " leaves memory behind";
-            EXPECT_EQ(OpenFiles(), filesBefore) << "allocation " << n << " leaves a file open";
+            if (countFiles) {
+                EXPECT_EQ(OpenFiles(), filesBefore) << "allocation " << n << " leaves a file open";
+            }
             EXPECT_EQ(made, static_cast<int>(n)) << "the open stops at the failed allocation";
             ParseClose(parser);
         } else {
@@ -49,7 +58,9 @@ void FailEachAllocation(const std::vector<ParseResult>& expected, ParseObject* (
             ParseClose(parser);
             EXPECT_EQ(failing_new::Live(), -live) << "ParseClose releases every allocation of the open";
             failing_new::Disarm();
-            EXPECT_EQ(OpenFiles(), filesBefore);
+            if (countFiles) {
+                EXPECT_EQ(OpenFiles(), filesBefore) << "ParseClose closes the file";
+            }
         }
     }
 }

@@ -13,7 +13,7 @@ foreach(name ParseClose ParseSetAbort ParseSetMeter ParseSetVerbose ParseOpenFil
         _ZNK11ParseObject14GetErrorStringEPcmPKc _ZN11ParseObjectaSERKS_
         _ZN11ParseObject8ReadCharEv _ZN11ParseObject8PeekCharEv _ZN11ParseObject14SkipWhitespaceEv
         _ZN11ParseObject8GetTokenEPcm _ZN11ParseObject10ReadStringEPcmPm
-        _ZN11ParseObject8ReadLineEPcm _Z11NeedsBracesPKcm)
+        _ZN11ParseObject8ReadLineEPcm _Z11NeedsBracesPKcm _ZN11ParseObject5ParseEP8ParseVarPv)
   if(NOT raw MATCHES "[ \n][A-Za-z] ${name}\n")
     list(APPEND failures "missing: ${name}")
   endif()
@@ -30,7 +30,7 @@ foreach(line IN LISTS lines)
     continue()
   endif()
   if(symbol MATCHES "^(ParseObject::|Zel[A-Za-z]*::|Parse[A-Za-z]*\\(|Parse[A-Za-z]*$|NeedsBraces\\(|(vtable|typeinfo|typeinfo name) for Zel[A-Za-z]*$)")
-    if(symbol MATCHES "ParseObject::ParseObject\\(|RecordErrorName|::(ReadRawChar|UnreadChar|NextChar|SlowChar|EndLine|GetItemName|SkipBlock|SkipTo|SkipValue|Fail|Flush|WriteThrough|Release|SetReadArea)\\(")
+    if(symbol MATCHES "ParseObject::ParseObject\\(|RecordErrorName|::(ReadRawChar|UnreadChar|NextChar|SlowChar|EndLine|GetItemName|SkipBlock|SkipTo|SkipValue|ReadStringInto|ParseTable|CheckEntries|ParseContainer|ReadValue|ReadTokenValue|ReadStringValue|ReadCallbackValue|ReadBlockValue|Fail|Flush|WriteThrough|Release|SetReadArea)\\(")
       list(APPEND failures "internal member exported: ${symbol}")
     endif()
   else()

@@ -11,12 +11,15 @@
 
 class TempDir {
 public:
+    // The folder is new: a name that another test process took at the same clock tick is
+    // passed over. (Windows clocks tick coarser than Linux ones.)
     TempDir() {
         static std::atomic<int> counter{0};
-        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        mPath = std::filesystem::temp_directory_path() /
-                ("zelparse-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(mPath);
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        do {
+            auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+            mPath = base / ("zelparse-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        } while (!std::filesystem::create_directory(mPath));
     }
     ~TempDir() {
         std::error_code ignored;
