@@ -2,9 +2,9 @@
 // file, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,22 @@
 
 namespace {
 
+// Whether the 25 bytes look as ctime writes a date: "Thu Dec 31 06:26:51 2026" and a line
+// feed. In the pattern, 'a' stands for a letter, '9' for a digit, '_' for a digit or a space.
+bool LooksLikeCtime(const std::string& date) {
+    const std::string pattern = "aaa aaa _9 99:99:99 9999\n";
+    if (date.size() != pattern.size()) return false;
+    for (size_t i = 0; i < date.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(date[i]);
+        const bool ok = pattern[i] == 'a'   ? std::isalpha(c) != 0
+                        : pattern[i] == '9' ? std::isdigit(c) != 0
+                        : pattern[i] == '_' ? (std::isdigit(c) != 0 || c == ' ')
+                                            : c == static_cast<unsigned char>(pattern[i]);
+        if (!ok) return false;
+    }
+    return true;
+}
+
 // Replaces the 24 characters of the date after "#Date: " with D's, once it has checked that
 // they look as ctime writes them and that the date text's own line feed follows.
 std::string MaskDate(const std::string& text) {
@@ -20,10 +36,7 @@ std::string MaskDate(const std::string& text) {
     size_t at = text.find(mark);
     if (at == std::string::npos || at + mark.size() + 25 > text.size()) return text;
     at += mark.size();
-    static const std::regex ctimeText(
-        "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-        "[ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
-    EXPECT_TRUE(std::regex_match(text.substr(at, 25), ctimeText)) << text.substr(at, 25);
+    EXPECT_TRUE(LooksLikeCtime(text.substr(at, 25))) << text.substr(at, 25);
     std::string masked = text;
     masked.replace(at, 24, std::string(24, 'D'));
     return masked;

@@ -2,6 +2,7 @@
 // ReadString, every number through GetToken and the C conversions.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
