@@ -268,6 +268,107 @@ public:
     ZELPARSE_API void SetWriteNewLine(bool newLine);     // false sets Parse_No_New_Line
     ZELPARSE_API void SetSlashComments(bool slash);      // true sets Parse_Slash_Comments
 
+    // The writers' printf-style members have their formats checked by the compiler.
+#if defined(__GNUC__)
+#define ZELPARSE_PRINTF(fmt, first) __attribute__((format(printf, fmt, first)))
+#else
+#define ZELPARSE_PRINTF(fmt, first)
+#endif
+
+    // ---- Writing ------------------------------------------------------------------------
+    //
+    // Every writer returns true while the object's result (mResult) is Parse_OK. The first
+    // write the stream refuses sets Parse_Error_Write, and from then on nothing more is
+    // written (WriteData with a text and WriteComment's text are the one exception), so a
+    // whole run of writes is tested once, at the end or at ParseClose. Any other result left
+    // in the object, by a reader or by SetResult, stops the writers too.
+    //
+    //     ParseObject* out = ParseOpenWriteFile("settings.cfg");
+    //     out->WriteHeader("demo settings");         // "#demo settings" and "#Date: ..."
+    //     out->WriteItem("width", 640);              // width = 640
+    //     out->WriteItem("title", "Main view");      // title = {Main view}
+    //     out->BeginSection("window");               // window = {
+    //     out->WriteItemBool("visible", true);       //     visible = True
+    //     out->EndSection();                         // }
+    //     if (ParseClose(out) != Parse_OK) { /* the file has been removed */ }
+    //
+    // Layout: sections are indented with one tab per level and followed by an empty line,
+    // both left out with SetVerbose(false); SetWriteNewLine(false) writes one space for the
+    // line end of text items, section brackets and comments (numeric and bool items, the
+    // header and the wrap of long braced strings keep CR LF). String values are written bare
+    // when they can be, else in braces with backslash escapes, so that ReadString gives back
+    // the same bytes; a long braced string is broken with a CR LF as soon as more than 200
+    // columns stand since its brace or its last break (the reader drops these line ends).
+
+    // One tab per open section (none with Parse_Quiet).
+    ZELPARSE_API bool Indent();
+    // The line end: CR LF, or one space with Parse_No_New_Line.
+    ZELPARSE_API bool WriteNewLine();
+    // One byte, as it is.
+    ZELPARSE_API bool WriteData(char c);
+    // The text as it is, with one Write. Written even after a failure (and the result stays
+    // what it was); a refused or short Write sets Parse_Error_Write. A null text writes
+    // nothing.
+    ZELPARSE_API bool WriteData(const char* text);
+    // The text as it is, never braced. A null text writes nothing.
+    ZELPARSE_API bool WriteToken(const char* text);
+    // The text as a string value: bare, braced with escapes ("a b" gives {a b}), or {} for
+    // the empty text and for null.
+    ZELPARSE_API bool WriteString(const char* text);
+    // length bytes, NUL bytes included, always braced with escapes; {} for none.
+    ZELPARSE_API bool WriteRawData(const void* data, uint64_t length);
+    // The formatted text as a string value, like WriteString. The text is formatted into
+    // 1024 bytes: a longer one is not cut but refused, with Parse_Error_Write.
+    ZELPARSE_API bool WriteVString(const char* format, va_list args);
+    ZELPARSE_API bool WriteStringVa(const char* format, ...) ZELPARSE_PRINTF(2, 3);
+    // The formatted text as it is, never braced; the two names are one operation.
+    //     out->WriteDataVa("%d %d", x, y);   // 3 4
+    ZELPARSE_API bool WriteDataVa(const char* format, ...) ZELPARSE_PRINTF(2, 3);
+    ZELPARSE_API bool WriteTokenVa(const char* format, ...) ZELPARSE_PRINTF(2, 3);
+
+    // name = value and a CR LF, indented. Numbers as printf's "%d", "%u", "%ld", "%lu" and
+    // "%g" write them ("%g" always with a decimal point, whatever the locale); a text as
+    // WriteString writes it, ended by WriteNewLine. A null name is written as the empty text.
+    ZELPARSE_API bool WriteItem(const char* name, int value);
+    ZELPARSE_API bool WriteItem(const char* name, unsigned int value);
+    ZELPARSE_API bool WriteItem(const char* name, long value);
+    ZELPARSE_API bool WriteItem(const char* name, unsigned long value);
+    ZELPARSE_API bool WriteItem(const char* name, double value);
+    ZELPARSE_API bool WriteItem(const char* name, const char* value);
+    // name = True or name = False and a CR LF; with a default, nothing when value equals it.
+    ZELPARSE_API bool WriteItemBool(const char* name, bool value);
+    ZELPARSE_API bool WriteItemBool(const char* name, bool value, bool defaultValue);
+    // name = and the formatted text as WriteVString writes it.
+    //     out->WriteItemStringVa("title", "View %d", 2);   // title = {View 2}
+    ZELPARSE_API bool WriteItemVString(const char* name, const char* format, va_list args);
+    ZELPARSE_API bool WriteItemStringVa(const char* name, const char* format, ...) ZELPARSE_PRINTF(3, 4);
+
+    // name = { and a line end; the items that follow are one level deeper. The section
+    // counts as open (mDepth) even when the write fails, so ParseClose sees what the calls
+    // describe. BeginWriteItem is the same operation, for a braced value whose content the
+    // caller writes with the primitives above and ends with EndWriteItem (no line end after
+    // the last piece).
+    //     out->BeginWriteItem("points");   // points = {
+    //     out->WriteToken("1 2 3");        // 1 2 3
+    //     out->EndWriteItem();             // }
+    ZELPARSE_API bool BeginSection(const char* name);
+    ZELPARSE_API bool BeginWriteItem(const char* name);
+    // CONTAINER, a space, then as BeginSection.
+    ZELPARSE_API bool BeginContainer(const char* name);
+    // The closing brace, indented, and a line end; then an empty line unless Parse_Quiet.
+    // EndContainer is the same operation.
+    ZELPARSE_API bool EndSection();
+    ZELPARSE_API bool EndContainer();
+    // A line end that ends the caller's content, then as EndSection.
+    ZELPARSE_API bool EndWriteItem();
+
+    // A comment line: indentation, "#" (or "// " with Parse_Slash_Comments), the text as it
+    // is, a line end. The text (and the "// ") is written even after a failure.
+    ZELPARSE_API bool WriteComment(const char* text);
+    // Two comment lines and two empty lines, never indented, always "#" and CR LF:
+    // "#" and the text, then "#Date: " and the local date and time as ctime gives it.
+    ZELPARSE_API bool WriteHeader(const char* text);
+
     // ---- Reading characters -------------------------------------------------------------
     //
     // For a caller's own value functions and for callers that read text of their own. A
@@ -382,6 +483,19 @@ private:
     // declaration of it would drop its dllimport.)
     friend struct ParseObjectFactory;
     friend struct ParseObjectAccess;  // the library's own tests reach the internal readers
+
+    // The writers' own steps. PutChar, PutString and PutFormat write only while mResult is
+    // Parse_OK, set Parse_Error_Write when the stream refuses, and return mResult; the others
+    // are made of them.
+    ParseResult PutChar(char c);
+    ParseResult PutString(const char* text);
+    ParseResult PutFormat(const char* format, ...) ZELPARSE_PRINTF(2, 3);
+    ParseResult PutVFormat(const char* format, va_list args);
+    ParseResult PutIndent();
+    ParseResult PutNewLine();
+    ParseResult PutEscaped(const char* data, uint64_t length);  // the body of a braced string
+    ParseResult PutBraced(const char* data, uint64_t length);
+    ParseResult PutValue(const char* text);
 };
 
 // True when a string value of count bytes must be written in braces: it holds a space, a

@@ -13,7 +13,20 @@ foreach(name ParseClose ParseSetAbort ParseSetMeter ParseSetVerbose ParseOpenFil
         _ZNK11ParseObject14GetErrorStringEPcmPKc _ZN11ParseObjectaSERKS_
         _ZN11ParseObject8ReadCharEv _ZN11ParseObject8PeekCharEv _ZN11ParseObject14SkipWhitespaceEv
         _ZN11ParseObject8GetTokenEPcm _ZN11ParseObject10ReadStringEPcmPm
-        _ZN11ParseObject8ReadLineEPcm _Z11NeedsBracesPKcm _ZN11ParseObject5ParseEP8ParseVarPv)
+        _ZN11ParseObject8ReadLineEPcm _Z11NeedsBracesPKcm _ZN11ParseObject5ParseEP8ParseVarPv
+        # the writers
+        _ZN11ParseObject6IndentEv _ZN11ParseObject12WriteNewLineEv _ZN11ParseObject9WriteDataEc
+        _ZN11ParseObject9WriteDataEPKc _ZN11ParseObject10WriteTokenEPKc _ZN11ParseObject11WriteStringEPKc
+        _ZN11ParseObject12WriteRawDataEPKvm _ZN11ParseObject12WriteVStringEPKcP13__va_list_tag
+        _ZN11ParseObject13WriteStringVaEPKcz _ZN11ParseObject11WriteDataVaEPKcz
+        _ZN11ParseObject12WriteTokenVaEPKcz
+        _ZN11ParseObject9WriteItemEPKci _ZN11ParseObject9WriteItemEPKcj _ZN11ParseObject9WriteItemEPKcl
+        _ZN11ParseObject9WriteItemEPKcm _ZN11ParseObject9WriteItemEPKcd _ZN11ParseObject9WriteItemEPKcS1_
+        _ZN11ParseObject13WriteItemBoolEPKcb _ZN11ParseObject13WriteItemBoolEPKcbb
+        _ZN11ParseObject16WriteItemVStringEPKcS1_P13__va_list_tag _ZN11ParseObject17WriteItemStringVaEPKcS1_z
+        _ZN11ParseObject12BeginSectionEPKc _ZN11ParseObject14BeginWriteItemEPKc
+        _ZN11ParseObject14BeginContainerEPKc _ZN11ParseObject10EndSectionEv _ZN11ParseObject12EndContainerEv
+        _ZN11ParseObject12EndWriteItemEv _ZN11ParseObject12WriteCommentEPKc _ZN11ParseObject11WriteHeaderEPKc)
   if(NOT raw MATCHES "[ \n][A-Za-z] ${name}\n")
     list(APPEND failures "missing: ${name}")
   endif()
@@ -30,7 +43,7 @@ foreach(line IN LISTS lines)
     continue()
   endif()
   if(symbol MATCHES "^(ParseObject::|Zel[A-Za-z]*::|Parse[A-Za-z]*\\(|Parse[A-Za-z]*$|NeedsBraces\\(|(vtable|typeinfo|typeinfo name) for Zel[A-Za-z]*$)")
-    if(symbol MATCHES "ParseObject::ParseObject\\(|RecordErrorName|::(ReadRawChar|UnreadChar|NextChar|SlowChar|EndLine|GetItemName|SkipBlock|SkipTo|SkipValue|ReadStringInto|ParseTable|CheckEntries|ParseContainer|ReadValue|ReadTokenValue|ReadStringValue|ReadCallbackValue|ReadBlockValue|Fail|Flush|WriteThrough|Release|SetReadArea)\\(")
+    if(symbol MATCHES "ParseObject::ParseObject\\(|RecordErrorName|::(ReadRawChar|UnreadChar|NextChar|SlowChar|EndLine|GetItemName|SkipBlock|SkipTo|SkipValue|ReadStringInto|ParseTable|CheckEntries|ParseContainer|ReadValue|ReadTokenValue|ReadStringValue|ReadCallbackValue|ReadBlockValue|PutChar|PutString|PutFormat|PutVFormat|PutIndent|PutNewLine|PutEscaped|PutBraced|PutValue|Fail|Flush|WriteThrough|Release|SetReadArea)\\(")
       list(APPEND failures "internal member exported: ${symbol}")
     endif()
   else()

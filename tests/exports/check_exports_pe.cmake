@@ -44,7 +44,10 @@ foreach(name ParseClose ParseSetAbort ParseSetMeter ParseSetVerbose ParseOpenFil
         _ZN8ZelMemIOC1EPKvy _ZN7ZelPathC1EPKc
         _ZN11ParseObject8ReadCharEv _ZN11ParseObject8PeekCharEv _ZN11ParseObject14SkipWhitespaceEv
         _ZN11ParseObject8GetTokenEPcy _ZN11ParseObject10ReadStringEPcyPy _ZN11ParseObject8ReadLineEPcy
-        _ZN11ParseObject5ParseEP8ParseVarPv _Z11NeedsBracesPKcy)
+        _ZN11ParseObject5ParseEP8ParseVarPv _Z11NeedsBracesPKcy
+        _ZN11ParseObject9WriteItemEPKci _ZN11ParseObject9WriteItemEPKcd _ZN11ParseObject9WriteItemEPKcS1_
+        _ZN11ParseObject13WriteItemBoolEPKcb _ZN11ParseObject12BeginSectionEPKc _ZN11ParseObject10EndSectionEv
+        _ZN11ParseObject12WriteCommentEPKc _ZN11ParseObject11WriteHeaderEPKc _ZN11ParseObject10WriteTokenEPKc)
   list(FIND names "${name}" at)
   if(at LESS 0)
     list(APPEND failures "missing: ${name}")
@@ -62,7 +65,7 @@ foreach(symbol IN LISTS symbols)
     continue()
   endif()
   if(symbol MATCHES "^(ParseObject::|Zel[A-Za-z]*::|Parse[A-Za-z]*\\(|Parse[A-Za-z]*$|NeedsBraces\\(|(vtable|typeinfo|typeinfo name) for Zel[A-Za-z]*$)")
-    if(symbol MATCHES "ParseObject::ParseObject\\(|RecordErrorName|Factory|::Internal::|::(ReadRawChar|UnreadChar|NextChar|SlowChar|EndLine|GetItemName|SkipBlock|SkipTo|SkipValue|ReadStringInto|ParseTable|CheckEntries|ParseContainer|ReadValue|ReadTokenValue|ReadStringValue|ReadCallbackValue|ReadBlockValue|Fail|Flush|WriteThrough|Release|SetReadArea)\\(")
+    if(symbol MATCHES "ParseObject::ParseObject\\(|RecordErrorName|Factory|::Internal::|::(ReadRawChar|UnreadChar|NextChar|SlowChar|EndLine|GetItemName|SkipBlock|SkipTo|SkipValue|ReadStringInto|ParseTable|CheckEntries|ParseContainer|ReadValue|ReadTokenValue|ReadStringValue|ReadCallbackValue|ReadBlockValue|PutChar|PutString|PutFormat|PutVFormat|PutIndent|PutNewLine|PutEscaped|PutBraced|PutValue|Fail|Flush|WriteThrough|Release|SetReadArea)\\(")
       list(APPEND failures "internal member exported: ${symbol}")
     elseif(symbol MATCHES "^Parse(Close|SetAbort|SetMeter|SetVerbose)\\(|^Parse(Open|OpenWrite)File\\(char const\\*\\)")
       list(APPEND failures "C function exported with a C++ name: ${symbol}")

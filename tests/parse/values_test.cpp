@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/comma_locale.h"
 #include "support/parse_helpers.h"
 
 namespace {
@@ -182,34 +183,21 @@ TEST(ReadValue, Floats) {
 
 // A process that set a locale with a decimal comma still reads 1.5 as 1.5.
 TEST(ReadValue, FloatsReadTheSameInALocaleWithADecimalComma) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = previous ? previous : "C";
-#if defined(ZELPARSE_TEST_LOCALE_DIR)
-    setenv("LOCPATH", ZELPARSE_TEST_LOCALE_DIR, 1);  // where the build put de_DE.UTF-8
-#endif
-    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "German_Germany.1252", "de-DE"};
-    bool set = false;
-    for (const char* name : names)
-        if (std::setlocale(LC_NUMERIC, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
-            set = true;
-            break;
-        }
-    if (!set) {
-        std::setlocale(LC_NUMERIC, saved.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma on this machine";
-    }
+    ParseOutcome outcome;
     struct {
         double scale;
         float ratio;
     } record{};
     ParseVar table[] = {{"scale", Parse_Type_Float, 0, 8}, {"ratio", Parse_Type_Float, 8, 4}, {}};
-    ParseOutcome outcome = ParseText("scale = 1.5\nratio = 2,75", table, &record);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    {
+        CommaLocale comma;
+        if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+        outcome = ParseText("scale = 1.5\nratio = 2,75", table, &record);
+    }
     EXPECT_EQ(outcome.result, Parse_OK);
     EXPECT_EQ(record.scale, 1.5);
     EXPECT_EQ(record.ratio, 2.0f) << "a comma ends the number as in the C locale";
 }
-
 TEST(ReadValue, FixedStrings) {
     struct Case {
         std::string value;

@@ -14,6 +14,20 @@ struct ParseObjectAccess {
     static ParseResult SkipBlock(ParseObject* p) { return p->SkipBlock(); }
     static ParseResult SkipTo(ParseObject* p, char c) { return p->SkipTo(c); }
     static ParseResult SkipValue(ParseObject* p) { return p->SkipValue(); }
+
+    // The writers' own steps.
+    static ParseResult PutChar(ParseObject* p, char c) { return p->PutChar(c); }
+    static ParseResult PutString(ParseObject* p, const char* text) { return p->PutString(text); }
+    static ParseResult PutFormat(ParseObject* p, const char* text) { return p->PutFormat("%s", text); }
+    static ParseResult PutIndent(ParseObject* p) { return p->PutIndent(); }
+    static ParseResult PutNewLine(ParseObject* p) { return p->PutNewLine(); }
+    static ParseResult PutEscaped(ParseObject* p, const char* data, uint64_t length) {
+        return p->PutEscaped(data, length);
+    }
+    static ParseResult PutBraced(ParseObject* p, const char* data, uint64_t length) {
+        return p->PutBraced(data, length);
+    }
+    static ParseResult PutValue(ParseObject* p, const char* text) { return p->PutValue(text); }
 };
 
 #endif

@@ -1,0 +1,21 @@
+// Numbers as the writers put them in a file: the text must read back in any process, so a
+// double never takes the decimal comma of the locale the host application has chosen.
+#ifndef ZELPARSE_NUMBER_TEXT_H
+#define ZELPARSE_NUMBER_TEXT_H
+
+#include <cstddef>
+
+namespace zelparse {
+
+// Replaces the first occurrence of the locale's decimal point (point, one byte or more, as
+// localeconv gives it) in text by '.'. Nothing changes for a point that is "." already, an
+// empty or null point, or a text without it.
+void UseDecimalDot(char* text, const char* point);
+
+// value as "%g" writes it in the "C" locale, into buffer of size bytes (32 are always
+// enough). False when printf refuses or the text does not fit.
+bool FormatDouble(char* buffer, size_t size, double value);
+
+}  // namespace zelparse
+
+#endif  // ZELPARSE_NUMBER_TEXT_H

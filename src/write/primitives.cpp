@@ -1,0 +1,77 @@
+// The exported output primitives, for callers that compose values and lines of their own.
+#include <cstring>
+
+#include "zelparse.h"
+
+namespace {
+
+// WriteVString formats into this many bytes on the stack; a longer text is refused.
+constexpr int32_t kFormatBufferSize = 1024;
+
+}  // namespace
+
+bool ParseObject::Indent() { return PutIndent() == Parse_OK; }
+
+bool ParseObject::WriteNewLine() { return PutNewLine() == Parse_OK; }
+
+bool ParseObject::WriteData(char c) { return PutChar(c) == Parse_OK; }
+
+// Not sticky: the text reaches the stream whatever mResult holds, and a failure of its own
+// is recorded only while there is none yet. A short write lost bytes, so it fails as a
+// refused one does.
+bool ParseObject::WriteData(const char* text) {
+    if (!text) return mResult == Parse_OK;
+    const uint64_t length = std::strlen(text);
+    if (mIO->Write(text, length) != static_cast<int64_t>(length) && mResult == Parse_OK)
+        mResult = Parse_Error_Write;
+    return mResult == Parse_OK;
+}
+
+bool ParseObject::WriteToken(const char* text) {
+    if (!text) return mResult == Parse_OK;
+    return PutString(text) == Parse_OK;
+}
+
+bool ParseObject::WriteString(const char* text) { return PutValue(text) == Parse_OK; }
+
+bool ParseObject::WriteRawData(const void* data, uint64_t length) {
+    return PutBraced(static_cast<const char*>(data), length) == Parse_OK;
+}
+
+// VSPRINTF refuses a text that does not fit rather than cutting it, so a value is never
+// written short.
+bool ParseObject::WriteVString(const char* format, va_list args) {
+    if (mResult != Parse_OK) return false;
+    char text[kFormatBufferSize];
+    if (ZelIO::VSPRINTF(text, kFormatBufferSize, format, args) < 0) {
+        mResult = Parse_Error_Write;
+        return false;
+    }
+    return PutValue(text) == Parse_OK;
+}
+
+bool ParseObject::WriteStringVa(const char* format, ...) {
+    if (mResult != Parse_OK) return false;
+    va_list args;
+    va_start(args, format);
+    WriteVString(format, args);
+    va_end(args);
+    return mResult == Parse_OK;
+}
+
+// WriteDataVa and WriteTokenVa are one operation: the formatted text as it is.
+bool ParseObject::WriteDataVa(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    PutVFormat(format, args);
+    va_end(args);
+    return mResult == Parse_OK;
+}
+
+bool ParseObject::WriteTokenVa(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    PutVFormat(format, args);
+    va_end(args);
+    return mResult == Parse_OK;
+}

@@ -1,0 +1,134 @@
+// The writers' own steps, seen from inside: their results, the calls they make on the stream,
+// and the decimal point of doubles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/parse_object_access.h"
+#include "support/test_streams.h"
+#include "write/number_text.h"
+#include "zelparse.h"
+
+namespace {
+
+using Access = ParseObjectAccess;
+
+struct Counted {
+    FailingStream stream;
+    ParseObject* parser = ParseOpen(&stream);
+    ~Counted() { ParseClose(parser); }
+};
+
+TEST(PutSteps, ReturnTheResultTheyLeave) {
+    Counted c;
+    EXPECT_EQ(Access::PutChar(c.parser, 'a'), Parse_OK);
+    EXPECT_EQ(Access::PutString(c.parser, "bc"), Parse_OK);
+    EXPECT_EQ(Access::PutFormat(c.parser, "de"), Parse_OK);
+    EXPECT_EQ(c.stream.written, "abcde");
+    c.stream.writesAllowed = 5;
+    EXPECT_EQ(Access::PutChar(c.parser, 'f'), Parse_Error_Write);
+    c.stream.writesAllowed = UINT64_MAX;
+    EXPECT_EQ(Access::PutString(c.parser, "g"), Parse_Error_Write) << "sticky";
+    c.parser->SetResult(Parse_Error_Corrupt);
+    EXPECT_EQ(Access::PutFormat(c.parser, "h"), Parse_Error_Corrupt) << "the result found is kept";
+    EXPECT_EQ(c.stream.written, "abcde");
+}
+
+TEST(PutString, OneWritePerTextAndTheEmptyTextIsAWriteOfNothing) {
+    Counted c;
+    Access::PutString(c.parser, "abc");
+    Access::PutString(c.parser, "");
+    EXPECT_EQ(c.stream.writeCalls, 2);
+    EXPECT_EQ(c.stream.written, "abc");
+    EXPECT_EQ(c.parser->GetResult(), Parse_OK);
+}
+
+TEST(PutFormat, FailsOnAShortWrite) {
+    Counted c;
+    c.stream.shortWrite = 1;
+    EXPECT_EQ(Access::PutFormat(c.parser, "abc"), Parse_Error_Write);
+}
+
+// A stream without a write area sees one Write per byte of a braced value, the wrap's CR LF
+// as one.
+TEST(PutEscaped, EveryByteIsAWriteOfItsOwnAndNoBraces) {
+    Counted c;
+    const std::string value = std::string(200, 'a') + "{";
+    EXPECT_EQ(Access::PutEscaped(c.parser, value.data(), value.size()), Parse_OK);
+    EXPECT_EQ(c.stream.written, std::string(200, 'a') + "\\{\r\n");
+    EXPECT_EQ(c.stream.writeCalls, 203);
+}
+
+TEST(PutEscaped, RunsToTheEndAfterAFailureWithoutWriting) {
+    Counted c;
+    c.stream.writesAllowed = 3;
+    EXPECT_EQ(Access::PutEscaped(c.parser, "abcdef", 6), Parse_Error_Write);
+    EXPECT_EQ(c.stream.written, "abc");
+    EXPECT_EQ(c.stream.writeCalls, 4) << "no write after the refused one";
+}
+
+TEST(PutBracedAndPutValue, TheBracingRule) {
+    struct Case {
+        const char* text;
+        std::string written;
+    };
+    for (const Case& k : std::vector<Case>{{"abc", "abc"}, {"a b", "{a b}"}, {"", "{}"}, {nullptr, "{}"}}) {
+        Counted c;
+        Access::PutValue(c.parser, k.text);
+        EXPECT_EQ(c.stream.written, k.written);
+    }
+    Counted c;
+    Access::PutBraced(c.parser, nullptr, 3);
+    Access::PutBraced(c.parser, "xyz", 0);
+    Access::PutBraced(c.parser, "xyz", 2);
+    EXPECT_EQ(c.stream.written, "{}{}{xy}");
+}
+
+TEST(PutIndentAndPutNewLine, FollowTheFlags) {
+    Counted c;
+    c.parser->mDepth = 2;
+    Access::PutIndent(c.parser);
+    Access::PutNewLine(c.parser);
+    c.parser->mFlags |= Parse_Quiet | Parse_No_New_Line;
+    Access::PutIndent(c.parser);
+    Access::PutNewLine(c.parser);
+    c.parser->mDepth = 0;
+    EXPECT_EQ(c.stream.written, "\t\t\r\n ");
+}
+
+TEST(UseDecimalDot, ReplacesTheLocalesPoint) {
+    struct Case {
+        const char* text;
+        const char* point;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        {"1,5", ",", "1.5"},
+        {"-1,23457e+06", ",", "-1.23457e+06"},
+        {"1.5", ".", "1.5"},
+        {"1e+20", ",", "1e+20"},
+        {"640", ",", "640"},
+        {"1\xd9\xab"
+         "5",
+         "\xd9\xab", "1.5"},  // a point of two bytes
+        {"2,5", "", "2,5"},
+        {"2,5", nullptr, "2,5"},
+    };
+    for (const Case& c : cases) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s", c.text);
+        zelparse::UseDecimalDot(text, c.point);
+        EXPECT_EQ(std::string(text), c.result) << c.text;
+    }
+}
+
+TEST(FormatDouble, LikePrintfInTheCLocaleAndRefusesASmallBuffer) {
+    char text[32];
+    ASSERT_TRUE(zelparse::FormatDouble(text, sizeof text, -1.5e-7));
+    EXPECT_STREQ(text, "-1.5e-07");
+    EXPECT_FALSE(zelparse::FormatDouble(text, 4, 1.5e-7));
+    EXPECT_FALSE(zelparse::FormatDouble(text, 0, 1.0));
+}
+
+}  // namespace
