@@ -40,6 +40,19 @@ const std::string& TextFile() {
     return path;
 }
 
+// About 16 MB of long braced values (4 KB each, escapes now and then), one per line: the
+// string reader takes the plain bytes of each in runs.
+const std::string& LongStrings() {
+    static const std::string text = [] {
+        std::string t;
+        std::string value;
+        for (int i = 0; i < 4096; ++i) value += (i % 97 == 0) ? "\\t" : std::string(1, static_cast<char>('a' + i % 26));
+        while (t.size() < (16u << 20)) t += "{" + value + "}\r\n";
+        return t;
+    }();
+    return text;
+}
+
 // A caller's stream without a read area: one virtual Read of one byte per character.
 class PlainStream : public ZelIO {
 public:
@@ -87,6 +100,16 @@ int64_t ReadItems(ParseObject* parser) {
     return items;
 }
 
+int64_t ReadStrings(ParseObject* parser) {
+    int64_t bytes = 0;
+    uint64_t count = 0;
+    while (parser->SkipWhitespace() == Parse_OK) {
+        parser->ReadString(nullptr, 0, &count);  // measured, not stored
+        bytes += static_cast<int64_t>(count);
+    }
+    return bytes;
+}
+
 template <typename Body>
 void Run(benchmark::State& state, ParseObject* (*open)(), Body body) {
     for (auto _ : state) {
@@ -118,6 +141,16 @@ ParseObject* OpenPlain() {
 }
 
 void BM_ReadChar_Memory(benchmark::State& state) { Run(state, OpenMemory, CountChars); }
+
+void BM_LongStrings_Memory(benchmark::State& state) {
+    for (auto _ : state) {
+        ZelMemIO stream(LongStrings().data(), LongStrings().size());
+        ParseObject* parser = ParseOpen(&stream);
+        benchmark::DoNotOptimize(ReadStrings(parser));
+        ParseClose(parser);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(LongStrings().size()));
+}
 void BM_ReadChar_File(benchmark::State& state) { Run(state, OpenFile, CountChars); }
 void BM_ReadChar_CallersStream(benchmark::State& state) { Run(state, OpenPlain, CountChars); }
 void BM_Items_Memory(benchmark::State& state) { Run(state, OpenMemory, ReadItems); }
@@ -128,6 +161,7 @@ BENCHMARK(BM_ReadChar_File)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadChar_CallersStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Items_Memory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Items_File)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongStrings_Memory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

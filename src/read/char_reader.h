@@ -56,7 +56,10 @@ inline void TakeRun(ParseObject* parser, uint8_t byteClass, uint64_t limit, Sink
     const unsigned char* begin = parser->mIO->Buffered(&end);
     if (static_cast<uint64_t>(end - begin) > limit) end = begin + limit;
     const unsigned char* p = begin;
-    while (p != end && (kByteClasses.of[*p] & byteClass)) ++p;
+    const uint8_t* classes = kByteClasses.of;
+    // Four at a time while four are left: one test of the end for four bytes.
+    while (end - p >= 4 && (classes[p[0]] & classes[p[1]] & classes[p[2]] & classes[p[3]] & byteClass)) p += 4;
+    while (p != end && (classes[*p] & byteClass)) ++p;
     if (p == begin) return;
     sink(begin, static_cast<uint64_t>(p - begin));
     parser->mIO->SkipBuffered(static_cast<uint64_t>(p - begin));
