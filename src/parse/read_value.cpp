@@ -58,6 +58,8 @@ void StorePointer(unsigned char* destination, char* text) {
 // A value of any length, kept on the stack while it is short and on the heap when it grows.
 class GrowingText {
 public:
+    // The stack buffer is filled before it is read: no need to clear it.
+    // cppcheck-suppress uninitMemberVar
     GrowingText() = default;
     GrowingText(const GrowingText&) = delete;
     GrowingText& operator=(const GrowingText&) = delete;

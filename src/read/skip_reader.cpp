@@ -20,7 +20,7 @@ ParseResult ParseObject::SkipBlock() {
 
 ParseResult ParseObject::SkipTo(char target) {
     // Compared as a char widened with its sign, so only a character below 0x80 is ever found.
-    const int wanted = static_cast<signed char>(target);
+    const int wanted = static_cast<signed char>(target);  // NOLINT(bugprone-signed-char-misuse)
     for (;;) {
         if (wanted == '\n') zelparse::SkipRun(this, zelparse::kSkipByte);
         int c = NextChar();
