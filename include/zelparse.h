@@ -517,7 +517,8 @@ ZELPARSE_API ParseObject* ParseOpenWriteFile(const char* path);
 // Releases the object and everything it owns and returns its final result: mResult,
 // Parse_Error_Write when the owned stream could not write what it buffered, and
 // Parse_Error_Corrupt when sections or table levels are still open. A file written through
-// ParseOpenWriteFile is removed when that result is an error. A null object gives Parse_OK.
+// ParseOpenWriteFile is removed when that result is an error (a device or a pipe written to is
+// left where it is). A null object gives Parse_OK.
 ZELPARSE_API ParseResult ParseClose(ParseObject* parser);
 
 // Install (or, with a null function, remove) the abort and progress functions.

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/stat.h>
+
 #include "zelparse.h"
 
 namespace {
@@ -79,6 +81,13 @@ ParseObject* OpenFileText(const char* text, ParseObject* (*open)(const ZelPath*)
     return open(text ? &path : nullptr);
 }
 
+// Only a file the writer made or truncated is removed after a failure: a device or a pipe the
+// caller wrote to (/dev/null, a FIFO) stays.
+bool IsRegularFile(const char* path) {
+    struct stat status;
+    return stat(path, &status) == 0 && (status.st_mode & S_IFMT) == S_IFREG;
+}
+
 }  // namespace
 
 // Objects are made only here.
@@ -144,7 +153,8 @@ ParseResult ParseClose(ParseObject* parser) {
     parser->mErrorName = nullptr;
     if (parser->mDepth > 0) parser->mResult = Parse_Error_Corrupt;
     ParseResult result = parser->mResult;
-    if (result != Parse_OK && parser->mFileName[0] != '\0' && (parser->mFlags & owned) == owned)
+    if (result != Parse_OK && parser->mFileName[0] != '\0' && (parser->mFlags & owned) == owned &&
+        IsRegularFile(parser->mFileName))
         std::remove(parser->mFileName);
     delete parser;
     return result;

@@ -3,6 +3,11 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "support/named_stream.h"
 #include "support/temp_dir.h"
@@ -155,6 +160,25 @@ TEST(ParseClose, WrittenFileIsRemovedWhenTheResultIsAnError) {
         EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool) << "ParseClose leaves sErrorCode alone";
     }
 }
+
+#if !defined(_WIN32)
+// A pipe (or a device) written to is never removed after a failure: only a file is.
+TEST(ParseClose, WrittenPipeIsNotRemovedAfterAnError) {
+    TempDir dir;
+    const std::string pipe = dir.File("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadFile(pipe); });
+    ParseObject* parser = ParseOpenWriteFile(pipe.c_str());
+    ASSERT_NE(parser, nullptr);
+    parser->mIO->Write("x = 1\r\n", 7);
+    parser->SetResult(Parse_Error_Generic);
+    EXPECT_EQ(ParseClose(parser), Parse_Error_Generic);
+    reader.join();
+    EXPECT_EQ(received, "x = 1\r\n");
+    EXPECT_TRUE(FileExists(pipe));
+}
+#endif
 
 TEST(ParseClose, ReadingObjectWithOpenLevelsIsCorruptButKeepsItsFile) {
     TempDir dir;
