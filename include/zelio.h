@@ -39,6 +39,20 @@
 #define ZELPARSE_API __attribute__((visibility("default")))
 #endif
 
+// ZELPARSE_INLINE_API marks an exported function defined in a header: the library exports its
+// own copy, and a caller compiles the definition in (a definition cannot be imported from a DLL).
+#if defined(ZELPARSE_STATIC)
+#define ZELPARSE_INLINE_API
+#elif defined(_WIN32) || defined(__CYGWIN__)
+#if defined(ZELPARSE_BUILDING)
+#define ZELPARSE_INLINE_API __declspec(dllexport)
+#else
+#define ZELPARSE_INLINE_API
+#endif
+#else
+#define ZELPARSE_INLINE_API __attribute__((visibility("default")))
+#endif
+
 // ZELPARSE_LOCAL keeps a private part of an exported class out of the export table. A DLL
 // exports every member function of an exported class, private ones too, so the classes keep
 // their private helpers in a nested struct Internal, defined in the library's sources: the

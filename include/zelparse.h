@@ -381,8 +381,16 @@ public:
     //     int c;
     //     while ((c = parser->ReadChar()) != -1) { ... }
 
-    // The next character.
-    ZELPARSE_API int ReadChar();
+    // The next character. Most characters of a buffered stream (every file ParseOpenFile
+    // opens, and a ZelMemIO) come straight from its buffer, without a call.
+    ZELPARSE_INLINE_API int ReadChar() {
+        if (mPushCount == 0) {
+            int c = mIO->TakeBufferedByte();
+            if (c > '\r') return c;
+            return FinishReadChar(c);
+        }
+        return FinishReadChar(-1);
+    }
     // The character ReadChar would give next, left unread. A line end peeked leaves the line
     // number as it was but calls the progress function (and again when it is read).
     ZELPARSE_API int PeekChar();
@@ -456,8 +464,10 @@ private:
     // The character reader's own steps (defined inline for the library's readers).
     int ReadRawChar();          // the top of the push-back stack, else one byte of the stream
     void UnreadChar(int c);     // pushes c back; a full stack (10) drops it
-    int NextChar();             // ReadChar's body
-    int SlowChar();             // ReadChar from the push-back stack or a stream's Read
+    // The rest of ReadChar: c is a byte up to 13 it took from the buffer, or -1 when it took
+    // none (the push-back stack holds something, or the buffer is empty). Called from the
+    // inline ReadChar, so it is exported.
+    ZELPARSE_API int FinishReadChar(int c);
     int EndLine(int c);         // folds the line end c starts, reports progress, counts it
 
     // Readers of the parse loop.

@@ -11,7 +11,7 @@ ParseResult ParseObject::ReadCallbackValue(ParseVar* entry, void* record) {
     const uint32_t bits = static_cast<uint32_t>(FirstHalf(entry->data3)) & 0xFF;
     if (bits & Parse_Callback_Direct) return function(this, target, entry);
 
-    int c = NextChar();
+    int c = ReadChar();
     if (c != '{') {
         UnreadChar(c);
         return function(this, target, entry);
@@ -29,7 +29,7 @@ ParseResult ParseObject::ReadCallbackValue(ParseVar* entry, void* record) {
 
 // A Table or Container entry found by its own name.
 ParseResult ParseObject::ReadBlockValue(ParseVar* entry, void* record) {
-    if (NextChar() != '{') return Parse_Error_Corrupt;
+    if (ReadChar() != '{') return Parse_Error_Corrupt;
     if (entry->type == Parse_Type_Container) {
         ParseContainerProc function = ContainerProcOf(entry->data3);
         if (function) return function(this, entry, nullptr);
@@ -45,7 +45,7 @@ ParseResult ParseObject::ParseContainer(ParseVar* entry, const char* name) {
         ParseResult result = entry->before(this, nullptr, entry);
         if (result != Parse_OK) return result;
     }
-    if (NextChar() != '{') return Parse_Error_Corrupt;
+    if (ReadChar() != '{') return Parse_Error_Corrupt;
     ParseResult result;
     ParseContainerProc function = ContainerProcOf(entry->data3);
     if (function) result = function(this, entry, name);

@@ -22,17 +22,21 @@ int ParseObject::EndLine(int c) {
     return '\n';
 }
 
-// ReadChar's way when the push-back stack holds something or the stream has nothing buffered.
-int ParseObject::SlowChar() {
-    int c = ReadRawChar();
+int ParseObject::FinishReadChar(int c) {
+    if (c < 0) c = ReadRawChar();  // the push-back stack, or one byte of the stream
+    else if (c == zelparse::kEndOfInputByte) return -1;
     if (c != '\n' && c != '\r') return c;
     return EndLine(c);
 }
 
-int ParseObject::ReadChar() { return NextChar(); }
+// The library's own copy of the inline ReadChar, for the export table.
+#if defined(__GNUC__)
+__attribute__((used))
+#endif
+static int (ParseObject::*const kExportedReadChar)() = &ParseObject::ReadChar;
 
 int ParseObject::PeekChar() {
-    int c = NextChar();
+    int c = ReadChar();
     UnreadChar(c);
     return c;
 }

@@ -86,17 +86,4 @@ inline void ParseObject::UnreadChar(int c) {
     if (c == '\n') --mLineNumber;
 }
 
-// Most characters come straight from the stream's buffer and need nothing more.
-inline int ParseObject::NextChar() {
-    if (mPushCount == 0) {
-        int c = mIO->TakeBufferedByte();
-        if (c > '\r') return c;
-        if (c >= 0) {
-            if (c == '\n' || c == '\r') return EndLine(c);
-            return c == zelparse::kEndOfInputByte ? -1 : c;
-        }
-    }
-    return SlowChar();
-}
-
 #endif  // ZELPARSE_CHAR_READER_H

@@ -6,7 +6,7 @@ using zelparse::BoundedText;
 using zelparse::TakeRun;
 
 ParseResult ParseObject::ReadLine(char* buffer, uint64_t size) {
-    int c = NextChar();
+    int c = ReadChar();
     if (c == -1) return Parse_Error_EOF;
     BoundedText text(buffer, size);
     while (!text.Full()) {
@@ -17,7 +17,7 @@ ParseResult ParseObject::ReadLine(char* buffer, uint64_t size) {
         text.Put(c);
         TakeRun(this, zelparse::kLineByte, text.Room(),
                 [&text](const unsigned char* bytes, uint64_t count) { text.Put(bytes, count); });
-        c = NextChar();
+        c = ReadChar();
     }
     // The buffer is full. The line end that comes right here belongs to the line just read;
     // any other character is given back, so the next call goes on with it.

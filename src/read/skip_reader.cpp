@@ -5,11 +5,11 @@ ParseResult ParseObject::SkipBlock() {
     uint64_t depth = 1;
     for (;;) {
         zelparse::SkipRun(this, zelparse::kSkipByte);
-        int c = NextChar();
+        int c = ReadChar();
         if (c == -1) return Parse_Error_Unexpected_EOF;
         if (c == '\\') {
             // The escaped character is not looked at, so an escaped brace does not count.
-            if (NextChar() == -1) return Parse_Error_Unexpected_EOF;
+            if (ReadChar() == -1) return Parse_Error_Unexpected_EOF;
         } else if (c == '{') {
             ++depth;
         } else if (c == '}' && --depth == 0) {
@@ -23,10 +23,10 @@ ParseResult ParseObject::SkipTo(char target) {
     const int wanted = static_cast<signed char>(target);  // NOLINT(bugprone-signed-char-misuse)
     for (;;) {
         if (wanted == '\n') zelparse::SkipRun(this, zelparse::kSkipByte);
-        int c = NextChar();
+        int c = ReadChar();
         if (c == -1) return Parse_Error_EOF;
         if (c == '\\') {
-            if (NextChar() == -1) return Parse_Error_EOF;
+            if (ReadChar() == -1) return Parse_Error_EOF;
         } else if (c == wanted) {
             return Parse_OK;
         } else if (c == '{') {
@@ -37,7 +37,7 @@ ParseResult ParseObject::SkipTo(char target) {
 }
 
 ParseResult ParseObject::SkipValue() {
-    int c = NextChar();
+    int c = ReadChar();
     if (c == '{') return SkipBlock();
     if (c == '\n') return Parse_OK;
     // The first character is not looked at again: a backslash there hides nothing.

@@ -16,11 +16,11 @@ inline unsigned OctalTerm(int c, int scale) {
 
 template <typename Sink>
 ParseResult ParseObject::ReadStringInto(Sink& value) {
-    int c = NextChar();
+    int c = ReadChar();
     if (c == '{') {
         for (;;) {
             zelparse::TakeRun(this, zelparse::kBracedByte, UINT64_MAX, value);
-            c = NextChar();
+            c = ReadChar();
             if (c == -1 || c == '}') break;  // an unclosed string ends with the input
             if (c == '{') {
                 UnreadChar(c);
@@ -29,7 +29,7 @@ ParseResult ParseObject::ReadStringInto(Sink& value) {
             }
             if (c == '\n') continue;  // raw line ends are not part of the value
             if (c == '\\') {
-                c = NextChar();
+                c = ReadChar();
                 if (c == -1) break;
                 switch (c) {
                 case 'b': c = 0x08; break;
@@ -40,8 +40,8 @@ ParseResult ParseObject::ReadStringInto(Sink& value) {
                     if (c >= '0' && c <= '7') {
                         // Always two more characters, whatever they are; one that is the end
                         // of input adds nothing.
-                        int second = NextChar();
-                        int third = NextChar();
+                        int second = ReadChar();
+                        int third = ReadChar();
                         unsigned byte = zelparse::OctalTerm(c, 64);
                         if (second != -1) byte |= zelparse::OctalTerm(second, 8);
                         if (third != -1) byte |= zelparse::OctalTerm(third, 1);
@@ -59,7 +59,7 @@ ParseResult ParseObject::ReadStringInto(Sink& value) {
         while (!zelparse::IsSpace(c)) {
             value.Add(c);
             zelparse::TakeRun(this, zelparse::kBareByte, UINT64_MAX, value);
-            c = NextChar();
+            c = ReadChar();
             if (c == -1 || c == '{' || c == '}') break;
         }
         if (c != -1) UnreadChar(c);

@@ -10,7 +10,7 @@ using zelparse::TakeRun;
 ParseResult ParseObject::SkipWhitespace() {
     for (;;) {
         SkipRun(this, zelparse::kBlankByte);
-        int c = NextChar();
+        int c = ReadChar();
         if (c == -1) return Parse_Error_EOF;
         if (!IsSpace(c)) {
             UnreadChar(c);
@@ -25,7 +25,7 @@ ParseResult ParseObject::GetToken(char* buffer, uint64_t size) {
     auto store = [&text](const unsigned char* bytes, uint64_t count) { text.Put(bytes, count); };
     for (;;) {
         TakeRun(this, zelparse::kTokenByte, UINT64_MAX, store);
-        int c = NextChar();
+        int c = ReadChar();
         if (c == -1) break;
         if (IsSpace(c)) {
             // The line feed is given back so that the line is counted where it ends.
@@ -55,7 +55,7 @@ ParseResult ParseObject::GetItemName(char* buffer, uint64_t size) {
             return Parse_OK;
     }
     if (SkipWhitespace() == Parse_Error_EOF) return Parse_Error_EOF;
-    int c = NextChar();
+    int c = ReadChar();
     if (c == -1) return Parse_Error_EOF;
     if (c == '=') return SkipWhitespace();
     UnreadChar(c);
