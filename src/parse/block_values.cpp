@@ -7,7 +7,7 @@ using namespace zelparse;
 ParseResult ParseObject::ReadCallbackValue(ParseVar* entry, void* record) {
     void* target = PointerOf<void>(entry->data2);
     if (!target) target = record;
-    ParseVarProc function = ProcOf(entry->data1);
+    ParseVarProc function = CellAs<ParseVarProc>(entry->data1);
     const uint32_t bits = static_cast<uint32_t>(FirstHalf(entry->data3)) & 0xFF;
     if (bits & Parse_Callback_Direct) return function(this, target, entry);
 
@@ -31,7 +31,7 @@ ParseResult ParseObject::ReadCallbackValue(ParseVar* entry, void* record) {
 ParseResult ParseObject::ReadBlockValue(ParseVar* entry, void* record) {
     if (ReadChar() != '{') return Parse_Error_Corrupt;
     if (entry->type == Parse_Type_Container) {
-        ParseContainerProc function = ContainerProcOf(entry->data3);
+        ParseContainerProc function = CellAs<ParseContainerProc>(entry->data3);
         if (function) return function(this, entry, nullptr);
     }
     void* subRecord = PointerOf<void>(entry->data2);
@@ -47,7 +47,7 @@ ParseResult ParseObject::ParseContainer(ParseVar* entry, const char* name) {
     }
     if (ReadChar() != '{') return Parse_Error_Corrupt;
     ParseResult result;
-    ParseContainerProc function = ContainerProcOf(entry->data3);
+    ParseContainerProc function = CellAs<ParseContainerProc>(entry->data3);
     if (function) result = function(this, entry, name);
     else result = ParseTable(PointerOf<ParseVar>(entry->data1), PointerOf<void>(entry->data2));
     if (result == Parse_OK && entry->after) result = entry->after(this, nullptr, entry);

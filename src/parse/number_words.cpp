@@ -21,6 +21,16 @@ int HexDigit(char c) {
 // Beyond this a magnitude only needs to be known as too large.
 const uint64_t kMagnitudeCap = uint64_t(1) << 40;
 
+// The signed 32-bit value of a sign and a magnitude, saturated, and which way it overflowed.
+Decimal Saturate(bool negative, uint64_t magnitude) {
+    if (negative) {
+        if (magnitude > uint64_t(INT32_MAX) + 1) return {INT32_MIN, -1};
+        return {static_cast<int32_t>(-static_cast<int64_t>(magnitude)), 0};
+    }
+    if (magnitude > uint64_t(INT32_MAX)) return {INT32_MAX, 1};
+    return {static_cast<int32_t>(magnitude), 0};
+}
+
 }  // namespace
 
 // As atol reads: a sign, then decimal digits up to the first other character.
@@ -30,12 +40,7 @@ Decimal ParseDecimal(const char* word) {
     uint64_t magnitude = 0;
     for (; IsDigit(*word); ++word)
         if (magnitude < kMagnitudeCap) magnitude = magnitude * 10 + static_cast<uint64_t>(*word - '0');
-    if (negative) {
-        if (magnitude > uint64_t(INT32_MAX) + 1) return {INT32_MIN, -1};
-        return {static_cast<int32_t>(-static_cast<int64_t>(magnitude)), 0};
-    }
-    if (magnitude > uint64_t(INT32_MAX)) return {INT32_MAX, 1};
-    return {static_cast<int32_t>(magnitude), 0};
+    return Saturate(negative, magnitude);
 }
 
 // As strtol with base 16 reads into 32 bits: a sign, an optional 0x, hexadecimal digits; a
@@ -47,11 +52,7 @@ int32_t ParseHex(const char* word) {
     uint64_t magnitude = 0;
     for (int digit; (digit = HexDigit(*word)) >= 0; ++word)
         if (magnitude < kMagnitudeCap) magnitude = magnitude * 16 + static_cast<uint64_t>(digit);
-    if (negative) {
-        if (magnitude > uint64_t(INT32_MAX) + 1) return INT32_MIN;
-        return static_cast<int32_t>(-static_cast<int64_t>(magnitude));
-    }
-    return magnitude > uint64_t(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(magnitude);
+    return Saturate(negative, magnitude).value;
 }
 
 // As atof reads in the "C" locale. Where the host's locale has another decimal point, strtod

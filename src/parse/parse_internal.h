@@ -3,6 +3,7 @@
 #ifndef ZELPARSE_PARSE_INTERNAL_H
 #define ZELPARSE_PARSE_INTERNAL_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -16,37 +17,18 @@
 
 namespace zelparse {
 
-// Cells are read by their bytes, whichever member a table initialised.
-inline int32_t FirstHalf(const ParseCell& cell) {
-    int32_t value;
-    std::memcpy(&value, &cell, sizeof value);
+// Cells are read by their bytes, whichever member a table initialised: a T at byte at.
+template <typename T>
+T CellAs(const ParseCell& cell, size_t at = 0) {
+    T value;
+    std::memcpy(&value, reinterpret_cast<const unsigned char*>(&cell) + at, sizeof value);
     return value;
 }
-inline int32_t SecondHalf(const ParseCell& cell) {
-    int32_t value;
-    std::memcpy(&value, reinterpret_cast<const unsigned char*>(&cell) + 4, sizeof value);
-    return value;
-}
-inline uint64_t NumberOf(const ParseCell& cell) {
-    uint64_t value;
-    std::memcpy(&value, &cell, sizeof value);
-    return value;
-}
+inline int32_t FirstHalf(const ParseCell& cell) { return CellAs<int32_t>(cell); }
+inline int32_t SecondHalf(const ParseCell& cell) { return CellAs<int32_t>(cell, 4); }
 template <typename T>
 T* PointerOf(const ParseCell& cell) {
-    void* pointer;
-    std::memcpy(&pointer, &cell, sizeof pointer);
-    return static_cast<T*>(pointer);
-}
-inline ParseVarProc ProcOf(const ParseCell& cell) {
-    ParseVarProc proc;
-    std::memcpy(&proc, &cell, sizeof proc);
-    return proc;
-}
-inline ParseContainerProc ContainerProcOf(const ParseCell& cell) {
-    ParseContainerProc proc;
-    std::memcpy(&proc, &cell, sizeof proc);
-    return proc;
+    return static_cast<T*>(CellAs<void*>(cell));
 }
 
 // Names and keywords compare bytewise with only A to Z folded onto a to z.

@@ -12,8 +12,6 @@ const int32_t kEndPass = INT32_MAX;
 // The name buffer of each level: 49 characters and the terminator.
 const uint64_t kNameSize = 50;
 
-bool IsComment(const char* word) { return word[0] == '#' || (word[0] == '/' && word[1] == '/'); }
-
 bool IsCatchAll(const ParseVar* entry) {
     return !entry->name && entry->type == Parse_Type_Callback && (entry->flags & Parse_Flag_Any_Name);
 }
@@ -71,14 +69,14 @@ ParseResult ParseObject::ParseTable(ParseVar* table, void* record) {
             ParseVar* bare = FindBareWordEntry(table);
             if (!bare) break;
             // What the function returns goes on through the loop as for an item name.
-            result = ProcOf(bare->data1)(this, word, bare);
+            result = CellAs<ParseVarProc>(bare->data1)(this, word, bare);
         }
         if (result == Parse_Error_EOF) {
             if (mDepth > 1) result = Parse_Error_Unexpected_EOF;
             break;
         }
         if (result != Parse_OK) break;
-        if (IsComment(word)) {
+        if (IsCommentWord(word)) {
             SkipTo('\n');
             continue;  // the CONTAINER mark stays
         }

@@ -221,7 +221,7 @@ ZELPARSE_NOINLINE ParseResult ParseObject::ReadTokenValue(ParseVar* entry, unsig
 // A fixed string goes straight into the caller's array. A dynamic one is read whole, however
 // long, and its copy belongs to the entry until its next value or the end of the parse.
 ZELPARSE_NOINLINE ParseResult ParseObject::ReadStringValue(ParseVar* entry, unsigned char* destination) {
-    const uint64_t capacity = NumberOf(entry->data1);
+    const uint64_t capacity = CellAs<uint64_t>(entry->data1);
     if (capacity != 0) {
         uint64_t count = 0;
         ParseResult result = ReadString(reinterpret_cast<char*>(destination), capacity, &count);

@@ -29,6 +29,8 @@ public:
         }
         while (count--) *out++ = static_cast<char>(*bytes++);  // names and numbers are short
     }
+    // As a sink of byte runs (TakeRun).
+    void operator()(const unsigned char* bytes, uint64_t count) { Put(bytes, count); }
     uint64_t Room() const { return mRoom - mStored; }
     bool Full() const { return mStored >= mRoom; }
     // Terminates what was stored.

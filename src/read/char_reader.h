@@ -8,7 +8,10 @@
 namespace zelparse {
 
 // The six whitespace bytes of the format, whatever the locale says.
-inline bool IsSpace(int c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+constexpr bool IsSpace(int c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+// A token that begins a comment: "#" or "//".
+inline bool IsCommentWord(const char* word) { return word[0] == '#' || (word[0] == '/' && word[1] == '/'); }
 
 // The byte that ends the input inside a stream.
 constexpr int kEndOfInputByte = 0x04;
@@ -16,26 +19,25 @@ constexpr int kEndOfInputByte = 0x04;
 // Classes of bytes that a reader takes as they are, in runs straight from the stream's
 // buffer: none of them is a line end, the byte 0x04 or anything else the reader looks at.
 enum : uint8_t {
-    kTokenByte = 0x01,   // not whitespace, '=' (braces belong to tokens)
-    kBareByte = 0x02,    // not whitespace, '{', '}'
-    kBracedByte = 0x04,  // not '{', '}', backslash, CR, LF
-    kSkipByte = 0x08,    // not '{', '}', backslash, CR, LF
-    kLineByte = 0x10,    // not CR, LF
-    kBlankByte = 0x20,   // whitespace that is not a line end
+    kTokenByte = 0x01,  // not whitespace, '=' (braces belong to tokens)
+    kBareByte = 0x02,   // not whitespace, '{', '}'
+    kBlockByte = 0x04,  // inside braces (strings, skipped blocks): not '{', '}', backslash, CR, LF
+    kLineByte = 0x08,   // not CR, LF
+    kBlankByte = 0x10,  // whitespace that is not a line end
 };
 
 struct ByteClasses {
     uint8_t of[256];
     constexpr ByteClasses() : of() {
         for (int b = 0; b < 256; ++b) {
-            const bool space = b == ' ' || (b >= 0x09 && b <= 0x0D);
+            const bool space = IsSpace(b);
             const bool lineEnd = b == '\n' || b == '\r';
             const bool brace = b == '{' || b == '}';
             uint8_t bits = 0;
             if (b != kEndOfInputByte) {
                 if (!space && b != '=') bits |= kTokenByte;
                 if (!space && !brace) bits |= kBareByte;
-                if (!brace && b != '\\' && !lineEnd) bits |= kBracedByte | kSkipByte;
+                if (!brace && b != '\\' && !lineEnd) bits |= kBlockByte;
                 if (!lineEnd) bits |= kLineByte;
                 if (space && !lineEnd) bits |= kBlankByte;
             }
@@ -58,7 +60,8 @@ inline void TakeRun(ParseObject* parser, uint8_t byteClass, uint64_t limit, Sink
     const unsigned char* p = begin;
     const uint8_t* classes = kByteClasses.of;
     // Four at a time while four are left: one test of the end for four bytes.
-    while (end - p >= 4 && (classes[p[0]] & classes[p[1]] & classes[p[2]] & classes[p[3]] & byteClass)) p += 4;
+    while (end - p >= 4 && (classes[p[0]] & classes[p[1]] & classes[p[2]] & classes[p[3]] & byteClass))
+        p += 4;
     while (p != end && (classes[*p] & byteClass)) ++p;
     if (p == begin) return;
     sink(begin, static_cast<uint64_t>(p - begin));

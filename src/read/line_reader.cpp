@@ -15,8 +15,7 @@ ParseResult ParseObject::ReadLine(char* buffer, uint64_t size) {
             return Parse_OK;
         }
         text.Put(c);
-        TakeRun(this, zelparse::kLineByte, text.Room(),
-                [&text](const unsigned char* bytes, uint64_t count) { text.Put(bytes, count); });
+        TakeRun(this, zelparse::kLineByte, text.Room(), text);
         c = ReadChar();
     }
     // The buffer is full. The line end that comes right here belongs to the line just read;

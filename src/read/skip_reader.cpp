@@ -4,7 +4,7 @@
 ParseResult ParseObject::SkipBlock() {
     uint64_t depth = 1;
     for (;;) {
-        zelparse::SkipRun(this, zelparse::kSkipByte);
+        zelparse::SkipRun(this, zelparse::kBlockByte);
         int c = ReadChar();
         if (c == -1) return Parse_Error_Unexpected_EOF;
         if (c == '\\') {
@@ -22,7 +22,7 @@ ParseResult ParseObject::SkipTo(char target) {
     // Compared as a char widened with its sign, so only a character below 0x80 is ever found.
     const int wanted = static_cast<signed char>(target);  // NOLINT(bugprone-signed-char-misuse)
     for (;;) {
-        if (wanted == '\n') zelparse::SkipRun(this, zelparse::kSkipByte);
+        if (wanted == '\n') zelparse::SkipRun(this, zelparse::kBlockByte);
         int c = ReadChar();
         if (c == -1) return Parse_Error_EOF;
         if (c == '\\') {

@@ -15,7 +15,7 @@ struct BoundedValue {
         ++count;
     }
     void operator()(const unsigned char* bytes, uint64_t n) {
-        text.Put(bytes, n);
+        text(bytes, n);
         count += n;
     }
     void End() { text.End(); }

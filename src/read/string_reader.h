@@ -19,7 +19,7 @@ ParseResult ParseObject::ReadStringInto(Sink& value) {
     int c = ReadChar();
     if (c == '{') {
         for (;;) {
-            zelparse::TakeRun(this, zelparse::kBracedByte, UINT64_MAX, value);
+            zelparse::TakeRun(this, zelparse::kBlockByte, UINT64_MAX, value);
             c = ReadChar();
             if (c == -1 || c == '}') break;  // an unclosed string ends with the input
             if (c == '{') {

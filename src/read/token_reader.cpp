@@ -22,9 +22,8 @@ ParseResult ParseObject::SkipWhitespace() {
 ParseResult ParseObject::GetToken(char* buffer, uint64_t size) {
     if (SkipWhitespace() == Parse_Error_EOF) return Parse_Error_EOF;
     BoundedText text(buffer, size);
-    auto store = [&text](const unsigned char* bytes, uint64_t count) { text.Put(bytes, count); };
     for (;;) {
-        TakeRun(this, zelparse::kTokenByte, UINT64_MAX, store);
+        TakeRun(this, zelparse::kTokenByte, UINT64_MAX, text);
         int c = ReadChar();
         if (c == -1) break;
         if (IsSpace(c)) {
@@ -51,8 +50,7 @@ ParseResult ParseObject::GetItemName(char* buffer, uint64_t size) {
     if (buffer && size) {
         for (const char* p = buffer; *p; ++p)
             if (*p == '{') return Parse_Error_Corrupt;
-        if (buffer[0] == '#' || buffer[0] == '}' || (buffer[0] == '/' && buffer[1] == '/'))
-            return Parse_OK;
+        if (buffer[0] == '}' || zelparse::IsCommentWord(buffer)) return Parse_OK;
     }
     if (SkipWhitespace() == Parse_Error_EOF) return Parse_Error_EOF;
     int c = ReadChar();

@@ -1,5 +1,6 @@
 # Reads the dynamic symbol table of the shared library: the plain C names and the C++ names
 # of the public interface must be there, and nothing else may be.
+include(${CMAKE_CURRENT_LIST_DIR}/export_rules.cmake)
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE raw RESULT_VARIABLE r1)
 execute_process(COMMAND nm -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE demangled RESULT_VARIABLE r2)
 if(NOT r1 EQUAL 0 OR NOT r2 EQUAL 0)
@@ -42,8 +43,8 @@ foreach(line IN LISTS lines)
   if(symbol MATCHES "^__odr_asan")  # the sanitizer's own marks beside exported data
     continue()
   endif()
-  if(symbol MATCHES "^(ParseObject::|Zel[A-Za-z]*::|Parse[A-Za-z]*\\(|Parse[A-Za-z]*$|NeedsBraces\\(|(vtable|typeinfo|typeinfo name) for Zel[A-Za-z]*$)")
-    if(symbol MATCHES "ParseObject::ParseObject\\(|RecordErrorName|::(ReadRawChar|UnreadChar|EndLine|GetItemName|SkipBlock|SkipTo|SkipValue|ReadStringInto|ParseTable|CheckEntries|ParseContainer|ReadValue|ReadTokenValue|ReadStringValue|ReadCallbackValue|ReadBlockValue|PutChar|PutString|PutFormat|PutVFormat|PutIndent|PutNewLine|PutEscaped|PutBraced|PutValue|Fail|Flush|WriteThrough|Release|SetReadArea)\\(")
+  if(symbol MATCHES "${ZELPARSE_PUBLIC_SYMBOL}")
+    if(symbol MATCHES "${ZELPARSE_INTERNAL_SYMBOL}")
       list(APPEND failures "internal member exported: ${symbol}")
     endif()
   else()

@@ -3,6 +3,7 @@
 #
 #   cmake -DLIBRARY=zelparse.dll -DOBJDUMP=x86_64-w64-mingw32-objdump
 #         -DCXXFILT=x86_64-w64-mingw32-c++filt -P check_exports_pe.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/export_rules.cmake)
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE headers RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p failed on ${LIBRARY}")
@@ -64,8 +65,8 @@ foreach(symbol IN LISTS symbols)
   if(symbol STREQUAL "")
     continue()
   endif()
-  if(symbol MATCHES "^(ParseObject::|Zel[A-Za-z]*::|Parse[A-Za-z]*\\(|Parse[A-Za-z]*$|NeedsBraces\\(|(vtable|typeinfo|typeinfo name) for Zel[A-Za-z]*$)")
-    if(symbol MATCHES "ParseObject::ParseObject\\(|RecordErrorName|Factory|::Internal::|::(ReadRawChar|UnreadChar|EndLine|GetItemName|SkipBlock|SkipTo|SkipValue|ReadStringInto|ParseTable|CheckEntries|ParseContainer|ReadValue|ReadTokenValue|ReadStringValue|ReadCallbackValue|ReadBlockValue|PutChar|PutString|PutFormat|PutVFormat|PutIndent|PutNewLine|PutEscaped|PutBraced|PutValue|Fail|Flush|WriteThrough|Release|SetReadArea)\\(")
+  if(symbol MATCHES "${ZELPARSE_PUBLIC_SYMBOL}")
+    if(symbol MATCHES "${ZELPARSE_INTERNAL_SYMBOL}")
       list(APPEND failures "internal member exported: ${symbol}")
     elseif(symbol MATCHES "^Parse(Close|SetAbort|SetMeter|SetVerbose)\\(|^Parse(Open|OpenWrite)File\\(char const\\*\\)")
       list(APPEND failures "C function exported with a C++ name: ${symbol}")
