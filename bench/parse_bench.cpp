@@ -43,6 +43,7 @@ ParseResult CountItem(ParseObject*, void* record, ParseVar*) {
 
 const uint32_t kRepeat = Parse_Flag_Multiple;
 
+// clang-format off
 ParseVar kGeometryTable[] = {
     {"x", Parse_Type_Int, offsetof(Item, geometry.x), 4, {}, {}, {}, nullptr, nullptr, kRepeat},
     {"y", Parse_Type_Int, offsetof(Item, geometry.y), 4, {}, {}, {}, nullptr, nullptr, kRepeat},
@@ -50,7 +51,9 @@ ParseVar kGeometryTable[] = {
     {"height", Parse_Type_UInt, offsetof(Item, geometry.height), 2, {}, {}, {}, nullptr, nullptr, kRepeat},
     {},
 };
+// clang-format on
 
+// clang-format off
 ParseVar kItemTable[] = {
     {"id", Parse_Type_Int, offsetof(Item, id), 4, {}, {}, {}, nullptr, nullptr, kRepeat},
     {"scale", Parse_Type_Float, offsetof(Item, scale), 8, {}, {}, {}, nullptr, nullptr, kRepeat},
@@ -61,11 +64,14 @@ ParseVar kItemTable[] = {
     {"geometry", Parse_Type_Table, 0, 0, {kGeometryTable}, {}, {}, nullptr, nullptr, kRepeat},
     {},
 };
+// clang-format on
 
+// clang-format off
 ParseVar kFileTable[] = {
     {"item", Parse_Type_Table, 0, 0, {kItemTable}, {}, {}, nullptr, CountItem, kRepeat},
     {},
 };
+// clang-format on
 
 // Writes the file in pieces, so the text itself never sits in this process's memory.
 std::string MakeFile(uint64_t megabytes) {
@@ -83,10 +89,12 @@ std::string MakeFile(uint64_t megabytes) {
         piece += "\tscale = " + std::to_string(static_cast<double>(i % 1000) / 8.0) + "\r\n";
         piece += "\tvisible = " + std::string(i % 2 ? "True" : "False") + "\r\n";
         piece += "\tname = item_" + std::to_string(i) + "\r\n";
-        piece += "\tnote = {A note with spaces, a tab\\t and a brace \\} for item " + std::to_string(i) + "}\r\n";
+        piece +=
+            "\tnote = {A note with spaces, a tab\\t and a brace \\} for item " + std::to_string(i) + "}\r\n";
         piece += "\tmode = " + std::string(kModes[i % 3]) + "\r\n";
-        piece += "\tgeometry = {\r\n\t\tx = " + std::to_string(i % 1920) + "\r\n\t\ty = " +
-                 std::to_string(i % 1080) + "\r\n\t\twidth = 640\r\n\t\theight = 480\r\n\t}\r\n";
+        piece += "\tgeometry = {\r\n\t\tx = " + std::to_string(i % 1920) +
+                 "\r\n\t\ty = " + std::to_string(i % 1080) +
+                 "\r\n\t\twidth = 640\r\n\t\theight = 480\r\n\t}\r\n";
         piece += "}\r\n\r\n";
         out << piece;
         written += piece.size();

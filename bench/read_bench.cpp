@@ -46,7 +46,8 @@ const std::string& LongStrings() {
     static const std::string text = [] {
         std::string t;
         std::string value;
-        for (int i = 0; i < 4096; ++i) value += (i % 97 == 0) ? "\\t" : std::string(1, static_cast<char>('a' + i % 26));
+        for (int i = 0; i < 4096; ++i)
+            value += (i % 97 == 0) ? "\\t" : std::string(1, static_cast<char>('a' + i % 26));
         while (t.size() < (16u << 20)) t += "{" + value + "}\r\n";
         return t;
     }();
@@ -149,7 +150,8 @@ void BM_LongStrings_Memory(benchmark::State& state) {
         benchmark::DoNotOptimize(ReadStrings(parser));
         ParseClose(parser);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(LongStrings().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(LongStrings().size()));
 }
 void BM_ReadChar_File(benchmark::State& state) { Run(state, OpenFile, CountChars); }
 void BM_ReadChar_CallersStream(benchmark::State& state) { Run(state, OpenPlain, CountChars); }

@@ -24,10 +24,10 @@ struct Layer {
 struct Scene {
     char title[64];
     double scale;
-    uint8_t mode;      // an index into kModes
+    uint8_t mode;  // an index into kModes
     uint8_t visible;
-    int32_t colour;    // 0xRRGGBB
-    uint32_t flags;    // kGrid, kSnap
+    int32_t colour;  // 0xRRGGBB
+    uint32_t flags;  // kGrid, kSnap
     struct {
         int32_t x, y;
         int32_t width, height;
@@ -64,11 +64,13 @@ ParseResult ReadPoints(ParseObject* parser, void* record, ParseVar*) {
 }
 
 // A layer: its own small table, into the next free layer of the record.
+// clang-format off
 ParseVar kLayerTable[] = {
     {"opacity", Parse_Type_Int, offsetof(Layer, opacity), 4, {0, 100}, {100}, {}, nullptr, nullptr, Parse_Flag_Default},
     {"locked", Parse_Type_Bool, offsetof(Layer, locked), 1},
     {},
 };
+// clang-format on
 
 Scene* gReading = nullptr;  // the record the container function fills
 
@@ -80,6 +82,7 @@ ParseResult ReadLayer(ParseObject* parser, ParseVar*, const char* name) {
     return parser->Parse(kLayerTable, layer);
 }
 
+// clang-format off
 ParseVar kWindowTable[] = {
     {"x", Parse_Type_Int, offsetof(Scene, window.x), 4},
     {"y", Parse_Type_Int, offsetof(Scene, window.y), 4},
@@ -87,7 +90,9 @@ ParseVar kWindowTable[] = {
     {"height", Parse_Type_Int, offsetof(Scene, window.height), 4, {1, 16384}, {}, {}, nullptr, nullptr, Parse_Flag_Required},
     {},
 };
+// clang-format on
 
+// clang-format off
 ParseVar kSceneTable[] = {
     {"title", Parse_Type_String, offsetof(Scene, title), 0, {sizeof Scene::title}},
     {"scale", Parse_Type_Float, offsetof(Scene, scale), 8, {&kMinScale}, {&kMaxScale}, {&kDefaultScale}, nullptr,
@@ -102,6 +107,7 @@ ParseVar kSceneTable[] = {
     {nullptr, Parse_Type_Container, 0, 0, {}, {}, {ReadLayer}},
     {},
 };
+// clang-format on
 
 // Reads the file into the record; prints the message and returns false on an error.
 bool ReadScene(const char* path, Scene* scene) {
@@ -161,13 +167,15 @@ bool WriteScene(const char* path, const Scene& scene) {
 }
 
 void PrintScene(const Scene& scene) {
-    std::printf("  title    %s\n  scale    %g\n  mode     %s\n  visible  %s\n  colour   #%06x\n",
-                scene.title, scene.scale, kModes[scene.mode], scene.visible ? "yes" : "no",
+    std::printf("  title    %s\n  scale    %g\n  mode     %s\n  visible  %s\n  colour   #%06x\n", scene.title,
+                scene.scale, kModes[scene.mode], scene.visible ? "yes" : "no",
                 static_cast<unsigned>(scene.colour));
-    std::printf("  grid     %s\n  snap     %s\n", scene.flags & kGrid ? "on" : "off", scene.flags & kSnap ? "on" : "off");
+    std::printf("  grid     %s\n  snap     %s\n", scene.flags & kGrid ? "on" : "off",
+                scene.flags & kSnap ? "on" : "off");
     std::printf("  window   %d,%d %dx%d\n  points  ", scene.window.x, scene.window.y, scene.window.width,
                 scene.window.height);
-    for (int i = 0; i < scene.pointCount; ++i) std::printf(" (%d,%d)", scene.points[i][0], scene.points[i][1]);
+    for (int i = 0; i < scene.pointCount; ++i)
+        std::printf(" (%d,%d)", scene.points[i][0], scene.points[i][1]);
     std::printf("\n");
     for (int i = 0; i < scene.layerCount; ++i)
         std::printf("  layer    %s: opacity %d%%%s\n", scene.layers[i].name, scene.layers[i].opacity,
@@ -175,14 +183,16 @@ void PrintScene(const Scene& scene) {
 }
 
 bool SameScene(const Scene& a, const Scene& b) {
-    if (std::strcmp(a.title, b.title) != 0 || a.scale != b.scale || a.mode != b.mode || a.visible != b.visible ||
-        a.colour != b.colour || a.flags != b.flags || std::memcmp(&a.window, &b.window, sizeof a.window) != 0 ||
-        a.pointCount != b.pointCount || a.layerCount != b.layerCount)
+    if (std::strcmp(a.title, b.title) != 0 || a.scale != b.scale || a.mode != b.mode ||
+        a.visible != b.visible || a.colour != b.colour || a.flags != b.flags ||
+        std::memcmp(&a.window, &b.window, sizeof a.window) != 0 || a.pointCount != b.pointCount ||
+        a.layerCount != b.layerCount)
         return false;
-    if (std::memcmp(a.points, b.points, sizeof a.points[0] * static_cast<size_t>(a.pointCount)) != 0) return false;
+    if (std::memcmp(a.points, b.points, sizeof a.points[0] * static_cast<size_t>(a.pointCount)) != 0)
+        return false;
     for (int i = 0; i < a.layerCount; ++i)
-        if (std::strcmp(a.layers[i].name, b.layers[i].name) != 0 || a.layers[i].opacity != b.layers[i].opacity ||
-            a.layers[i].locked != b.layers[i].locked)
+        if (std::strcmp(a.layers[i].name, b.layers[i].name) != 0 ||
+            a.layers[i].opacity != b.layers[i].opacity || a.layers[i].locked != b.layers[i].locked)
             return false;
     return true;
 }

@@ -273,8 +273,8 @@ private:
 //     std::string text(out.Data(), out.Size());
 class ZELPARSE_API ZelMemIO : public ZelIO {
 public:
-    ZelMemIO() = default;                         // empty, for writing
-    ZelMemIO(const void* data, uint64_t size);    // reads the given bytes
+    ZelMemIO() = default;                       // empty, for writing
+    ZelMemIO(const void* data, uint64_t size);  // reads the given bytes
     ~ZelMemIO() override;
 
     // Reads the given bytes from their start; a buffer written before is released.

@@ -29,27 +29,27 @@
 
 // Result codes. Each has a message; GetErrorString fills in the file, the line and the name.
 enum ParseResult : int32_t {
-    Parse_OK = 0,                    // (no message)
-    Parse_Error_EOF = 1,             // "Unexpected end of file '%s'"; the normal end of the top level
-    Parse_Error_Open = 2,            // "Could not open file '%s'"
-    Parse_Error_Invalid_File = 3,    // "Invalid file '%s'" (for callers; the library never raises it)
-    Parse_Error_Memory = 4,          // "Out of memory parsing file '%s', line %d"
-    Parse_Error_Corrupt = 5,         // "Corrupt file: '%s', line %d"
-    Parse_Error_Write = 6,           // "Error writing file '%s'"
-    Parse_Error_Too_Small = 7,       // "Value too small for item: file '%s', line %d"
-    Parse_Error_Too_Large = 8,       // "Value too large for item: file '%s', line %d"
-    Parse_Error_Bool = 9,            // "Value must be either TRUE or FALSE: file '%s', line %d"
-    Parse_Error_Binary = 10,         // "Value must be either 1 or 0: file '%s', line %d" (for callers)
-    Parse_Error_List = 11,           // "Value not legal for this list item: file '%s', line %d"
-    Parse_Error_String_Length = 12,  // "String value too long: file '%s', line %d"
-    Parse_Error_Number = 13,         // "Value not a valid number: file '%s', line %d"
-    Parse_Error_Unexpected_EOF = 14, // "Unexpected end of file '%s'"
-    Parse_Error_String = 15,         // "Invalid string: file '%s', line %d"
-    Parse_Error_Required = 16,       // "Required argument '%s' missing or out of order: file '%s', line %d"
-    Parse_Error_Abort = 17,          // "User Abort"
-    Parse_Error_Multiple = 18,       // "Multiple instances of '%s' found: file '%s', line %d"
-    Parse_Error_Unsupported = 19,    // "Unsupported option: file '%s', line %d"
-    Parse_Error_Generic = 20,        // "%s in file '%s', line %d", with the caller's own text
+    Parse_OK = 0,                     // (no message)
+    Parse_Error_EOF = 1,              // "Unexpected end of file '%s'"; the normal end of the top level
+    Parse_Error_Open = 2,             // "Could not open file '%s'"
+    Parse_Error_Invalid_File = 3,     // "Invalid file '%s'" (for callers; the library never raises it)
+    Parse_Error_Memory = 4,           // "Out of memory parsing file '%s', line %d"
+    Parse_Error_Corrupt = 5,          // "Corrupt file: '%s', line %d"
+    Parse_Error_Write = 6,            // "Error writing file '%s'"
+    Parse_Error_Too_Small = 7,        // "Value too small for item: file '%s', line %d"
+    Parse_Error_Too_Large = 8,        // "Value too large for item: file '%s', line %d"
+    Parse_Error_Bool = 9,             // "Value must be either TRUE or FALSE: file '%s', line %d"
+    Parse_Error_Binary = 10,          // "Value must be either 1 or 0: file '%s', line %d" (for callers)
+    Parse_Error_List = 11,            // "Value not legal for this list item: file '%s', line %d"
+    Parse_Error_String_Length = 12,   // "String value too long: file '%s', line %d"
+    Parse_Error_Number = 13,          // "Value not a valid number: file '%s', line %d"
+    Parse_Error_Unexpected_EOF = 14,  // "Unexpected end of file '%s'"
+    Parse_Error_String = 15,          // "Invalid string: file '%s', line %d"
+    Parse_Error_Required = 16,        // "Required argument '%s' missing or out of order: file '%s', line %d"
+    Parse_Error_Abort = 17,           // "User Abort"
+    Parse_Error_Multiple = 18,        // "Multiple instances of '%s' found: file '%s', line %d"
+    Parse_Error_Unsupported = 19,     // "Unsupported option: file '%s', line %d"
+    Parse_Error_Generic = 20,         // "%s in file '%s', line %d", with the caller's own text
 };
 
 // Bits of ParseObject::mFlags.
@@ -127,18 +127,18 @@ typedef ParseResult (*ParseContainerProc)(ParseObject* parser, ParseVar* entry, 
 
 // Entry types.
 enum : int32_t {
-    Parse_Type_End = 0,        // ends the table
-    Parse_Type_Bit = 1,        // data1: {mask, invert}; size 1, 2 or 4
-    Parse_Type_Bool = 2,       // data1: {invert, default}; size 1, 2 or 4
-    Parse_Type_Int = 3,        // data1: {minimum, maximum} ({0, 0}: the limits of size); data2: {default}
-    Parse_Type_Hex = 4,        // data1: {minimum, maximum} ({0, 0}: no check); data2: {default}
-    Parse_Type_Float = 5,      // size 4 or 8; data1, data2, data3: pointers to min, max, default
-    Parse_Type_String = 6,     // data1: capacity of the char array, or 0 for a const char* copy
-    Parse_Type_Callback = 7,   // data1: value function; data2: its target; data3: {callback bits}
-    Parse_Type_Table = 8,      // data1: sub-table; data2: its record (null: the current one)
-    Parse_Type_List = 9,       // data1: null-ended array of words; data2: {default index}
-    Parse_Type_Container = 10, // data1: sub-table; data2: its record; data3: ParseContainerProc
-    Parse_Type_UInt = 11,      // as Int, with the limits of an unsigned integer of size
+    Parse_Type_End = 0,         // ends the table
+    Parse_Type_Bit = 1,         // data1: {mask, invert}; size 1, 2 or 4
+    Parse_Type_Bool = 2,        // data1: {invert, default}; size 1, 2 or 4
+    Parse_Type_Int = 3,         // data1: {minimum, maximum} ({0, 0}: the limits of size); data2: {default}
+    Parse_Type_Hex = 4,         // data1: {minimum, maximum} ({0, 0}: no check); data2: {default}
+    Parse_Type_Float = 5,       // size 4 or 8; data1, data2, data3: pointers to min, max, default
+    Parse_Type_String = 6,      // data1: capacity of the char array, or 0 for a const char* copy
+    Parse_Type_Callback = 7,    // data1: value function; data2: its target; data3: {callback bits}
+    Parse_Type_Table = 8,       // data1: sub-table; data2: its record (null: the current one)
+    Parse_Type_List = 9,        // data1: null-ended array of words; data2: {default index}
+    Parse_Type_Container = 10,  // data1: sub-table; data2: its record; data3: ParseContainerProc
+    Parse_Type_UInt = 11,       // as Int, with the limits of an unsigned integer of size
 };
 
 // Entry flags.
@@ -184,8 +184,8 @@ union ParseCell {
 struct ParseVar {
     const char* name = nullptr;  // compared without regard to ASCII case; null: nameless
     int32_t type = Parse_Type_End;
-    uint64_t offset = 0;         // of the value in the record
-    uint64_t size = 0;           // of the value in bytes
+    uint64_t offset = 0;  // of the value in the record
+    uint64_t size = 0;    // of the value in bytes
     ParseCell data1{};
     ParseCell data2{};
     ParseCell data3{};
@@ -209,20 +209,20 @@ static_assert(offsetof(ParseVar, type) == 8 && offsetof(ParseVar, offset) == 16 
 // they are the library's to change.
 class ParseObject {
 public:
-    ZelIO* mIO;                  // the stream every byte goes through
-    uint32_t mFlags;             // Parse_Own_Stream, Parse_Write_File, Parse_Quiet, ...
-    uint64_t mLineNumber;        // current line, 1 for the first
-    int32_t mPushCount;          // characters on the push-back stack
-    int32_t mPushBack[10];       // the push-back stack; the last pushed is read first
-    int32_t mDepth;              // table levels being parsed, sections being written
-    char* mErrorName;            // the first name recorded by a Set_Parse_Error_ member, owned
+    ZelIO* mIO;             // the stream every byte goes through
+    uint32_t mFlags;        // Parse_Own_Stream, Parse_Write_File, Parse_Quiet, ...
+    uint64_t mLineNumber;   // current line, 1 for the first
+    int32_t mPushCount;     // characters on the push-back stack
+    int32_t mPushBack[10];  // the push-back stack; the last pushed is read first
+    int32_t mDepth;         // table levels being parsed, sections being written
+    char* mErrorName;       // the first name recorded by a Set_Parse_Error_ member, owned
     ParseAbortProc mAbortProc;
     void* mAbortData;
     ParseMeterProc mMeterProc;
     void* mMeterData;
-    char mFileName[1024];        // the name messages show: the path, or the stream's class name
-    ParseResult mResult;         // the current result
-    uint64_t mFileSize;          // the stream's size at open; 0 when it has none
+    char mFileName[1024];  // the name messages show: the path, or the stream's class name
+    ParseResult mResult;   // the current result
+    uint64_t mFileSize;    // the stream's size at open; 0 when it has none
 
     // The result of the latest object creation, finished parse level or failed open, on any
     // thread. It is the only report of why an open function returned null.
@@ -264,9 +264,9 @@ public:
     ZELPARSE_API ParseResult Set_Parse_Error_Generic(const char* text);
 
     // Output options, changeable at any time.
-    ZELPARSE_API void SetVerbose(bool verbose);          // false sets Parse_Quiet
-    ZELPARSE_API void SetWriteNewLine(bool newLine);     // false sets Parse_No_New_Line
-    ZELPARSE_API void SetSlashComments(bool slash);      // true sets Parse_Slash_Comments
+    ZELPARSE_API void SetVerbose(bool verbose);       // false sets Parse_Quiet
+    ZELPARSE_API void SetWriteNewLine(bool newLine);  // false sets Parse_No_New_Line
+    ZELPARSE_API void SetSlashComments(bool slash);   // true sets Parse_Slash_Comments
 
     // The writers' printf-style members have their formats checked by the compiler.
 #if defined(__GNUC__)
@@ -462,19 +462,19 @@ private:
     ParseResult RecordErrorName(const char* name, ParseResult code);
 
     // The character reader's own steps (defined inline for the library's readers).
-    int ReadRawChar();          // the top of the push-back stack, else one byte of the stream
-    void UnreadChar(int c);     // pushes c back; a full stack (10) drops it
+    int ReadRawChar();       // the top of the push-back stack, else one byte of the stream
+    void UnreadChar(int c);  // pushes c back; a full stack (10) drops it
     // The rest of ReadChar: c is a byte up to 13 it took from the buffer, or -1 when it took
     // none (the push-back stack holds something, or the buffer is empty). Called from the
     // inline ReadChar, so it is exported.
     ZELPARSE_API int FinishReadChar(int c);
-    int EndLine(int c);         // folds the line end c starts, reports progress, counts it
+    int EndLine(int c);  // folds the line end c starts, reports progress, counts it
 
     // Readers of the parse loop.
     ParseResult GetItemName(char* buffer, uint64_t size);
-    ParseResult SkipBlock();    // after a '{': up to its matching '}'
-    ParseResult SkipTo(char c); // up to and including c, honouring blocks and backslashes
-    ParseResult SkipValue();    // the value of an item nothing takes
+    ParseResult SkipBlock();     // after a '{': up to its matching '}'
+    ParseResult SkipTo(char c);  // up to and including c, honouring blocks and backslashes
+    ParseResult SkipValue();     // the value of an item nothing takes
     template <typename Sink>
     ParseResult ReadStringInto(Sink& value);  // ReadString's body, for any kind of buffer
 

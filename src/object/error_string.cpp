@@ -80,7 +80,8 @@ void ParseObject::GetErrorString(char* buffer, uint64_t size, const char* name) 
     }
     if (size <= kFallbackLength) return;
     const char* fallbackFile = size >= fileLength + 37 ? file : "";
-    if (size > std::strlen(fallbackFile) + 37) std::snprintf(buffer, room, kFallback, code, fallbackFile, line);
+    if (size > std::strlen(fallbackFile) + 37)
+        std::snprintf(buffer, room, kFallback, code, fallbackFile, line);
 }
 
 #if defined(__GNUC__)

@@ -1,9 +1,9 @@
 // Opening a parser over a stream or a file, and closing it.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
-
-#include <sys/stat.h>
 
 #include "zelparse.h"
 

@@ -48,8 +48,10 @@ ParseResult ParseObject::ParseContainer(ParseVar* entry, const char* name) {
     if (ReadChar() != '{') return Parse_Error_Corrupt;
     ParseResult result;
     ParseContainerProc function = CellAs<ParseContainerProc>(entry->data3);
-    if (function) result = function(this, entry, name);
-    else result = ParseTable(PointerOf<ParseVar>(entry->data1), PointerOf<void>(entry->data2));
+    if (function)
+        result = function(this, entry, name);
+    else
+        result = ParseTable(PointerOf<ParseVar>(entry->data1), PointerOf<void>(entry->data2));
     if (result == Parse_OK && entry->after) result = entry->after(this, nullptr, entry);
     return result;
 }

@@ -24,8 +24,7 @@ void EndEntries(ParseVar* table) {
             delete[] PointerOf<char>(entry->data2);
             entry->data2.pointer = nullptr;
         }
-        if (!entry->name && entry->type == Parse_Type_Table)
-            EndEntries(PointerOf<ParseVar>(entry->data1));
+        if (!entry->name && entry->type == Parse_Type_Table) EndEntries(PointerOf<ParseVar>(entry->data1));
     }
 }
 

@@ -154,8 +154,10 @@ ParseResult ParseObject::ReadValue(ParseVar* entry, void* record, ValueMode mode
         case Parse_Type_Float: {
             const void* value = PointerOf<const void>(entry->data3);
             if (!value || !destination) break;
-            if (entry->size == 4) std::memcpy(destination, value, sizeof(float));
-            else if (entry->size == 8) std::memcpy(destination, value, sizeof(double));
+            if (entry->size == 4)
+                std::memcpy(destination, value, sizeof(float));
+            else if (entry->size == 8)
+                std::memcpy(destination, value, sizeof(double));
             break;
         }
         default: break;  // strings, callbacks and blocks have no default to store
@@ -178,11 +180,16 @@ ZELPARSE_NOINLINE ParseResult ParseObject::ReadTokenValue(ParseVar* entry, unsig
     case Parse_Type_Bit:
     case Parse_Type_Bool: {
         bool value;
-        if (IsTrueWord(word)) value = true;
-        else if (IsFalseWord(word) || (entry->flags & Parse_Flag_Lenient)) value = false;
-        else return Parse_Error_Bool;
-        if (entry->type == Parse_Type_Bit) BitAction(entry, destination, value);
-        else StoreBool(entry, destination, value);
+        if (IsTrueWord(word))
+            value = true;
+        else if (IsFalseWord(word) || (entry->flags & Parse_Flag_Lenient))
+            value = false;
+        else
+            return Parse_Error_Bool;
+        if (entry->type == Parse_Type_Bit)
+            BitAction(entry, destination, value);
+        else
+            StoreBool(entry, destination, value);
         return Parse_OK;
     }
     case Parse_Type_Int:

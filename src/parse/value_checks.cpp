@@ -10,10 +10,22 @@ namespace {
 void ImplicitLimits(const ParseVar* entry, int32_t* minimum, int32_t* maximum) {
     const bool isUnsigned = entry->type == Parse_Type_UInt;
     switch (entry->size) {
-    case 1: *minimum = isUnsigned ? 0 : -128; *maximum = isUnsigned ? 255 : 127; break;
-    case 2: *minimum = isUnsigned ? 0 : -32768; *maximum = isUnsigned ? 65535 : 32767; break;
-    case 4: *minimum = isUnsigned ? 0 : INT32_MIN; *maximum = INT32_MAX; break;
-    default: *minimum = 0; *maximum = 0; break;
+    case 1:
+        *minimum = isUnsigned ? 0 : -128;
+        *maximum = isUnsigned ? 255 : 127;
+        break;
+    case 2:
+        *minimum = isUnsigned ? 0 : -32768;
+        *maximum = isUnsigned ? 65535 : 32767;
+        break;
+    case 4:
+        *minimum = isUnsigned ? 0 : INT32_MIN;
+        *maximum = INT32_MAX;
+        break;
+    default:
+        *minimum = 0;
+        *maximum = 0;
+        break;
     }
 }
 
@@ -42,7 +54,7 @@ ParseResult CheckIntRange(const ParseVar* entry, int32_t* value, int overflow) {
     int32_t minimum = FirstHalf(entry->data1);
     int32_t maximum = SecondHalf(entry->data1);
     if (minimum == 0 && maximum == 0) ImplicitLimits(entry, &minimum, &maximum);
-    return Clamp(entry, value, minimum, maximum, overflow < 0, overflow > 0);
+    return Clamp(entry, value, minimum, maximum, overflow<0, overflow> 0);
 }
 
 ParseResult CheckHexRange(const ParseVar* entry, int32_t* value) {

@@ -23,8 +23,10 @@ int ParseObject::EndLine(int c) {
 }
 
 int ParseObject::FinishReadChar(int c) {
-    if (c < 0) c = ReadRawChar();  // the push-back stack, or one byte of the stream
-    else if (c == zelparse::kEndOfInputByte) return -1;
+    if (c < 0)
+        c = ReadRawChar();  // the push-back stack, or one byte of the stream
+    else if (c == zelparse::kEndOfInputByte)
+        return -1;
     if (c != '\n' && c != '\r') return c;
     return EndLine(c);
 }

@@ -8,9 +8,7 @@
 namespace zelparse {
 
 // The low eight bits of (c - '0') * scale, the way an octal escape combines its characters.
-inline unsigned OctalTerm(int c, int scale) {
-    return static_cast<unsigned>((c - '0') * scale) & 0xFFu;
-}
+inline unsigned OctalTerm(int c, int scale) { return static_cast<unsigned>((c - '0') * scale) & 0xFFu; }
 
 }  // namespace zelparse
 

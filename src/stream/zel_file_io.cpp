@@ -1,9 +1,10 @@
 // A file stream over the system's file descriptors, always in binary mode.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -49,14 +50,12 @@ static_assert(sizeof(static_cast<ZEL_STAT_STRUCT*>(nullptr)->st_size) == sizeof(
 
 bool OpenFlags(int32_t mode, int& flags) {
     switch (mode) {
-        case Zel_Mode_Read: flags = O_RDONLY; return true;
-        case Zel_Mode_Write: flags = O_WRONLY; return true;
-        case Zel_Mode_Write | Zel_Mode_Create: flags = O_WRONLY | O_CREAT | O_TRUNC; return true;
-        case Zel_Mode_Read | Zel_Mode_Write: flags = O_RDWR; return true;
-        case Zel_Mode_Read | Zel_Mode_Write | Zel_Mode_Create:
-            flags = O_RDWR | O_CREAT | O_TRUNC;
-            return true;
-        default: return false;
+    case Zel_Mode_Read: flags = O_RDONLY; return true;
+    case Zel_Mode_Write: flags = O_WRONLY; return true;
+    case Zel_Mode_Write | Zel_Mode_Create: flags = O_WRONLY | O_CREAT | O_TRUNC; return true;
+    case Zel_Mode_Read | Zel_Mode_Write: flags = O_RDWR; return true;
+    case Zel_Mode_Read | Zel_Mode_Write | Zel_Mode_Create: flags = O_RDWR | O_CREAT | O_TRUNC; return true;
+    default: return false;
     }
 }
 
@@ -139,8 +138,10 @@ int64_t ZelFileIO::Write(const void* data, uint64_t count) {
 }
 
 int64_t ZelFileIO::Seek(int64_t offset, int32_t origin) {
-    int whence = origin == Zel_Seek_Set ? SEEK_SET : origin == Zel_Seek_Current ? SEEK_CUR
-               : origin == Zel_Seek_End ? SEEK_END : -1;
+    int whence = origin == Zel_Seek_Set       ? SEEK_SET
+                 : origin == Zel_Seek_Current ? SEEK_CUR
+                 : origin == Zel_Seek_End     ? SEEK_END
+                                              : -1;
     if (!IsOpen() || whence < 0) {
         Internal::Fail(*this, EINVAL, "seek failed");
         return -1;
@@ -172,9 +173,7 @@ bool ZelFileIO::Close() {
     return true;
 }
 
-bool ZelFileIO::CanSeek() const {
-    return IsOpen() && ZEL_SEEK(mHandle, 0, SEEK_CUR) >= 0;
-}
+bool ZelFileIO::CanSeek() const { return IsOpen() && ZEL_SEEK(mHandle, 0, SEEK_CUR) >= 0; }
 
 int32_t ZelFileIO::GetError() const { return mError; }
 const char* ZelFileIO::GetErrorString() const { return mErrorText; }

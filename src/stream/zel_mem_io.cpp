@@ -69,9 +69,8 @@ int64_t ZelMemIO::Write(const void* data, uint64_t count) {
     if (end > mCapacity) {
         uint64_t capacity = mCapacity ? mCapacity : 256;
         while (capacity < end) capacity = capacity > UINT64_MAX / 2 ? end : capacity * 2;
-        unsigned char* grown = capacity <= SIZE_MAX
-                                   ? new (std::nothrow) unsigned char[static_cast<size_t>(capacity)]
-                                   : nullptr;
+        unsigned char* grown =
+            capacity <= SIZE_MAX ? new (std::nothrow) unsigned char[static_cast<size_t>(capacity)] : nullptr;
         if (!grown) {
             mError = -1;
             return -1;

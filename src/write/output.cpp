@@ -14,16 +14,11 @@ constexpr uint64_t kWrapColumns = 200;
 // which are written as the byte plus 0x80.
 char EscapeLetter(unsigned char byte) {
     switch (byte) {
-        case 0x08:
-            return 'b';
-        case 0x09:
-            return 't';
-        case 0x0A:
-            return 'n';
-        case 0x0D:
-            return 'r';
-        default:
-            return 0;
+    case 0x08: return 'b';
+    case 0x09: return 't';
+    case 0x0A: return 'n';
+    case 0x0D: return 'r';
+    default: return 0;
     }
 }
 

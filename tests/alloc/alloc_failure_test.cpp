@@ -67,8 +67,8 @@ void FailEachAllocation(const std::vector<ParseResult>& expected, ParseObject* (
 
 // The allocations of a file opener, in order: the file stream, the buffered stream, its
 // buffer (its Open fails, reported as an open failure), the object.
-const std::vector<ParseResult> kFileOpener = {Parse_Error_Memory, Parse_Error_Memory,
-                                              Parse_Error_Open, Parse_Error_Memory};
+const std::vector<ParseResult> kFileOpener = {Parse_Error_Memory, Parse_Error_Memory, Parse_Error_Open,
+                                              Parse_Error_Memory};
 
 class AllocationFailure : public ::testing::Test {
 protected:
@@ -84,30 +84,30 @@ protected:
 
 TEST_F(AllocationFailure, ParseOpenWithoutMemoryForTheObject) {
     NamedStream stream("s");
-    FailEachAllocation({Parse_Error_Memory},
-                       [](const void* s) { return ParseOpen(static_cast<ZelIO*>(const_cast<void*>(s))); },
-                       static_cast<ZelIO*>(&stream));
+    FailEachAllocation(
+        {Parse_Error_Memory},
+        [](const void* s) { return ParseOpen(static_cast<ZelIO*>(const_cast<void*>(s))); },
+        static_cast<ZelIO*>(&stream));
 }
 
 TEST_F(AllocationFailure, ParseOpenFileWithAPath) {
-    FailEachAllocation(kFileOpener,
-                       [](const void* p) { return ParseOpenFile(static_cast<const ZelPath*>(p)); }, &path);
+    FailEachAllocation(
+        kFileOpener, [](const void* p) { return ParseOpenFile(static_cast<const ZelPath*>(p)); }, &path);
 }
 
 TEST_F(AllocationFailure, ParseOpenWriteFileWithAPath) {
-    FailEachAllocation(kFileOpener,
-                       [](const void* p) { return ParseOpenWriteFile(static_cast<const ZelPath*>(p)); },
-                       &path);
+    FailEachAllocation(
+        kFileOpener, [](const void* p) { return ParseOpenWriteFile(static_cast<const ZelPath*>(p)); }, &path);
 }
 
 TEST_F(AllocationFailure, TextFormsFailFirstOnTheCopyOfThePath) {
     std::vector<ParseResult> expected = {Parse_Error_Memory};
     expected.insert(expected.end(), kFileOpener.begin(), kFileOpener.end());
-    FailEachAllocation(expected, [](const void* t) { return ParseOpenFile(static_cast<const char*>(t)); },
-                       file.c_str());
-    FailEachAllocation(expected,
-                       [](const void* t) { return ParseOpenWriteFile(static_cast<const char*>(t)); },
-                       file.c_str());
+    FailEachAllocation(
+        expected, [](const void* t) { return ParseOpenFile(static_cast<const char*>(t)); }, file.c_str());
+    FailEachAllocation(
+        expected, [](const void* t) { return ParseOpenWriteFile(static_cast<const char*>(t)); },
+        file.c_str());
 }
 
 TEST_F(AllocationFailure, ErrorNameThatCannotBeCopiedIsNotRecorded) {

@@ -15,19 +15,23 @@ struct Record {
     const char* other;
 };
 
+// clang-format off
 ParseVar gTable[] = {
     {"s", Parse_Type_String, offsetof(Record, text), 0, {0}, {}, {}, nullptr, nullptr, Parse_Flag_Multiple},
     {"t", Parse_Type_String, offsetof(Record, other), 0, {0}},
     {},
 };
+// clang-format on
 
 TEST(ParseAllocation, EachDynamicStringAllocationFailedInTurn) {
     const std::string longValue(5000, 'x');  // grows past the first buffer, then is copied
+    // clang-format off
     const std::string texts[] = {
         "s = short",
         "s = {" + longValue + "}",
         "s = first\ns = second\nt = third",
     };
+    // clang-format on
     for (const std::string& text : texts) {
         for (int n = 1;; ++n) {
             ZelMemIO stream(text.data(), text.size());
@@ -48,7 +52,8 @@ TEST(ParseAllocation, EachDynamicStringAllocationFailedInTurn) {
             }
             EXPECT_EQ(result, Parse_Error_Memory) << text.substr(0, 20) << ", allocation " << n;
             // The string whose copy failed holds no pointer; one read before keeps its own.
-            const bool failedOnT = text.find("t = ") != std::string::npos && n == made && record.other == nullptr;
+            const bool failedOnT =
+                text.find("t = ") != std::string::npos && n == made && record.other == nullptr;
             EXPECT_TRUE(record.text == nullptr || failedOnT) << text.substr(0, 20) << ", allocation " << n;
         }
     }

@@ -74,6 +74,7 @@ TEST_F(ErrorString, MessageIsCutToTheBufferAsTheSizesSay) {
         uint64_t size;
         std::string text;
     };
+    // clang-format off
     const Case cases[] = {
         {60, "Value not a valid number: file 'a.cfg', line 7"},
         {59, "Parse error number 13 a.cfg 7"},
@@ -88,6 +89,7 @@ TEST_F(ErrorString, MessageIsCutToTheBufferAsTheSizesSay) {
         {5, "Pars"},
         {1, ""},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(Message(c.size), c.text) << "size " << c.size;
 }
 

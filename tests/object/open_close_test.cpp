@@ -138,6 +138,7 @@ TEST(ParseClose, WrittenFileIsRemovedWhenTheResultIsAnError) {
         ParseResult expected;
         bool kept;
     };
+    // clang-format off
     const Case cases[] = {
         {"balanced sections, no error", 0, Parse_OK, Parse_OK, true},
         {"one section left open", 1, Parse_OK, Parse_Error_Corrupt, false},
@@ -146,6 +147,7 @@ TEST(ParseClose, WrittenFileIsRemovedWhenTheResultIsAnError) {
         {"an error set by the caller", 0, Parse_Error_Generic, Parse_Error_Generic, false},
         {"a code outside the table", 0, static_cast<ParseResult>(25), static_cast<ParseResult>(25), false},
     };
+    // clang-format on
     TempDir dir;
     for (const Case& c : cases) {
         const std::string file = dir.File("out.cfg");
@@ -238,6 +240,7 @@ TEST(ParseSettings, OptionsSetAndClearTheirBits) {
         uint32_t bit;
         bool set;
     };
+    // clang-format off
     const Case cases[] = {
         {[](ParseObject* p, bool v) { p->SetVerbose(v); }, false, Parse_Quiet, true},
         {[](ParseObject* p, bool v) { p->SetVerbose(v); }, true, Parse_Quiet, false},
@@ -248,6 +251,7 @@ TEST(ParseSettings, OptionsSetAndClearTheirBits) {
         {[](ParseObject* p, bool v) { p->SetSlashComments(v); }, true, Parse_Slash_Comments, true},
         {[](ParseObject* p, bool v) { p->SetSlashComments(v); }, false, Parse_Slash_Comments, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         uint32_t others = parser->mFlags & ~c.bit;
         c.apply(parser, c.on);

@@ -86,7 +86,8 @@ TEST(ParseObjectState, AssignmentCopiesEveryFieldAndOneCopyIsClosed) {
     a->mPushBack[1] = -1;
     a->mFlags = Parse_Quiet | Parse_No_New_Line;
     int data = 0;
-    ParseSetAbort(a, [](ParseObject*, void*) -> int32_t { return 1; }, &data);
+    ParseSetAbort(
+        a, [](ParseObject*, void*) -> int32_t { return 1; }, &data);
     a->SetResult(Parse_Error_Too_Small);
 
     *b = *a;

@@ -33,18 +33,22 @@ struct CallbackCase {
 };
 
 TEST(CallbackValue, BracesAroundTheFunction) {
+    // clang-format off
     const std::vector<CallbackCase> cases = {
         {"braced: the rest of the block is skipped", 0, "p = { 1 2 {3} 4 }\nafter = 9", Parse_OK, {1}, 9},
         {"unbraced: the first character is left unread", 0, "p = 5 6\nafter = 9", Parse_Error_Corrupt, {5}, 0},
         {"unclosed block after the function", 0, "p = { 1 2", Parse_Error_Unexpected_EOF, {1}, 0},
         {"direct: the function meets the brace", Parse_Callback_Direct, "p = {7}\nafter = 9", Parse_OK, {0}, 9},
     };
+    // clang-format on
     for (const CallbackCase& c : cases) {
+        // clang-format off
         ParseVar table[] = {
             {"p", Parse_Type_Callback, 0, 0, {ReadOneWord}, {}, {int32_t(c.bits)}},
             {"after", Parse_Type_Int, offsetof(Points, after), 4},
             {},
         };
+        // clang-format on
         Points points{};
         ParseOutcome outcome = ParseText(c.text, table, &points);
         EXPECT_EQ(outcome.result, c.result) << c.what;
@@ -64,7 +68,8 @@ TEST(CallbackValue, DirectFunctionReadsTheWholeValue) {
         return result;
     };
     ParseVar table[] = {{"s", Parse_Type_Callback, 0, 0, {direct}, {}, {int32_t(Parse_Callback_Direct)}},
-                        {"n", Parse_Type_Int, 0, 4}, {}};
+                        {"n", Parse_Type_Int, 0, 4},
+                        {}};
     int32_t n = 0;
     EXPECT_EQ(ParseText("s = {a\\tb}\nn = 3", table, &n).result, Parse_OK);
     EXPECT_EQ(read, "a\tb");
@@ -82,15 +87,18 @@ TEST(CallbackValue, ReadsBraceWithANestedParse) {
         static_cast<Layer*>(record)->depthInside = parser->mDepth;
         return Parse_OK;
     };
-    static ParseVar layerTable[] = {{"level", Parse_Type_Int, offsetof(Layer, level), 4, {}, {}, {}, depth}, {}};
+    static ParseVar layerTable[] = {{"level", Parse_Type_Int, offsetof(Layer, level), 4, {}, {}, {}, depth},
+                                    {}};
     static ParseVarProc nested = [](ParseObject* parser, void* target, ParseVar*) -> ParseResult {
         return parser->Parse(layerTable, target);
     };
+    // clang-format off
     ParseVar table[] = {
         {"layer", Parse_Type_Callback, 0, 0, {nested}, {}, {int32_t(Parse_Callback_Reads_Brace)}},
         {"next", Parse_Type_Int, offsetof(Layer, next), 4},
         {},
     };
+    // clang-format on
     Layer layer{};
     ParseOutcome outcome = ParseText("layer = {\n\tlevel = 3\n}\nnext = 4\n", table, &layer);
     EXPECT_EQ(outcome.result, Parse_OK);
@@ -152,11 +160,13 @@ ParseResult Probe(ParseObject* parser, void* record, ParseVar*) {
 
 // One table for every level (it shares its marks across them, so its items may repeat); the
 // probe's value has no width and stores nothing.
+// clang-format off
 ParseVar gNested[] = {
     {"s", Parse_Type_Table, 0, 0, {gNested}, {}, {}, nullptr, nullptr, Parse_Flag_Multiple},
     {"probe", Parse_Type_Int, 0, 0, {}, {}, {}, Probe, nullptr, Parse_Flag_Multiple},
     {},
 };
+// clang-format on
 
 std::string Nested(int levels) {
     std::string text;

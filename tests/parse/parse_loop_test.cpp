@@ -24,6 +24,7 @@ const char* const kModes[] = {"slow", "fast", nullptr};
 double gDefaultScale = 1.0;
 
 ParseVar* FlatTable() {
+    // clang-format off
     static ParseVar table[] = {
         {"Width", Parse_Type_Int, offsetof(Flat, width), 4, {1, 8192}},
         {"height", Parse_Type_Int, offsetof(Flat, height), 4, {}, {480}, {}, nullptr, nullptr, Parse_Flag_Default},
@@ -34,6 +35,7 @@ ParseVar* FlatTable() {
         {"mode", Parse_Type_List, offsetof(Flat, mode), 1, {kModes}},
         {},
     };
+    // clang-format on
     return table;
 }
 
@@ -80,6 +82,7 @@ struct ErrorCase {
 
 // Errors end the parse with a message naming the stream and the line.
 TEST(Parse, ErrorsAndTheirMessages) {
+    // clang-format off
     const std::vector<ErrorCase> cases = {
         {"too large", "width = 1\r\n\r\nwidth2 = 3\r\nWidth = 9000\r\n", Parse_Error_Multiple,
          "Multiple instances of 'Width' found: file 'ZelMemIO', line 4"},
@@ -98,6 +101,7 @@ TEST(Parse, ErrorsAndTheirMessages) {
         {"#{ is a bare word", "#{ x", Parse_Error_Corrupt, "Corrupt file: 'ZelMemIO', line 1"},
         {"unclosed skipped block", "skip = {\n", Parse_Error_Unexpected_EOF, "Unexpected end of file 'ZelMemIO'"},
     };
+    // clang-format on
     for (const ErrorCase& c : cases) {
         Flat record{};
         ParseOutcome outcome = ParseText(c.text, FlatTable(), &record);
@@ -116,6 +120,7 @@ TEST(Parse, CommentsAndSkippedItemsFollowTheirBlocksAndBackslashes) {
         ParseResult result;
         int32_t a;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"# x {\n a = 5\n}\na = 1", Parse_OK, 1},
         {"# goes on \\\na = 5\na = 2", Parse_OK, 2},
@@ -125,6 +130,7 @@ TEST(Parse, CommentsAndSkippedItemsFollowTheirBlocksAndBackslashes) {
         {"skip = abc {x\n} more\na = 6", Parse_OK, 6},
         {"s = {x\\}y}\na = 7", Parse_OK, 7},
     };
+    // clang-format on
     for (const Case& c : cases) {
         int32_t a = 0;
         EXPECT_EQ(ParseText(c.text, table, &a).result, c.result) << c.text;
@@ -155,22 +161,28 @@ ParseResult RecordDepth(ParseObject* parser, void* record, ParseVar*) {
 TEST(Parse, ThreeLevelsDeep) {
     // The middle record is given in data2; the inner section has no record of its own (data2
     // null), so its entries store into the middle record at their own offsets.
+    // clang-format off
     static ParseVar innerTable[] = {
         {"value", Parse_Type_Int, offsetof(Middle, inner) + offsetof(Inner, value), 4},
         {},
     };
+    // clang-format on
+    // clang-format off
     static ParseVar middleTable[] = {
         {"count", Parse_Type_UInt, offsetof(Middle, count), 4},
         {"inner", Parse_Type_Table, 0, 0, {innerTable}, {}},
         {},
     };
+    // clang-format on
     Outer record{};
+    // clang-format off
     ParseVar outerTable[] = {
         {"top", Parse_Type_Int, offsetof(Outer, top), 4},
         {"middle", Parse_Type_Table, 0, 0, {middleTable}, {&record.middle}},
         {"last", Parse_Type_Int, offsetof(Outer, last), 4},
         {},
     };
+    // clang-format on
     ParseOutcome outcome = ParseText(
         "top = 1\n"
         "middle = {\n"
@@ -190,7 +202,8 @@ TEST(Parse, ThreeLevelsDeep) {
 }
 
 TEST(Parse, SectionsNestAndTrackTheirDepth) {
-    static ParseVar level3[] = {{"value", Parse_Type_Int, offsetof(Inner, value), 4, {}, {}, {}, RecordDepth}, {}};
+    static ParseVar level3[] = {{"value", Parse_Type_Int, offsetof(Inner, value), 4, {}, {}, {}, RecordDepth},
+                                {}};
     static ParseVar level2[] = {{"c", Parse_Type_Table, 0, 0, {level3}}, {}};
     static ParseVar level1[] = {{"b", Parse_Type_Table, 0, 0, {level2}}, {}};
     ParseVar top[] = {{"a", Parse_Type_Table, 0, 0, {level1}}, {}};
@@ -198,6 +211,7 @@ TEST(Parse, SectionsNestAndTrackTheirDepth) {
         std::string text;
         ParseResult result;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"a = { b = { c = { value = 7 } } }", Parse_OK},
         {"a = { b = { c = { value = 7 } }", Parse_Error_Unexpected_EOF},
@@ -206,6 +220,7 @@ TEST(Parse, SectionsNestAndTrackTheirDepth) {
         {"a = { b = word }", Parse_Error_Corrupt},
         {"a = { b = { n = 12} } }", Parse_Error_Unexpected_EOF},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Inner record{};
         ParseOutcome outcome = ParseText(c.text, top, &record);
@@ -224,7 +239,8 @@ TEST(Parse, BareValueEndsAtAClosingBrace) {
         int32_t after;
     };
     static ParseVar inner[] = {{"s", Parse_Type_String, offsetof(Rec, s), 0, {uint64_t(8)}}, {}};
-    ParseVar table[] = {{"sec", Parse_Type_Table, 0, 0, {inner}}, {"after", Parse_Type_Int, offsetof(Rec, after), 4}, {}};
+    ParseVar table[] = {
+        {"sec", Parse_Type_Table, 0, 0, {inner}}, {"after", Parse_Type_Int, offsetof(Rec, after), 4}, {}};
     Rec record{};
     EXPECT_EQ(ParseText("sec = { s = abc}\nafter = 5", table, &record).result, Parse_OK);
     EXPECT_STREQ(record.s, "abc");
@@ -247,19 +263,25 @@ TEST(Parse, MergedSubTablesAndCatchAllEntries) {
         char word[16];
         return parser->GetToken(word, sizeof word);
     };
+    // clang-format off
     static ParseVar sub[] = {
         {"mode", Parse_Type_Int, offsetof(Rec, merged), 4},
         {"merged", Parse_Type_Int, offsetof(Rec, merged), 4},
         {nullptr, Parse_Type_Callback, 0, 0, {catchSub}, {}, {}, nullptr, nullptr, Parse_Flag_Any_Name | Parse_Flag_Multiple},
         {},
     };
-    static ParseVarProc catchOwn = [](ParseObject*, void*, ParseVar*) -> ParseResult { return Parse_Error_Generic; };
+    // clang-format on
+    static ParseVarProc catchOwn = [](ParseObject*, void*, ParseVar*) -> ParseResult {
+        return Parse_Error_Generic;
+    };
+    // clang-format off
     ParseVar table[] = {
         {nullptr, Parse_Type_Callback, 0, 0, {catchOwn}, {}, {}, nullptr, nullptr, Parse_Flag_Any_Name},
         {nullptr, Parse_Type_Table, 0, 0, {sub}},
         {"MODE", Parse_Type_Int, offsetof(Rec, own), 4},
         {},
     };
+    // clang-format on
     Rec record{};
     caughtCount = 0;
     ParseOutcome outcome = ParseText("mode = 1\nmerged = 2\nanything = 3\nelse = 4\n", table, &record);
@@ -281,11 +303,13 @@ TEST(Parse, CatchAllNamesTheItemAndMayDecline) {
         names.push_back(entry->name);
         return Parse_Error_Unsupported;
     };
+    // clang-format off
     ParseVar table[] = {
         {nullptr, Parse_Type_Callback, 0, 0, {decline}, {}, {}, nullptr, nullptr, Parse_Flag_Any_Name | Parse_Flag_Multiple},
         {"last", Parse_Type_Int, 0, 4},
         {},
     };
+    // clang-format on
     int32_t last = 0;
     names.clear();
     ParseOutcome outcome = ParseText("skipme = {a = {b}\n}\nword = two words\nlast = 9", table, &last);
@@ -299,7 +323,8 @@ TEST(Parse, CatchAllNamesTheItemAndMayDecline) {
         char word[16];
         return parser->GetToken(word, sizeof word);
     };
-    ParseVar once[] = {{nullptr, Parse_Type_Callback, 0, 0, {take}, {}, {}, nullptr, nullptr, Parse_Flag_Any_Name}, {}};
+    ParseVar once[] = {
+        {nullptr, Parse_Type_Callback, 0, 0, {take}, {}, {}, nullptr, nullptr, Parse_Flag_Any_Name}, {}};
     outcome = ParseText("first = 1\nsecond = 2\n", once, nullptr);
     EXPECT_EQ(outcome.result, Parse_Error_Multiple);
     EXPECT_EQ(outcome.message, "Multiple instances of 'second' found: file 'ZelMemIO', line 2");
@@ -327,20 +352,23 @@ TEST(Parse, BareWordsGoToTheBareWordEntry) {
         words.push_back(std::string("caught ") + entry->name);
         return Parse_Error_Unsupported;
     };
+    // clang-format off
     ParseVar table[] = {
         {nullptr, Parse_Type_Callback, 0, 0, {anyName}, {}, {}, nullptr, nullptr, Parse_Flag_Any_Name | Parse_Flag_Multiple},
         {nullptr, Parse_Type_Callback, 0, 0, {bare}},
         {"n", Parse_Type_Int, 0, 4, {}, {}, {}, nullptr, nullptr, Parse_Flag_Multiple},
         {},
     };
+    // clang-format on
     int32_t n = 0;
     words.clear();
     // "a{b" is a bare word; "keyword value" is read by the function; "plain" has the rest of
     // its line skipped; "stop" ends the file as its end would.
-    ParseOutcome outcome = ParseText("a{b\nkeyword value\nn = 1\nplain rest of line\nn = 2\nstop\nn = 3", table, &n);
+    ParseOutcome outcome =
+        ParseText("a{b\nkeyword value\nn = 1\nplain rest of line\nn = 2\nstop\nn = 3", table, &n);
     EXPECT_EQ(outcome.result, Parse_OK);
-    EXPECT_EQ(words, (std::vector<std::string>{"a{b", "caught a{b", "keyword", "value", "caught keyword", "plain",
-                                                "caught plain", "stop"}));
+    EXPECT_EQ(words, (std::vector<std::string>{"a{b", "caught a{b", "keyword", "value", "caught keyword",
+                                               "plain", "caught plain", "stop"}));
     EXPECT_EQ(n, 2);
 }
 
@@ -373,9 +401,10 @@ TEST(Parse, ContainerKeyword) {
     ParseVar byName = {"x", Parse_Type_Table, 0, 0, {inner}, {&record}};
     ParseVar withFunction = {nullptr, Parse_Type_Container, 0, 0, {}, {}, {function}, before};
     ParseVar withTable = {nullptr, Parse_Type_Container, 0, 0, {inner}, {&record}, {}, before};
-    ParseVar anyNameContainer = {nullptr, Parse_Type_Container, 0, 0, {inner}, {&record}, {}, before, nullptr,
-                                 Parse_Flag_Any_Name};
+    ParseVar anyNameContainer = {nullptr, Parse_Type_Container, 0, 0, {inner}, {&record}, {}, before,
+                                 nullptr, Parse_Flag_Any_Name};
     ParseVar x2 = {"x2", Parse_Type_Int, offsetof(Rec, x), 4};
+    // clang-format off
     const std::vector<Case> cases = {
         {"an entry by name takes it", {byName, x2, {}}, text, {}, 1, 3},
         {"the container function gets the name", {withFunction, x2, {}}, text,
@@ -387,6 +416,7 @@ TEST(Parse, ContainerKeyword) {
         {"the mark stays over a comment", {withTable, x2, {}}, "CONTAINER\n# note\nx = { level = 5 }", {"before without record"}, 0, 5},
         {"the mark ends with the item", {withTable, x2, {}}, "CONTAINER x2 = 3\ny = { level = 6 }", {}, 3, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         record = Rec{};
         seen.clear();
@@ -411,18 +441,21 @@ TEST(Parse, OrderCheckRequiredAndDefaults) {
         ++afterCalls;
         return Parse_OK;
     };
+    // clang-format off
     ParseVar table[] = {
         {"a", Parse_Type_Int, offsetof(Rec, a), 4, {}, {}, {}, nullptr, nullptr, Parse_Flag_Required},
         {"c", Parse_Type_Int, offsetof(Rec, c), 4, {}, {77}, {}, nullptr, countAfter, Parse_Flag_Default, 1},
         {"b", Parse_Type_Int, offsetof(Rec, b), 4, {}, {}, {}, nullptr, nullptr, 0, 2},
         {},
     };
+    // clang-format on
     struct Case {
         std::string text;
         ParseResult result;
         std::string message;
         int afterCalls;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"b = 1", Parse_Error_Required, "Required argument 'a' missing or out of order: file 'ZelMemIO', line 1", 0},
         {"a = 1\nb = 1", Parse_OK, "", 2},  // at the order check of b and again at the end
@@ -430,6 +463,7 @@ TEST(Parse, OrderCheckRequiredAndDefaults) {
         {"", Parse_Error_Required, "Required argument 'a' missing or out of order: file 'ZelMemIO', line 1", 0},
         {"a = 1\nb = x", Parse_Error_Number, "Value not a valid number: file 'ZelMemIO', line 2", 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Rec record{};
         afterCalls = 0;
@@ -451,16 +485,19 @@ TEST(Parse, AbortBeforeTheThirdItemStoresNoDefaults) {
     struct Rec {
         int32_t a, b, c;
     };
+    // clang-format off
     ParseVar table[] = {
         {"a", Parse_Type_Int, offsetof(Rec, a), 4},
         {"b", Parse_Type_Int, offsetof(Rec, b), 4},
         {"c", Parse_Type_Int, offsetof(Rec, c), 4, {}, {5}, {}, nullptr, nullptr, Parse_Flag_Default},
         {},
     };
+    // clang-format on
     TextParser parser("a = 1\nb = 2\nc = 3\n");
     int calls = 0;
     ParseSetAbort(
-        parser.get(), [](ParseObject*, void* data) -> int32_t { return ++*static_cast<int*>(data) == 3; }, &calls);
+        parser.get(), [](ParseObject*, void* data) -> int32_t { return ++*static_cast<int*>(data) == 3; },
+        &calls);
     Rec record{};
     EXPECT_EQ(parser->Parse(table, &record), Parse_Error_Abort);
     EXPECT_EQ(record.a, 1);
@@ -482,11 +519,13 @@ TEST(Parse, ATableServesRepeatedParsesAlike) {
         texts.push_back(static_cast<Rec*>(record)->text);
         return Parse_OK;
     };
+    // clang-format off
     ParseVar table[] = {
         {"text", Parse_Type_String, offsetof(Rec, text), 0, {0}, {}, {}, nullptr, keep},
         {"n", Parse_Type_Int, offsetof(Rec, n), 4},
         {},
     };
+    // clang-format on
     const std::string text = "text = {hello world}\nn = 5\nn = 6\n";
     texts.clear();
     Rec first{}, second{};

@@ -3,8 +3,8 @@
 
 #include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,6 +48,7 @@ struct IntCase {
 const char* const kLevels[] = {"low", "mid", "high", nullptr};
 
 TEST(ReadValue, IntegerLikeTypes) {
+    // clang-format off
     const std::vector<IntCase> cases = {
         // Int with the implicit limits of its size.
         {"int8 200 too large", Parse_Type_Int, 1, {}, {}, 0, "200", Parse_Error_Too_Large, 0x5A},
@@ -119,6 +120,7 @@ TEST(ReadValue, IntegerLikeTypes) {
         {"list max", Parse_Type_List, 1, {kLevels}, {2}, 0, "max", Parse_Error_List, 2},
         {"list lenient", Parse_Type_List, 2, {kLevels}, {2}, Parse_Flag_Lenient, "max", Parse_OK, 2},
     };
+    // clang-format on
     for (const IntCase& c : cases) {
         ParseVar table[] = {{"v", c.type, 0, c.size, c.data1, c.data2, {}, nullptr, nullptr, c.flags}, {}};
         Slot slot;
@@ -127,7 +129,8 @@ TEST(ReadValue, IntegerLikeTypes) {
         ParseOutcome outcome = ParseText("v = " + c.value + "\r\n", table, &slot);
         EXPECT_EQ(outcome.result, c.result) << c.what;
         uint64_t width = (c.size == 1 || c.size == 2) ? c.size : 4;
-        EXPECT_EQ(ReadBack(slot, width), width == 4 ? c.stored : c.stored & ((1u << (8 * width)) - 1)) << c.what;
+        EXPECT_EQ(ReadBack(slot, width), width == 4 ? c.stored : c.stored & ((1u << (8 * width)) - 1))
+            << c.what;
         EXPECT_EQ(slot.bytes[7], 0x5A) << c.what << ": nothing past the value";
         EXPECT_TRUE(TableIsClean(table)) << c.what;
     }
@@ -148,6 +151,7 @@ TEST(ReadValue, Floats) {
     static const float kFloatTen = 10.0f;
     static const double kDoubleOne = 1.0, kDoubleTwo = 2.0;
     const double none = std::nan("");
+    // clang-format off
     const std::vector<FloatCase> cases = {
         {".5", 4, nullptr, nullptr, 0, ".5", Parse_OK, 0.5},
         {"1e3", 4, nullptr, nullptr, 0, "1e3", Parse_OK, 1000},
@@ -163,8 +167,10 @@ TEST(ReadValue, Floats) {
         {"1,5 reads as 1", 8, nullptr, nullptr, 0, "1,5", Parse_OK, 1},
         {"leading +", 8, nullptr, nullptr, 0, "+2.5e-1", Parse_OK, 0.25},
     };
+    // clang-format on
     for (const FloatCase& c : cases) {
-        ParseVar table[] = {{"v", Parse_Type_Float, 0, c.size, {c.minimum}, {c.maximum}, {}, nullptr, nullptr, c.flags}, {}};
+        ParseVar table[] = {
+            {"v", Parse_Type_Float, 0, c.size, {c.minimum}, {c.maximum}, {}, nullptr, nullptr, c.flags}, {}};
         union {
             float f;
             double d;
@@ -175,9 +181,12 @@ TEST(ReadValue, Floats) {
         EXPECT_EQ(outcome.result, c.result) << c.what;
         unsigned char untouched[8];
         std::memset(untouched, 0x5A, 8);
-        if (std::isnan(c.stored)) EXPECT_EQ(std::memcmp(slot.bytes, untouched, 8), 0) << c.what;
-        else if (c.size == 4) EXPECT_EQ(slot.f, static_cast<float>(c.stored)) << c.what;
-        else EXPECT_EQ(slot.d, c.stored) << c.what;
+        if (std::isnan(c.stored))
+            EXPECT_EQ(std::memcmp(slot.bytes, untouched, 8), 0) << c.what;
+        else if (c.size == 4)
+            EXPECT_EQ(slot.f, static_cast<float>(c.stored)) << c.what;
+        else
+            EXPECT_EQ(slot.d, c.stored) << c.what;
     }
 }
 
@@ -204,6 +213,7 @@ TEST(ReadValue, FixedStrings) {
         ParseResult result;
         std::string stored;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"seven77", Parse_OK, "seven77"},
         {"eight888", Parse_Error_String_Length, "eight88"},
@@ -212,6 +222,7 @@ TEST(ReadValue, FixedStrings) {
         {"{}", Parse_OK, ""},
         {"{ab{c}", Parse_Error_String, "ab"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         struct {
             char text[8];
@@ -243,7 +254,8 @@ TEST(ReadValue, DynamicStringsAreKeptWholeAndReleasedAtTheEnd) {
         return Parse_OK;
     };
     ParseVar table[] = {
-        {"s", Parse_Type_String, offsetof(Record, text), 0, {0}, {}, {}, nullptr, keep, Parse_Flag_Multiple}, {}};
+        {"s", Parse_Type_String, offsetof(Record, text), 0, {0}, {}, {}, nullptr, keep, Parse_Flag_Multiple},
+        {}};
     ParseOutcome outcome = ParseText("s = short\ns = {" + longValue + "}\n", table, &record);
     EXPECT_EQ(outcome.result, Parse_OK);
     EXPECT_EQ(seen, (std::vector<std::string>{"short", longValue}));

@@ -26,6 +26,7 @@ struct CharCase {
 };
 
 const std::vector<CharCase>& CharCases() {
+    // clang-format off
     static const std::vector<CharCase> cases = {
         {"CrLfIsOneLineEnd", "a\r\nb", {'a', 10, 'b', -1}, {1, 2, 2, 2}},
         {"LoneCrIsOneLineEnd", "a\rb", {'a', 10, 'b', -1}, {1, 2, 2, 2}},
@@ -33,12 +34,16 @@ const std::vector<CharCase>& CharCases() {
         {"LfCrIsTwoLineEnds", "\n\r", {10, 10, -1}, {2, 3, 3}},
         {"CrCrLfIsTwoLineEnds", "\r\r\n", {10, 10, -1}, {2, 3, 3}},
         {"CrAtTheEndStaysEnded", "x\r", {'x', 10, -1, -1, -1}, {1, 2, 2, 2, 2}},
-        {"Byte04EndsTheInputThenReadingGoesOn", std::string("ab\x04" "cd"), {'a', 'b', -1, 'c', 'd', -1},
+        {"Byte04EndsTheInputThenReadingGoesOn",
+         std::string("ab\x04"
+                     "cd"),
+         {'a', 'b', -1, 'c', 'd', -1},
          {1, 1, 1, 1, 1, 1}},
         {"CrBefore04", std::string("\r\x04z"), {10, -1, 'z', -1}, {2, 2, 2, 2}},
         {"ZeroAndHighBytesAreCharacters", std::string("\0\xff\x80", 3), {0, 255, 128, -1}, {1, 1, 1, 1}},
         {"EmptyInput", "", {-1, -1}, {1, 1}},
     };
+    // clang-format on
     return cases;
 }
 
@@ -194,6 +199,7 @@ TEST(ParseOpenFile, DropsAByteOrderMarkAtTheStartOnly) {
         std::string bytes;
         std::string read;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"\xEF\xBB\xBFwidth = 1", "width = 1"},
         {"\xEF\xBB\xBF", ""},
@@ -204,6 +210,7 @@ TEST(ParseOpenFile, DropsAByteOrderMarkAtTheStartOnly) {
         {"a\r\nbc", "a\nbc"},
         {" \xEF\xBB\xBF", " \xEF\xBB\xBF"},
     };
+    // clang-format on
     TempDir dir;
     for (const Case& c : cases) {
         std::string path = dir.File("mark.cfg");
@@ -227,12 +234,16 @@ TEST(ParseOpenFile, FirstBytesOfAFileThatCannotSeekAreKept) {
         std::string bytes;
         std::vector<int> chars;
     };
+    // clang-format off
     const std::vector<Case> cases = {
-        {std::string("ab\x04" "c\r\n"), {'a', 'b', -1, 'c', '\n', -1}},
+        {std::string("ab\x04"
+                     "c\r\n"),
+         {'a', 'b', -1, 'c', '\n', -1}},
         {std::string("\r\nx"), {'\n', 'x', -1}},
         {std::string("\xEF\xBB\xBFok"), {'o', 'k', -1}},
         {std::string("z"), {'z', -1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::string path = dir.File("pipe");
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);

@@ -20,6 +20,7 @@ struct NameCase {
 };
 
 TEST(GetItemName, Cases) {
+    // clang-format off
     const std::vector<NameCase> cases = {
         {"width = 640", Parse_OK, "width", "640"},
         {"a=1", Parse_OK, "a", "1"},
@@ -39,6 +40,7 @@ TEST(GetItemName, Cases) {
         {"name  ", Parse_Error_EOF, "name", ""},
         {"  \n", Parse_Error_EOF, "untouched", ""},
     };
+    // clang-format on
     for (const NameCase& c : cases) {
         TextParser parser(c.input);
         char name[50] = "untouched";
@@ -64,6 +66,7 @@ struct SkipCase {
 };
 
 TEST(SkipValue, Cases) {
+    // clang-format off
     const std::vector<SkipCase> cases = {
         {"nested block", "{a = {b}} c", Parse_OK, " c"},
         {"block inside the line", "abc {x\n} more\nnext", Parse_OK, "next"},
@@ -76,6 +79,7 @@ TEST(SkipValue, Cases) {
         {"unclosed block in the line", "x {a\n", Parse_Error_Unexpected_EOF, ""},
         {"backslash at the end", "x\\", Parse_Error_EOF, ""},
     };
+    // clang-format on
     for (const SkipCase& c : cases) {
         TextParser parser(c.input);
         EXPECT_EQ(Access::SkipValue(parser.get()), c.result) << c.what;
@@ -84,6 +88,7 @@ TEST(SkipValue, Cases) {
 }
 
 TEST(SkipBlock, Cases) {
+    // clang-format off
     const std::vector<SkipCase> cases = {
         {"escaped brace", "x\\}y}", Parse_OK, ""},
         {"nesting", "a{b{c}d}e} f", Parse_OK, " f"},
@@ -91,6 +96,7 @@ TEST(SkipBlock, Cases) {
         {"end inside", "abc", Parse_Error_Unexpected_EOF, ""},
         {"backslash at the end", "ab\\", Parse_Error_Unexpected_EOF, ""},
     };
+    // clang-format on
     for (const SkipCase& c : cases) {
         TextParser parser(c.input);
         EXPECT_EQ(Access::SkipBlock(parser.get()), c.result) << c.what;
@@ -99,6 +105,7 @@ TEST(SkipBlock, Cases) {
 }
 
 TEST(SkipTo, Cases) {
+    // clang-format off
     const std::vector<SkipCase> cases = {
         {"rest of a comment", " comment\nnext", Parse_OK, "next"},
         {"block over lines", " {\n\n}\nnext", Parse_OK, "next"},
@@ -106,13 +113,16 @@ TEST(SkipTo, Cases) {
         {"unclosed block", " {\n", Parse_Error_Unexpected_EOF, ""},
         {"no line feed", "abc", Parse_Error_EOF, ""},
     };
+    // clang-format on
     for (const SkipCase& c : cases) {
         TextParser parser(c.input);
         EXPECT_EQ(Access::SkipTo(parser.get(), '\n'), c.result) << c.what;
         EXPECT_EQ(parser.Rest(), c.rest) << c.what;
     }
     // A character above 0x7F, widened with its sign, is never found.
-    TextParser parser("a\xE9" "b\n");
+    TextParser parser(
+        "a\xE9"
+        "b\n");
     EXPECT_EQ(Access::SkipTo(parser.get(), static_cast<char>(0xE9)), Parse_Error_EOF);
 }
 

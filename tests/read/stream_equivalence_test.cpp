@@ -63,9 +63,12 @@ std::string RandomText(unsigned seed, size_t length) {
     std::string text;
     for (size_t i = 0; i < length; ++i) {
         unsigned roll = pick() % 40;
-        if (roll < 36) text += alphabet[roll % (sizeof alphabet - 1)];
-        else if (roll < 38) text += static_cast<char>(pick() % 256);
-        else text += "word" + std::to_string(pick() % 1000);
+        if (roll < 36)
+            text += alphabet[roll % (sizeof alphabet - 1)];
+        else if (roll < 38)
+            text += static_cast<char>(pick() % 256);
+        else
+            text += "word" + std::to_string(pick() % 1000);
     }
     return text;
 }
@@ -91,8 +94,7 @@ TEST(StreamEquivalence, EveryStreamReadsTheSame) {
             ZelBufIO buffered;
             ASSERT_TRUE(buffered.Open(&chunks, bufferSize, Zel_Mode_Read));
             parser = ParseOpen(&buffered);
-            EXPECT_EQ(ReadScript(parser, seed), expected)
-                << "buffer of " << bufferSize << ", seed " << seed;
+            EXPECT_EQ(ReadScript(parser, seed), expected) << "buffer of " << bufferSize << ", seed " << seed;
             ParseClose(parser);
         }
     }

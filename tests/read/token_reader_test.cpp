@@ -36,6 +36,7 @@ struct TokenCase {
 };
 
 TEST(GetToken, Cases) {
+    // clang-format off
     const std::vector<TokenCase> cases = {
         {"abcdef=1", 4, Parse_OK, "abc", "=1"},
         {"abcdef=1", 64, Parse_OK, "abcdef", "=1"},
@@ -49,6 +50,7 @@ TEST(GetToken, Cases) {
         {"\n\n \t", 64, Parse_Error_EOF, "untouched", ""},
         {"", 64, Parse_Error_EOF, "untouched", ""},
     };
+    // clang-format on
     for (const TokenCase& c : cases) {
         TextParser parser(c.input);
         char buffer[64] = "untouched";
@@ -86,6 +88,7 @@ struct StringCase {
 };
 
 TEST(ReadString, BareAndBracedForms) {
+    // clang-format off
     const std::vector<StringCase> cases = {
         // Braced: cut to the buffer, counted whole, the closing brace consumed.
         {"{Main view} x", 8, "Main vi", 9, " x"},
@@ -108,6 +111,7 @@ TEST(ReadString, BareAndBracedForms) {
         {" lead", 16, "", 0, " lead"},
         {"", 16, "", 0, ""},
     };
+    // clang-format on
     for (const StringCase& c : cases) {
         TextParser parser(c.input);
         char buffer[16];
@@ -171,22 +175,17 @@ TEST(ReadString, EscapeForms) {
         std::string escape;  // what follows the backslash, inside braces
         std::string value;
     };
+    // clang-format off
     const std::vector<Case> cases = {
-        {"101", "\x41"},
-        {"377", "\xFF"},
-        {"477", "\x3F"},
-        {"0}}", "\x6D"},                  // the braces are taken as digits
-        {"1\n2", "\xD2"},                // 0x40 | ((10 - 48) * 8 & 0xFF) | 2 = 0x40 | 0xD0 | 2
-        {"7", "\xC0"},                    // the input ends: the missing terms add nothing
-        {"B", "B"},                       // capitals stand for themselves
-        {"8", "8"},
-        {"\x84", "\x04"},
-        {"\x9F", "\x1F"},
-        {"\xA0", "\xA0"},
-        {"\r\n", "\n"},
-        {"\r", "\n"},
-        {"\"", "\""},
+        {"101", "\x41"},  {"377", "\xFF"},  {"477", "\x3F"},  {"0}}", "\x6D"},  // the braces are taken as
+                                                                                // digits
+        {"1\n2", "\xD2"},  // 0x40 | ((10 - 48) * 8 & 0xFF) | 2 = 0x40 | 0xD0 | 2
+        {"7", "\xC0"},     // the input ends: the missing terms add nothing
+        {"B", "B"},        // capitals stand for themselves
+        {"8", "8"},       {"\x84", "\x04"}, {"\x9F", "\x1F"}, {"\xA0", "\xA0"}, {"\r\n", "\n"},
+        {"\r", "\n"},     {"\"", "\""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         bool ends = c.escape == "7";
         TextParser parser("{\\" + c.escape + (ends ? "" : "z}"));
@@ -198,7 +197,9 @@ TEST(ReadString, EscapeForms) {
 }
 
 TEST(ReadString, RawByte04InsideBracesEndsTheInput) {
-    TextParser parser(std::string("{ab\x04" "cd}"));
+    TextParser parser(
+        std::string("{ab\x04"
+                    "cd}"));
     char buffer[8];
     uint64_t count = 0;
     EXPECT_EQ(parser->ReadString(buffer, sizeof buffer, &count), Parse_OK);
@@ -228,6 +229,7 @@ struct LineCase {
 };
 
 TEST(ReadLine, Cases) {
+    // clang-format off
     const std::vector<LineCase> cases = {
         {"one\r\ntwo\rthree\nlast", 64, {"one", "two", "three", "last"}},
         {"\n\nx", 64, {"", "", "x"}},
@@ -237,6 +239,7 @@ TEST(ReadLine, Cases) {
         {"abcdefg\nhi", 4, {"abc", "def", "g", "hi"}},
         {"abc\ndef", 4, {"abc", "def"}},
     };
+    // clang-format on
     for (const LineCase& c : cases) {
         TextParser parser(c.input);
         char buffer[64];
@@ -281,15 +284,26 @@ TEST(NeedsBraces, Bytes) {
         std::string bytes;
         bool braces;
     };
+    // clang-format off
     const std::vector<Case> cases = {
-        {"", false},          {"fast", false},        {"a=b", false},   {"#x", false},
-        {"//x", false},       {"\"q\"", false},       {"\x80\xFF", false},
-        {"Main view", true},  {"logs\\day1", true},   {"{", true},      {"a}", true},
-        {"a\tb", true},       {std::string("\0", 1), true},             {"\x1F", true},
+        {"", false},
+        {"fast", false},
+        {"a=b", false},
+        {"#x", false},
+        {"//x", false},
+        {"\"q\"", false},
+        {"\x80\xFF", false},
+        {"Main view", true},
+        {"logs\\day1", true},
+        {"{", true},
+        {"a}", true},
+        {"a\tb", true},
+        {std::string("\0", 1), true},
+        {"\x1F", true},
         {"\x7F", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(NeedsBraces(c.bytes.data(), c.bytes.size()), c.braces) << c.bytes;
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(NeedsBraces(c.bytes.data(), c.bytes.size()), c.braces) << c.bytes;
     // Only the first count bytes are looked at.
     EXPECT_FALSE(NeedsBraces("ab cd", 2));
     EXPECT_FALSE(NeedsBraces(nullptr, 5));

@@ -3,9 +3,9 @@
 // with its count), numbers to the same value through Int, UInt and Float entries.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -61,21 +61,25 @@ ReadBack WriteAndParse(const std::string& value, bool raw, bool newLines) {
     } record{};
     // A dynamic string entry.
     gCaught.clear();
-    ParseVar dynamic[] = {{"v", Parse_Type_String, offsetof(Record, text), 0, {0}, {}, {}, nullptr, CatchDynamic},
-                          {"after", Parse_Type_Int, offsetof(Record, after), 4}, {}};
+    ParseVar dynamic[] = {
+        {"v", Parse_Type_String, offsetof(Record, text), 0, {0}, {}, {}, nullptr, CatchDynamic},
+        {"after", Parse_Type_Int, offsetof(Record, after), 4},
+        {}};
     EXPECT_EQ(ParseText(text, dynamic, &record).result, Parse_OK);
     EXPECT_EQ(record.after, 1) << "the next item reads after the value";
     if (gCaught.size() == 1) back.dynamic = gCaught[0];
     // A fixed string entry that holds the value exactly.
     std::vector<char> fixed(value.size() + 1, '#');
     ParseVar fixedTable[] = {{"v", Parse_Type_String, 0, 0, {uint64_t(fixed.size())}},
-                             {"after", Parse_Type_Int, 0, 0, {0, 10}}, {}};  // read, not stored
+                             {"after", Parse_Type_Int, 0, 0, {0, 10}},
+                             {}};  // read, not stored
     EXPECT_EQ(ParseText(text, fixedTable, fixed.data()).result, Parse_OK);
     back.fixed = std::string(fixed.data());
     // A value function that reads the braced string with its count.
     gCaught.clear();
     ParseVar bytes[] = {{"v", Parse_Type_Callback, 0, 0, {CatchBytes}, {}, {int32_t(Parse_Callback_Direct)}},
-                        {"after", Parse_Type_Int, 0, 4}, {}};
+                        {"after", Parse_Type_Int, 0, 4},
+                        {}};
     EXPECT_EQ(ParseText(text, bytes, &after).result, Parse_OK);
     EXPECT_EQ(after, 1);
     if (gCaught.size() == 1) back.bytes = gCaught[0];
@@ -149,6 +153,7 @@ TEST(ParseRoundTrip, Numbers) {
         double d;
         int32_t l;
     };
+    // clang-format off
     ParseVar table[] = {
         {"i", Parse_Type_Int, offsetof(Record, i), 4},
         {"u", Parse_Type_UInt, offsetof(Record, u), 4},
@@ -156,12 +161,14 @@ TEST(ParseRoundTrip, Numbers) {
         {"l", Parse_Type_Int, offsetof(Record, l), 4},
         {},
     };
+    // clang-format on
     std::mt19937 random(7);
     std::vector<int32_t> ints = {0, 1, -1, INT32_MAX, INT32_MIN};
     std::vector<double> doubles = {0.0, 1.5, -2.25, 1e-300, 1e300, 123456789.0, 0.1, -0.0};
     for (int n = 0; n < 200; ++n) {
         ints.push_back(static_cast<int32_t>(random()));
-        doubles.push_back(std::ldexp(static_cast<double>(static_cast<int32_t>(random())), static_cast<int>(random() % 200) - 100));
+        doubles.push_back(std::ldexp(static_cast<double>(static_cast<int32_t>(random())),
+                                     static_cast<int>(random() % 200) - 100));
     }
     for (size_t n = 0; n < ints.size(); ++n) {
         const int32_t i = ints[n];

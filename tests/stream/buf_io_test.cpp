@@ -81,7 +81,8 @@ TEST(ZelBufIO, WritesReachTheStreamInOrderAtFlushPoints) {
     const std::string big = Numbers(40);
     EXPECT_EQ(buffer.Write(big.data(), big.size()), 40);
     EXPECT_EQ(inner.written, "abcd" + big) << "a large write goes after what was buffered";
-    for (char c : std::string("0123456789012345678")) EXPECT_TRUE(buffer.PutByte(static_cast<unsigned char>(c)));
+    for (char c : std::string("0123456789012345678"))
+        EXPECT_TRUE(buffer.PutByte(static_cast<unsigned char>(c)));
     EXPECT_EQ(buffer.GetPosition(), 44 + 19);
     EXPECT_TRUE(buffer.Close());
     EXPECT_EQ(inner.written, "abcd" + big + "0123456789012345678");

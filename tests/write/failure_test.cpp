@@ -135,6 +135,7 @@ TEST(ShortWrite, FailsTheTokenAndTheTextFormAlike) {
         const char* what;
         bool (*call)(ParseObject*);
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"WriteToken", [](ParseObject* p) { return p->WriteToken("abcdef"); }},
         {"WriteData text", [](ParseObject* p) { return p->WriteData("abcdef"); }},
@@ -143,6 +144,7 @@ TEST(ShortWrite, FailsTheTokenAndTheTextFormAlike) {
         {"WriteComment", [](ParseObject* p) { return p->WriteComment("abcdef"); }},
         {"WriteHeader", [](ParseObject* p) { return p->WriteHeader("abcdef"); }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         FailingStream stream;
         stream.shortWrite = 2;  // takes two bytes of every longer write and says so

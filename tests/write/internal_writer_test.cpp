@@ -103,6 +103,7 @@ TEST(UseDecimalDot, ReplacesTheLocalesPoint) {
         const char* point;
         std::string result;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"1,5", ",", "1.5"},
         {"-1,23457e+06", ",", "-1.23457e+06"},
@@ -115,6 +116,7 @@ TEST(UseDecimalDot, ReplacesTheLocalesPoint) {
         {"2,5", "", "2,5"},
         {"2,5", nullptr, "2,5"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         char text[32];
         std::snprintf(text, sizeof text, "%s", c.text);

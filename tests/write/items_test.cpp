@@ -203,6 +203,7 @@ struct Step {
 const std::string kDate = std::string(24, 'D');
 
 const std::vector<Step>& SceneSteps() {
+    // clang-format off
     static const std::vector<Step> steps = {
         {[](ParseObject* p) { return p->WriteHeader("Scene settings"); },
          "#Scene settings\r\n#Date: " + kDate + "\n\r\n\r\n",
@@ -232,6 +233,7 @@ const std::vector<Step>& SceneSteps() {
         {[](ParseObject* p) { return p->WriteToken("1 2 3"); }, "1 2 3", "1 2 3", "1 2 3"},
         {[](ParseObject* p) { return p->EndWriteItem(); }, "\r\n}\r\n\r\n", "\r\n}\r\n", " }  "},
     };
+    // clang-format on
     return steps;
 }
 
@@ -280,6 +282,7 @@ TEST(DemoFile, TwentyOneLines) {
     out->WriteItem("level", 3);
     EXPECT_TRUE(out->EndContainer());
 
+    // clang-format off
     const std::vector<std::string> lines = {
         "#demo settings",
         "#Date: " + kDate + "\n",  // the date line ends with ctime's own line feed
@@ -303,6 +306,7 @@ TEST(DemoFile, TwentyOneLines) {
         "}",
         "",
     };
+    // clang-format on
     ASSERT_EQ(lines.size(), 21u);
     std::string expected;
     for (size_t i = 0; i < lines.size(); ++i) expected += i == 1 ? lines[i] : lines[i] + "\r\n";

@@ -19,6 +19,7 @@ struct ValueCase {
 };
 
 TEST(WriteString, BareBracedOrEmptyByTheBytes) {
+    // clang-format off
     const std::vector<ValueCase> cases = {
         {"abc", "abc"},
         {"a b", "{a b}"},
@@ -39,6 +40,7 @@ TEST(WriteString, BareBracedOrEmptyByTheBytes) {
         {"//x", "//x"},
         {"\x7f", "\x7f"},
     };
+    // clang-format on
     for (const ValueCase& c : cases) {
         TextWriter out;
         EXPECT_TRUE(out->WriteString(c.value.c_str())) << c.value;
@@ -64,6 +66,7 @@ TEST(WriteRawData, AlwaysBracedAndNulBytesIncluded) {
         uint64_t length;
         std::string written;
     };
+    // clang-format off
     const std::vector<RawCase> cases = {
         {"abc", 3, "{abc}"},
         {"abc", 0, "{}"},
@@ -75,6 +78,7 @@ TEST(WriteRawData, AlwaysBracedAndNulBytesIncluded) {
         {"\0\0", 2, Bytes("{\\\x80\\\x80}", 6)},
         {"abcdef", 2, "{ab}"},
     };
+    // clang-format on
     for (const RawCase& c : cases) {
         TextWriter out;
         EXPECT_TRUE(out->WriteRawData(c.data, c.length));
@@ -95,6 +99,7 @@ TEST(WriteRawData, WrapsAfterTwoHundredColumns) {
         for (int i = 0; i < count; ++i) text += "\\{";
         return text;
     };
+    // clang-format off
     const std::vector<WrapCase> cases = {
         {a200, "{" + a200 + "}"},
         {std::string(201, 'a'), "{" + std::string(201, 'a') + "\r\n}"},
@@ -107,6 +112,7 @@ TEST(WriteRawData, WrapsAfterTwoHundredColumns) {
         {a200 + "\\", "{" + a200 + "\\\\\r\n}"},
         {std::string(199, 'a') + "\tb", "{" + std::string(199, 'a') + "\\t\r\nb}"},
     };
+    // clang-format on
     for (const WrapCase& c : cases) {
         TextWriter out;
         EXPECT_TRUE(out->WriteRawData(c.value.data(), c.value.size()));
@@ -144,9 +150,11 @@ TEST(Indent, OneTabPerLevelUnlessQuiet) {
         bool verbose;
         std::string written;
     };
+    // clang-format off
     const std::vector<IndentCase> cases = {
         {3, true, "\t\t\t"}, {3, false, ""}, {0, true, ""}, {1, true, "\t"}, {-2, true, ""},
     };
+    // clang-format on
     for (const IndentCase& c : cases) {
         TextWriter out;
         out->mDepth = c.depth;
