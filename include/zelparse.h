@@ -459,53 +459,22 @@ public:
 private:
     ParseObject();
     ParseObject(const ParseObject&) = delete;
-    ParseResult RecordErrorName(const char* name, ParseResult code);
 
-    // The character reader's own steps (defined inline for the library's readers).
-    int ReadRawChar();       // the top of the push-back stack, else one byte of the stream
-    void UnreadChar(int c);  // pushes c back; a full stack (10) drops it
     // The rest of ReadChar: c is a byte up to 13 it took from the buffer, or -1 when it took
     // none (the push-back stack holds something, or the buffer is empty). Called from the
     // inline ReadChar, so it is exported.
     ZELPARSE_API int FinishReadChar(int c);
-    int EndLine(int c);  // folds the line end c starts, reports progress, counts it
 
-    // Readers of the parse loop.
-    ParseResult GetItemName(char* buffer, uint64_t size);
-    ParseResult SkipBlock();     // after a '{': up to its matching '}'
-    ParseResult SkipTo(char c);  // up to and including c, honouring blocks and backslashes
-    ParseResult SkipValue();     // the value of an item nothing takes
-    template <typename Sink>
-    ParseResult ReadStringInto(Sink& value);  // ReadString's body, for any kind of buffer
+    // The streams a file opener made, which ParseClose closes and destroys: the buffered stream
+    // (mIO) and the file stream it wraps. Null for a stream the caller gave to ParseOpen.
+    ZelBufIO* mOwnedBuffer;
+    ZelIO* mOwnedFile;
 
-    // The parse loop and the value conversion.
-    enum ValueMode { Read_Mode, Default_Mode };
-    ParseResult ParseTable(ParseVar* table, void* record);
-    ParseResult CheckEntries(ParseVar* table, void* record, ParseResult result, int32_t limit);
-    ParseResult ParseContainer(ParseVar* entry, const char* name);
-    ParseResult ReadValue(ParseVar* entry, void* record, ValueMode mode);
-    ParseResult ReadTokenValue(ParseVar* entry, unsigned char* destination);
-    ParseResult ReadStringValue(ParseVar* entry, unsigned char* destination);
-    ParseResult ReadCallbackValue(ParseVar* entry, void* record);
-    ParseResult ReadBlockValue(ParseVar* entry, void* record);
-
-    // Makes the objects for ParseOpen. (ParseOpen itself is no friend: on Windows a friend
-    // declaration of it would drop its dllimport.)
-    friend struct ParseObjectFactory;
-    friend struct ParseObjectAccess;  // the library's own tests reach the internal readers
-
-    // The writers' own steps. PutChar, PutString and PutFormat write only while mResult is
-    // Parse_OK, set Parse_Error_Write when the stream refuses, and return mResult; the others
-    // are made of them.
-    ParseResult PutChar(char c);
-    ParseResult PutString(const char* text);
-    ParseResult PutFormat(const char* format, ...) ZELPARSE_PRINTF(2, 3);
-    ParseResult PutVFormat(const char* format, va_list args);
-    ParseResult PutIndent();
-    ParseResult PutNewLine();
-    ParseResult PutEscaped(const char* data, uint64_t length);  // the body of a braced string
-    ParseResult PutBraced(const char* data, uint64_t length);
-    ParseResult PutValue(const char* text);
+    // The library's own sources make the objects and keep their streams through this struct;
+    // the readers, the parse loop and the writers work on the public fields. (The openers
+    // themselves are no friends: on Windows a friend declaration of an exported function
+    // drops its dllimport, and a free function cannot name a private nested struct.)
+    friend struct ParseObjectInternal;
 };
 
 // True when a string value of count bytes must be written in braces: it holds a space, a

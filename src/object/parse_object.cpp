@@ -20,7 +20,9 @@ ParseObject::ParseObject()
       mMeterProc(nullptr),
       mMeterData(nullptr),
       mResult(Parse_OK),
-      mFileSize(0) {
+      mFileSize(0),
+      mOwnedBuffer(nullptr),
+      mOwnedFile(nullptr) {
     mFileName[0] = '\0';
     SetResult(this, Parse_OK);
 }
@@ -40,26 +42,32 @@ void ParseObject::SetResult(ParseObject* parser, ParseResult result) {
 
 uint64_t ParseObject::GetLineNumber() const { return mLineNumber; }
 
-ParseResult ParseObject::RecordErrorName(const char* name, ParseResult code) {
-    if (!mErrorName && name) {
+namespace {
+
+// Only the first name recorded in the object's life is kept; without memory for the copy
+// none is, and a later call tries again.
+ParseResult RecordErrorName(ParseObject& parser, const char* name, ParseResult code) {
+    if (!parser.mErrorName && name) {
         size_t length = std::strlen(name);
         char* copy = new (std::nothrow) char[length + 1];
         if (copy) {
             std::memcpy(copy, name, length + 1);
-            mErrorName = copy;
+            parser.mErrorName = copy;
         }
     }
     return code;
 }
 
+}  // namespace
+
 ParseResult ParseObject::Set_Parse_Error_Required(const char* name) {
-    return RecordErrorName(name, Parse_Error_Required);
+    return RecordErrorName(*this, name, Parse_Error_Required);
 }
 
 ParseResult ParseObject::Set_Parse_Error_Multiple(const char* name) {
-    return RecordErrorName(name, Parse_Error_Multiple);
+    return RecordErrorName(*this, name, Parse_Error_Multiple);
 }
 
 ParseResult ParseObject::Set_Parse_Error_Generic(const char* text) {
-    return RecordErrorName(text, Parse_Error_Generic);
+    return RecordErrorName(*this, text, Parse_Error_Generic);
 }

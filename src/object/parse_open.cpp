@@ -3,70 +3,40 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
-#include "zelparse.h"
+#include "../format_limits.h"
+#include "../read/char_reader.h"
+#include "object_internal.h"
 
 namespace {
 
-// mFileName holds 1024 bytes with the terminator.
-const size_t kFileNameSize = sizeof(static_cast<ParseObject*>(nullptr)->mFileName);
+using zelparse::kFileNameSize;
 
-// Drops the UTF-8 byte-order mark that editors put at the start of a file, which would
-// otherwise become part of the first item's name. Other first bytes are read again: from the
-// start of the file, or, where the file cannot seek, from the push-back stack, where they lie
-// as the character reader would have given them.
-void SkipByteOrderMark(ParseObject* parser, ZelBufIO* buffer) {
-    static const unsigned char kMark[3] = {0xEF, 0xBB, 0xBF};
-    unsigned char first[3];
-    int64_t got = buffer->Read(first, sizeof first);
-    if (got <= 0) return;
-    if (got == 3 && std::memcmp(first, kMark, 3) == 0) return;
-    if (buffer->Seek(0, Zel_Seek_Set) == 0) return;
-    for (int64_t i = got; i-- > 0;) {
-        const unsigned char byte = first[i];
-        parser->mPushBack[parser->mPushCount++] = byte == 0x04 ? -1 : byte;
-    }
+ParseObject* Fail(ParseResult result) {
+    ParseObject::SetResult(nullptr, result);
+    return nullptr;
 }
 
+// What is made here is destroyed in the reverse order on every way out, until the object
+// takes it over.
 ParseObject* OpenFile(const ZelPath* path, int32_t fileMode, int32_t bufferMode, uint32_t flags) {
     // A path that mFileName cannot hold is refused before anything is made: the name must be
     // that of the file opened, since ParseClose removes the file of that name after a failure.
-    if (!path || path->Length() >= kFileNameSize) {
-        ParseObject::SetResult(nullptr, Parse_Error_Open);
-        return nullptr;
-    }
-    ZelFileIO* file = new (std::nothrow) ZelFileIO();
-    if (!file) {
-        ParseObject::SetResult(nullptr, Parse_Error_Memory);
-        return nullptr;
-    }
-    if (!file->Open(path, fileMode)) {
-        delete file;
-        ParseObject::SetResult(nullptr, Parse_Error_Open);
-        return nullptr;
-    }
-    ZelBufIO* buffer = new (std::nothrow) ZelBufIO();
-    if (!buffer) {
-        delete file;
-        ParseObject::SetResult(nullptr, Parse_Error_Memory);
-        return nullptr;
-    }
-    if (!buffer->Open(file, -1, bufferMode)) {
-        delete buffer;
-        delete file;
-        ParseObject::SetResult(nullptr, Parse_Error_Open);
-        return nullptr;
-    }
-    ParseObject* parser = ParseOpen(buffer);
-    if (!parser) {  // ParseOpen has stored Parse_Error_Memory
-        delete buffer;
-        delete file;
-        return nullptr;
-    }
+    if (!path || path->Length() >= kFileNameSize) return Fail(Parse_Error_Open);
+    std::unique_ptr<ZelFileIO> file(new (std::nothrow) ZelFileIO());
+    if (!file) return Fail(Parse_Error_Memory);
+    if (!file->Open(path, fileMode)) return Fail(Parse_Error_Open);
+    std::unique_ptr<ZelBufIO> buffer(new (std::nothrow) ZelBufIO());
+    if (!buffer) return Fail(Parse_Error_Memory);
+    if (!buffer->Open(file.get(), -1, bufferMode)) return Fail(Parse_Error_Open);
+    ParseObject* parser = ParseOpen(buffer.get());
+    if (!parser) return nullptr;  // ParseOpen has stored Parse_Error_Memory
+    ParseObjectInternal::Own(*parser, std::move(buffer), std::move(file));
     parser->mFlags |= flags;
     path->GetPath(parser->mFileName, kFileNameSize);
-    if (bufferMode == Zel_Mode_Read) SkipByteOrderMark(parser, buffer);
+    if (bufferMode == Zel_Mode_Read) zelparse::DropByteOrderMark(*parser);
     return parser;
 }
 
@@ -74,10 +44,7 @@ ParseObject* OpenFile(const ZelPath* path, int32_t fileMode, int32_t bufferMode,
 // reported as such rather than as a file that cannot be opened.
 ParseObject* OpenFileText(const char* text, ParseObject* (*open)(const ZelPath*)) {
     ZelPath path;
-    if (!path.SetPath(text)) {
-        ParseObject::SetResult(nullptr, Parse_Error_Memory);
-        return nullptr;
-    }
+    if (!path.SetPath(text)) return Fail(Parse_Error_Memory);
     return open(text ? &path : nullptr);
 }
 
@@ -90,21 +57,10 @@ bool IsRegularFile(const char* path) {
 
 }  // namespace
 
-// Objects are made only here.
-struct ParseObjectFactory {
-    static ParseObject* Create() { return new (std::nothrow) ParseObject(); }
-};
-
 ParseObject* ParseOpen(ZelIO* stream) {
-    if (!stream) {
-        ParseObject::SetResult(nullptr, Parse_Error_Open);
-        return nullptr;
-    }
-    ParseObject* parser = ParseObjectFactory::Create();
-    if (!parser) {
-        ParseObject::SetResult(nullptr, Parse_Error_Memory);
-        return nullptr;
-    }
+    if (!stream) return Fail(Parse_Error_Open);
+    std::unique_ptr<ParseObject> parser = ParseObjectInternal::Create();
+    if (!parser) return Fail(Parse_Error_Memory);
     parser->mIO = stream;
     // A stream that reports a negative size has none.
     int64_t size = stream->GetSize();
@@ -114,7 +70,7 @@ ParseObject* ParseOpen(ZelIO* stream) {
         std::strncpy(parser->mFileName, name, kFileNameSize - 1);
         parser->mFileName[kFileNameSize - 1] = '\0';
     }
-    return parser;
+    return parser.release();
 }
 
 ParseObject* ParseOpenFile(const ZelPath* path) {
@@ -136,26 +92,16 @@ ParseObject* ParseOpenWriteFile(const char* path) {
 
 ParseResult ParseClose(ParseObject* parser) {
     if (!parser) return Parse_OK;
-    const uint32_t owned = Parse_Own_Stream | Parse_Write_File;
-    if (parser->mFlags & Parse_Own_Stream) {
-        ZelIO* stream = parser->mIO;
-        if (stream) {
-            if (!stream->Close()) parser->mResult = Parse_Error_Write;
-            // The file stream goes first: the buffered stream no longer uses it after Close.
-            ZelBufIO* buffer = dynamic_cast<ZelBufIO*>(stream);
-            ZelIO* wrapped = buffer ? buffer->GetStream() : nullptr;
-            delete wrapped;
-            delete stream;
-        }
-    }
+    std::unique_ptr<ParseObject> object(parser);
+    if (!ParseObjectInternal::CloseOwned(*parser)) parser->mResult = Parse_Error_Write;
     parser->mIO = nullptr;
     delete[] parser->mErrorName;
     parser->mErrorName = nullptr;
     if (parser->mDepth > 0) parser->mResult = Parse_Error_Corrupt;
-    ParseResult result = parser->mResult;
-    if (result != Parse_OK && parser->mFileName[0] != '\0' && (parser->mFlags & owned) == owned &&
+    const ParseResult result = parser->mResult;
+    const uint32_t written = Parse_Own_Stream | Parse_Write_File;
+    if (result != Parse_OK && parser->mFileName[0] != '\0' && (parser->mFlags & written) == written &&
         IsRegularFile(parser->mFileName))
         std::remove(parser->mFileName);
-    delete parser;
     return result;
 }

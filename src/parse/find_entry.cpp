@@ -14,24 +14,24 @@ bool EqualNoCase(const char* a, const char* b) {
     }
 }
 
-// A named entry of the table itself wins; then the merged sub-tables (nameless Table entries)
-// in their order, each searched the same way; then the table's own catch-all.
+// A named entry of the table itself wins; then the merged sub-tables in their order, each
+// searched the same way; then the table's own catch-all.
 ParseVar* FindEntry(ParseVar* table, const char* word) {
     for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry)
         if (entry->name && EqualNoCase(entry->name, word)) return entry;
     for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry) {
-        if (entry->name || entry->type != Parse_Type_Table) continue;
+        if (!IsMergedTable(entry)) continue;
         ParseVar* found = FindEntry(PointerOf<ParseVar>(entry->data1), word);
         if (found) return found;
     }
     for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry)
-        if (!entry->name && entry->type == Parse_Type_Callback && (entry->flags & Parse_Flag_Any_Name))
-            return entry;
+        if (IsCatchAll(entry)) return entry;
     return nullptr;
 }
 
 namespace {
 
+// Parse_Flag_Any_Name keeps a nameless entry out of the bare-word and container roles.
 ParseVar* FindNameless(ParseVar* table, int32_t type) {
     for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry)
         if (!entry->name && entry->type == type && !(entry->flags & Parse_Flag_Any_Name)) return entry;

@@ -1,5 +1,6 @@
-// What the parse loop and the value conversion share: reading table cells, looking up
-// entries, converting number words and checking their ranges.
+// What the parse loop and the value conversion share: reading table cells, the roles of
+// nameless entries, looking up entries, the steps of the loop and of the value conversion,
+// converting number words and checking their ranges.
 #ifndef ZELPARSE_PARSE_INTERNAL_H
 #define ZELPARSE_PARSE_INTERNAL_H
 
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "../format_limits.h"
 #include "zelparse.h"
 
 #if defined(_MSC_VER)
@@ -31,6 +33,23 @@ T* PointerOf(const ParseCell& cell) {
     return static_cast<T*>(CellAs<void*>(cell));
 }
 
+// A nameless Table entry: its sub-table's entries count as the table's own names.
+inline bool IsMergedTable(const ParseVar* entry) { return !entry->name && entry->type == Parse_Type_Table; }
+
+// A nameless Callback entry with Parse_Flag_Any_Name: it takes every item no other entry takes.
+inline bool IsCatchAll(const ParseVar* entry) {
+    return !entry->name && entry->type == Parse_Type_Callback && (entry->flags & Parse_Flag_Any_Name);
+}
+
+// Calls action(entry) for every entry of the table and of its merged sub-tables, at any depth.
+template <typename Action>
+void ForEachEntry(ParseVar* table, Action&& action) {
+    for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry) {
+        action(entry);
+        if (IsMergedTable(entry)) ForEachEntry(PointerOf<ParseVar>(entry->data1), action);
+    }
+}
+
 // Names and keywords compare bytewise with only A to Z folded onto a to z.
 bool EqualNoCase(const char* a, const char* b);
 
@@ -38,6 +57,27 @@ bool EqualNoCase(const char* a, const char* b);
 ParseVar* FindEntry(ParseVar* table, const char* word);
 ParseVar* FindBareWordEntry(ParseVar* table);
 ParseVar* FindContainerEntry(ParseVar* table);
+
+// The parse loop (parse_loop.cpp). ParseTable parses one table level, up to the end of input
+// or the level's closing brace, and ends it with the end pass. CheckEntries is the order check
+// (limit: the order of the entry about to be read, result Parse_OK) and the end pass (limit
+// kEndPass, result the loop's).
+constexpr int32_t kEndPass = INT32_MAX;
+ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record);
+ParseResult CheckEntries(ParseObject& parser, ParseVar* table, void* record, ParseResult result,
+                         int32_t limit);
+
+// One entry's value (read_value.cpp): read from the text and stored, or its default stored.
+enum class ValueMode { Read, Default };
+ParseResult ReadValue(ParseObject& parser, ParseVar* entry, void* record, ValueMode mode);
+ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entry, unsigned char* destination);
+ParseResult ReadStringValue(ParseObject& parser, ParseVar* entry, unsigned char* destination);
+
+// Values that are blocks or belong to a caller's function (block_values.cpp). ParseContainer
+// takes an item after the CONTAINER keyword that no entry takes by name.
+ParseResult ReadCallbackValue(ParseObject& parser, ParseVar* entry, void* record);
+ParseResult ReadBlockValue(ParseObject& parser, ParseVar* entry, void* record);
+ParseResult ParseContainer(ParseObject& parser, ParseVar* entry, const char* name);
 
 // Number words (number_words.cpp). A decimal number beyond the 32-bit range saturates, and
 // overflow says which way it went (1 above, -1 below, 0 in range).

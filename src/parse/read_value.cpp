@@ -5,12 +5,9 @@
 #include "../read/string_reader.h"
 #include "parse_internal.h"
 
-using namespace zelparse;
+namespace zelparse {
 
 namespace {
-
-// Value words are read into a buffer of this size, one byte of it for the terminator.
-const uint64_t kTokenSize = 1024;
 
 // The bits of the mask in the integer of size bytes are set, or cleared.
 void ApplyBit(unsigned char* destination, uint64_t size, uint32_t mask, bool set) {
@@ -114,16 +111,16 @@ private:
 
 }  // namespace
 
-ParseResult ParseObject::ReadValue(ParseVar* entry, void* record, ValueMode mode) {
+ParseResult ReadValue(ParseObject& parser, ParseVar* entry, void* record, ValueMode mode) {
     if (entry->before) {
-        ParseResult result = entry->before(this, record, entry);
+        ParseResult result = entry->before(&parser, record, entry);
         if (result != Parse_OK) return result;
     }
     unsigned char* destination = record ? static_cast<unsigned char*>(record) + entry->offset : nullptr;
     ParseResult result = Parse_OK;
-    if (mode == Read_Mode) {
+    if (mode == ValueMode::Read) {
         if ((entry->flags & Parse_Flag_Seen) && !(entry->flags & Parse_Flag_Multiple))
-            return Set_Parse_Error_Multiple(entry->name);
+            return parser.Set_Parse_Error_Multiple(entry->name);
         // Set before the value is handled, so it stays set when the value then fails.
         entry->flags |= Parse_Flag_Seen;
         switch (entry->type) {
@@ -133,11 +130,11 @@ ParseResult ParseObject::ReadValue(ParseVar* entry, void* record, ValueMode mode
         case Parse_Type_UInt:
         case Parse_Type_Hex:
         case Parse_Type_Float:
-        case Parse_Type_List: result = ReadTokenValue(entry, destination); break;
-        case Parse_Type_String: result = ReadStringValue(entry, destination); break;
-        case Parse_Type_Callback: result = ReadCallbackValue(entry, record); break;
+        case Parse_Type_List: result = ReadTokenValue(parser, entry, destination); break;
+        case Parse_Type_String: result = ReadStringValue(parser, entry, destination); break;
+        case Parse_Type_Callback: result = ReadCallbackValue(parser, entry, record); break;
         case Parse_Type_Table:
-        case Parse_Type_Container: result = ReadBlockValue(entry, record); break;
+        case Parse_Type_Container: result = ReadBlockValue(parser, entry, record); break;
         default:
             // Not a type: the value text is left to be read as the next item's name.
             entry->flags &= ~Parse_Flag_Seen;
@@ -163,15 +160,16 @@ ParseResult ParseObject::ReadValue(ParseVar* entry, void* record, ValueMode mode
         default: break;  // strings, callbacks and blocks have no default to store
         }
     }
-    if (result == Parse_OK && entry->after) result = entry->after(this, record, entry);
+    if (result == Parse_OK && entry->after) result = entry->after(&parser, record, entry);
     return result;
 }
 
 // The types whose value is one word. Kept out of ReadValue so that the word buffer is not on
 // the stack of every nesting level.
-ZELPARSE_NOINLINE ParseResult ParseObject::ReadTokenValue(ParseVar* entry, unsigned char* destination) {
+ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entry,
+                                             unsigned char* destination) {
     char word[kTokenSize];
-    ParseResult result = GetToken(word, sizeof word);
+    ParseResult result = parser.GetToken(word, sizeof word);
     if (result != Parse_OK) return result;
     const char first = word[0];
     const bool sign = first == '+' || first == '-';
@@ -227,16 +225,17 @@ ZELPARSE_NOINLINE ParseResult ParseObject::ReadTokenValue(ParseVar* entry, unsig
 
 // A fixed string goes straight into the caller's array. A dynamic one is read whole, however
 // long, and its copy belongs to the entry until its next value or the end of the parse.
-ZELPARSE_NOINLINE ParseResult ParseObject::ReadStringValue(ParseVar* entry, unsigned char* destination) {
+ZELPARSE_NOINLINE ParseResult ReadStringValue(ParseObject& parser, ParseVar* entry,
+                                              unsigned char* destination) {
     const uint64_t capacity = CellAs<uint64_t>(entry->data1);
     if (capacity != 0) {
         uint64_t count = 0;
-        ParseResult result = ReadString(reinterpret_cast<char*>(destination), capacity, &count);
+        ParseResult result = parser.ReadString(reinterpret_cast<char*>(destination), capacity, &count);
         if (result != Parse_OK) return result;
         return count >= capacity ? Parse_Error_String_Length : Parse_OK;
     }
     GrowingText text;
-    ParseResult result = ReadStringInto(text);
+    ParseResult result = ReadStringInto(parser, text);
     if (result != Parse_OK) return result;
     delete[] PointerOf<char>(entry->data2);
     char* copy = text.Failed() ? nullptr : text.Copy();
@@ -244,3 +243,5 @@ ZELPARSE_NOINLINE ParseResult ParseObject::ReadStringValue(ParseVar* entry, unsi
     StorePointer(destination, copy);
     return copy ? Parse_OK : Parse_Error_Memory;
 }
+
+}  // namespace zelparse

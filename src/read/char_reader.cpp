@@ -1,34 +1,56 @@
-// Characters: line ends folded into one line feed and counted, progress reported, and the
-// push-back stack that lets a reader give back what it looked at.
+// Characters: line ends folded into one line feed and counted, progress reported, the
+// push-back stack that lets a reader give back what it looked at, and the byte-order mark
+// dropped at the start of a file.
 #include "char_reader.h"
 
-int ParseObject::EndLine(int c) {
+#include <cstring>
+
+namespace zelparse {
+
+int EndLine(ParseObject& parser, int c) {
     if (c == '\r') {
         // A CR LF pair is one line end; whatever follows a lone CR, the end of input too, is
         // read again next.
-        int next = ReadRawChar();
-        if (next != '\n') UnreadChar(next);
+        int next = ReadRawChar(parser);
+        if (next != '\n') UnreadChar(parser, next);
     }
-    if (mMeterProc) {
+    if (parser.mMeterProc) {
         int32_t percent = -1;
-        if (mFileSize != 0) {
+        if (parser.mFileSize != 0) {
             // In unsigned 64-bit arithmetic, wrapping like the stream's position does.
-            uint64_t position = static_cast<uint64_t>(mIO->GetPosition());
-            percent = static_cast<int32_t>(position * 100u / mFileSize);
+            uint64_t position = static_cast<uint64_t>(parser.mIO->GetPosition());
+            percent = static_cast<int32_t>(position * 100u / parser.mFileSize);
         }
-        mMeterProc(this, mMeterData, percent);
+        parser.mMeterProc(&parser, parser.mMeterData, percent);
     }
-    ++mLineNumber;
+    ++parser.mLineNumber;
     return '\n';
 }
 
+// Other first bytes are read again: from the start of the stream, or, where it cannot seek (a
+// FIFO), from the push-back stack, where they lie as the character reader would have given
+// them (the last pushed is read first, and no line is counted yet).
+void DropByteOrderMark(ParseObject& parser) {
+    static const unsigned char kMark[3] = {0xEF, 0xBB, 0xBF};
+    unsigned char first[3];
+    int64_t got = parser.mIO->Read(first, sizeof first);
+    if (got <= 0) return;
+    if (got == 3 && std::memcmp(first, kMark, 3) == 0) return;
+    if (parser.mIO->Seek(0, Zel_Seek_Set) == 0) return;
+    for (int64_t i = got; i-- > 0;) parser.mPushBack[parser.mPushCount++] = CharOfByte(first[i]);
+}
+
+}  // namespace zelparse
+
+using namespace zelparse;
+
 int ParseObject::FinishReadChar(int c) {
     if (c < 0)
-        c = ReadRawChar();  // the push-back stack, or one byte of the stream
-    else if (c == zelparse::kEndOfInputByte)
+        c = ReadRawChar(*this);  // the push-back stack, or one byte of the stream
+    else if (c == kEndOfInputByte)
         return -1;
     if (c != '\n' && c != '\r') return c;
-    return EndLine(c);
+    return EndLine(*this, c);
 }
 
 // The library's own copy of the inline ReadChar, for the export table.
@@ -39,6 +61,6 @@ static int (ParseObject::*const kExportedReadChar)() = &ParseObject::ReadChar;
 
 int ParseObject::PeekChar() {
     int c = ReadChar();
-    UnreadChar(c);
+    UnreadChar(*this, c);
     return c;
 }

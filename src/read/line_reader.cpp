@@ -2,8 +2,7 @@
 #include "bounded_text.h"
 #include "char_reader.h"
 
-using zelparse::BoundedText;
-using zelparse::TakeRun;
+using namespace zelparse;
 
 ParseResult ParseObject::ReadLine(char* buffer, uint64_t size) {
     int c = ReadChar();
@@ -15,12 +14,12 @@ ParseResult ParseObject::ReadLine(char* buffer, uint64_t size) {
             return Parse_OK;
         }
         text.Put(c);
-        TakeRun(this, zelparse::kLineByte, text.Room(), text);
+        TakeRun(*this, kLineByte, text.Room(), text);
         c = ReadChar();
     }
     // The buffer is full. The line end that comes right here belongs to the line just read;
     // any other character is given back, so the next call goes on with it.
-    if (c != '\n') UnreadChar(c);
+    if (c != '\n') UnreadChar(*this, c);
     text.End();
     return Parse_OK;
 }

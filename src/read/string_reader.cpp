@@ -26,7 +26,7 @@ struct BoundedValue {
 ParseResult ParseObject::ReadString(char* buffer, uint64_t size, uint64_t* count) {
     if (count) *count = 0;
     BoundedValue value{zelparse::BoundedText(buffer, size), 0};
-    ParseResult result = ReadStringInto(value);
+    ParseResult result = zelparse::ReadStringInto(*this, value);
     // A string that failed keeps its count at 0.
     if (count && result == Parse_OK) *count = value.count;
     return result;

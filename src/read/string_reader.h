@@ -10,24 +10,23 @@ namespace zelparse {
 // The low eight bits of (c - '0') * scale, the way an octal escape combines its characters.
 inline unsigned OctalTerm(int c, int scale) { return static_cast<unsigned>((c - '0') * scale) & 0xFFu; }
 
-}  // namespace zelparse
-
+// ReadString's body, for any kind of destination.
 template <typename Sink>
-ParseResult ParseObject::ReadStringInto(Sink& value) {
-    int c = ReadChar();
+ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
+    int c = parser.ReadChar();
     if (c == '{') {
         for (;;) {
-            zelparse::TakeRun(this, zelparse::kBlockByte, UINT64_MAX, value);
-            c = ReadChar();
+            TakeRun(parser, kBlockByte, UINT64_MAX, value);
+            c = parser.ReadChar();
             if (c == -1 || c == '}') break;  // an unclosed string ends with the input
             if (c == '{') {
-                UnreadChar(c);
+                UnreadChar(parser, c);
                 value.End();
                 return Parse_Error_String;
             }
             if (c == '\n') continue;  // raw line ends are not part of the value
             if (c == '\\') {
-                c = ReadChar();
+                c = parser.ReadChar();
                 if (c == -1) break;
                 switch (c) {
                 case 'b': c = 0x08; break;
@@ -38,11 +37,11 @@ ParseResult ParseObject::ReadStringInto(Sink& value) {
                     if (c >= '0' && c <= '7') {
                         // Always two more characters, whatever they are; one that is the end
                         // of input adds nothing.
-                        int second = ReadChar();
-                        int third = ReadChar();
-                        unsigned byte = zelparse::OctalTerm(c, 64);
-                        if (second != -1) byte |= zelparse::OctalTerm(second, 8);
-                        if (third != -1) byte |= zelparse::OctalTerm(third, 1);
+                        int second = parser.ReadChar();
+                        int third = parser.ReadChar();
+                        unsigned byte = OctalTerm(c, 64);
+                        if (second != -1) byte |= OctalTerm(second, 8);
+                        if (third != -1) byte |= OctalTerm(third, 1);
                         c = static_cast<int>(byte);
                     } else if (c >= 0x80 && c <= 0x9F) {
                         c -= 0x80;  // a control byte, written with 0x80 added
@@ -54,16 +53,18 @@ ParseResult ParseObject::ReadStringInto(Sink& value) {
         }
     } else if (c != -1) {
         // A bare word; only the bytes after the first end it at a brace.
-        while (!zelparse::IsSpace(c)) {
+        while (!IsSpace(c)) {
             value.Add(c);
-            zelparse::TakeRun(this, zelparse::kBareByte, UINT64_MAX, value);
-            c = ReadChar();
+            TakeRun(parser, kBareByte, UINT64_MAX, value);
+            c = parser.ReadChar();
             if (c == -1 || c == '{' || c == '}') break;
         }
-        if (c != -1) UnreadChar(c);
+        if (c != -1) UnreadChar(parser, c);
     }
     value.End();
     return Parse_OK;
 }
+
+}  // namespace zelparse
 
 #endif  // ZELPARSE_STRING_READER_H

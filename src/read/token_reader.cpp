@@ -1,19 +1,62 @@
-// Whitespace, tokens and item names.
+// Whitespace, tokens, item names and the kind of element a token begins.
 #include "bounded_text.h"
 #include "char_reader.h"
+#include "readers.h"
 
-using zelparse::BoundedText;
-using zelparse::IsSpace;
-using zelparse::SkipRun;
-using zelparse::TakeRun;
+namespace zelparse {
+
+namespace {
+
+// The kind of element a first token stands for before its '=' is looked for; Name for a
+// token that may be one.
+Element KindOfToken(const char* token) {
+    for (const char* p = token; *p; ++p)
+        if (*p == '{') return Element::BareWord;
+    return KindOfName(token);
+}
+
+}  // namespace
+
+Element KindOfName(const char* word) {
+    if (IsCommentWord(word)) return Element::Comment;
+    if (word[0] == '}') return Element::Close;
+    return Element::Name;
+}
+
+Element NextElement(ParseObject& parser, char* buffer, uint64_t size) {
+    if (parser.GetToken(buffer, size) == Parse_Error_EOF) return Element::End;
+    // Without a buffer nothing was stored to look at, and the token may still be a name.
+    if (buffer && size) {
+        Element kind = KindOfToken(buffer);
+        if (kind != Element::Name) return kind;
+    }
+    if (parser.SkipWhitespace() == Parse_Error_EOF) return Element::End;
+    int c = parser.ReadChar();
+    if (c == -1) return Element::End;
+    if (c == '=') return parser.SkipWhitespace() == Parse_OK ? Element::Name : Element::End;
+    UnreadChar(parser, c);
+    return Element::BareWord;
+}
+
+ParseResult GetItemName(ParseObject& parser, char* buffer, uint64_t size) {
+    switch (NextElement(parser, buffer, size)) {
+    case Element::End: return Parse_Error_EOF;
+    case Element::BareWord: return Parse_Error_Corrupt;
+    default: return Parse_OK;
+    }
+}
+
+}  // namespace zelparse
+
+using namespace zelparse;
 
 ParseResult ParseObject::SkipWhitespace() {
     for (;;) {
-        SkipRun(this, zelparse::kBlankByte);
+        SkipRun(*this, kBlankByte);
         int c = ReadChar();
         if (c == -1) return Parse_Error_EOF;
         if (!IsSpace(c)) {
-            UnreadChar(c);
+            UnreadChar(*this, c);
             return Parse_OK;
         }
     }
@@ -23,39 +66,20 @@ ParseResult ParseObject::GetToken(char* buffer, uint64_t size) {
     if (SkipWhitespace() == Parse_Error_EOF) return Parse_Error_EOF;
     BoundedText text(buffer, size);
     for (;;) {
-        TakeRun(this, zelparse::kTokenByte, UINT64_MAX, text);
+        TakeRun(*this, kTokenByte, UINT64_MAX, text);
         int c = ReadChar();
         if (c == -1) break;
         if (IsSpace(c)) {
             // The line feed is given back so that the line is counted where it ends.
-            if (c == '\n') UnreadChar(c);
+            if (c == '\n') UnreadChar(*this, c);
             break;
         }
         if (c == '=') {
-            UnreadChar(c);
+            UnreadChar(*this, c);
             break;
         }
         text.Put(c);
     }
     text.End();
     return Parse_OK;
-}
-
-// Parse_OK with the value's first character next when the token is followed by '='; also
-// Parse_OK, with nothing more read, for a token the loop looks at itself (a comment or a
-// closing brace). Parse_Error_Corrupt for a bare word: a token holding '{', or one that no
-// '=' follows (its next character given back).
-ParseResult ParseObject::GetItemName(char* buffer, uint64_t size) {
-    if (GetToken(buffer, size) == Parse_Error_EOF) return Parse_Error_EOF;
-    if (buffer && size) {
-        for (const char* p = buffer; *p; ++p)
-            if (*p == '{') return Parse_Error_Corrupt;
-        if (buffer[0] == '}' || zelparse::IsCommentWord(buffer)) return Parse_OK;
-    }
-    if (SkipWhitespace() == Parse_Error_EOF) return Parse_Error_EOF;
-    int c = ReadChar();
-    if (c == -1) return Parse_Error_EOF;
-    if (c == '=') return SkipWhitespace();
-    UnreadChar(c);
-    return Parse_Error_Corrupt;
 }

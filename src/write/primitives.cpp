@@ -1,20 +1,16 @@
 // The exported output primitives, for callers that compose values and lines of their own.
 #include <cstring>
 
-#include "zelparse.h"
+#include "../format_limits.h"
+#include "output.h"
 
-namespace {
+using namespace zelparse;
 
-// WriteVString formats into this many bytes on the stack; a longer text is refused.
-constexpr int32_t kFormatBufferSize = 1024;
+bool ParseObject::Indent() { return PutIndent(*this) == Parse_OK; }
 
-}  // namespace
+bool ParseObject::WriteNewLine() { return PutNewLine(*this) == Parse_OK; }
 
-bool ParseObject::Indent() { return PutIndent() == Parse_OK; }
-
-bool ParseObject::WriteNewLine() { return PutNewLine() == Parse_OK; }
-
-bool ParseObject::WriteData(char c) { return PutChar(c) == Parse_OK; }
+bool ParseObject::WriteData(char c) { return PutChar(*this, c) == Parse_OK; }
 
 // Not sticky: the text reaches the stream whatever mResult holds, and a failure of its own
 // is recorded only while there is none yet. A short write lost bytes, so it fails as a
@@ -29,13 +25,13 @@ bool ParseObject::WriteData(const char* text) {
 
 bool ParseObject::WriteToken(const char* text) {
     if (!text) return mResult == Parse_OK;
-    return PutString(text) == Parse_OK;
+    return PutString(*this, text) == Parse_OK;
 }
 
-bool ParseObject::WriteString(const char* text) { return PutValue(text) == Parse_OK; }
+bool ParseObject::WriteString(const char* text) { return PutValue(*this, text) == Parse_OK; }
 
 bool ParseObject::WriteRawData(const void* data, uint64_t length) {
-    return PutBraced(static_cast<const char*>(data), length) == Parse_OK;
+    return PutBraced(*this, static_cast<const char*>(data), length) == Parse_OK;
 }
 
 // VSPRINTF refuses a text that does not fit rather than cutting it, so a value is never
@@ -47,7 +43,7 @@ bool ParseObject::WriteVString(const char* format, va_list args) {
         mResult = Parse_Error_Write;
         return false;
     }
-    return PutValue(text) == Parse_OK;
+    return PutValue(*this, text) == Parse_OK;
 }
 
 bool ParseObject::WriteStringVa(const char* format, ...) {
@@ -59,11 +55,12 @@ bool ParseObject::WriteStringVa(const char* format, ...) {
     return mResult == Parse_OK;
 }
 
-// WriteDataVa and WriteTokenVa are one operation: the formatted text as it is.
+// WriteDataVa and WriteTokenVa are one operation, the formatted text as it is; a variadic
+// function cannot hand its arguments on to another, so each gathers them itself.
 bool ParseObject::WriteDataVa(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    PutVFormat(format, args);
+    PutVFormat(*this, format, args);
     va_end(args);
     return mResult == Parse_OK;
 }
@@ -71,7 +68,7 @@ bool ParseObject::WriteDataVa(const char* format, ...) {
 bool ParseObject::WriteTokenVa(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    PutVFormat(format, args);
+    PutVFormat(*this, format, args);
     va_end(args);
     return mResult == Parse_OK;
 }

@@ -1,14 +1,16 @@
 // Sections, containers and caller-written braced values: the brackets and the depth that
 // indents what lies between them.
-#include "zelparse.h"
+#include "output.h"
+
+using namespace zelparse;
 
 // The depth moves whatever the result, so that it stays balanced with the caller's calls and
 // ParseClose reports only sections really left open.
 bool ParseObject::BeginSection(const char* name) {
-    PutIndent();
+    PutIndent(*this);
     ++mDepth;
-    PutFormat("%s = {", name ? name : "");
-    return PutNewLine() == Parse_OK;
+    PutFormat(*this, "%s = {", name ? name : "");
+    return PutNewLine(*this) == Parse_OK;
 }
 
 bool ParseObject::BeginWriteItem(const char* name) { return BeginSection(name); }
@@ -21,10 +23,10 @@ bool ParseObject::BeginContainer(const char* name) {
 
 bool ParseObject::EndSection() {
     --mDepth;
-    PutIndent();
-    PutChar('}');
-    PutNewLine();
-    if (!(mFlags & Parse_Quiet)) PutNewLine();  // an empty line after every section
+    PutIndent(*this);
+    PutChar(*this, '}');
+    PutNewLine(*this);
+    if (!(mFlags & Parse_Quiet)) PutNewLine(*this);  // an empty line after every section
     return mResult == Parse_OK;
 }
 

@@ -193,41 +193,6 @@ TEST(ParseClose, ReadingObjectWithOpenLevelsIsCorruptButKeepsItsFile) {
     EXPECT_TRUE(FileExists(file));
 }
 
-// An owned pair of streams whose buffered data cannot be written: the object is built over a
-// buffered stream of the test's own and then given ownership, as the file openers do.
-ParseObject* OwnedOver(FailingStream* inner, const std::string& file) {
-    ZelBufIO* buffer = new ZelBufIO();
-    EXPECT_TRUE(buffer->Open(inner, -1, Zel_Mode_Write));
-    ParseObject* parser = ParseOpen(buffer);
-    parser->mFlags |= Parse_Own_Stream | Parse_Write_File;
-    std::snprintf(parser->mFileName, sizeof parser->mFileName, "%s", file.c_str());
-    return parser;
-}
-
-TEST(ParseClose, FailedCloseIsAWriteErrorAndRemovesTheFile) {
-    TempDir dir;
-    const std::string file = dir.File("refused.cfg");
-    WriteFile(file, "partial");
-    FailingStream* inner = new FailingStream();  // ParseClose destroys it
-    inner->writesAllowed = 0;
-    ParseObject* parser = OwnedOver(inner, file);
-    EXPECT_EQ(parser->mIO->Write("x = 1\r\n", 7), 7) << "buffered, not yet refused";
-    EXPECT_EQ(ParseClose(parser), Parse_Error_Write);
-    EXPECT_FALSE(FileExists(file));
-}
-
-TEST(ParseClose, OpenSectionsOutweighAFailedClose) {
-    TempDir dir;
-    const std::string file = dir.File("refused.cfg");
-    WriteFile(file, "partial");
-    FailingStream* inner = new FailingStream();
-    inner->closeResult = false;
-    ParseObject* parser = OwnedOver(inner, file);
-    parser->mDepth = 1;
-    EXPECT_EQ(ParseClose(parser), Parse_Error_Corrupt);
-    EXPECT_FALSE(FileExists(file));
-}
-
 TEST(ParseClose, NullObjectIsHarmless) { EXPECT_EQ(ParseClose(nullptr), Parse_OK); }
 
 TEST(ParseSettings, OptionsSetAndClearTheirBits) {

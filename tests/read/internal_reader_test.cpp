@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "support/parse_object_access.h"
+#include "read/char_reader.h"
+#include "read/readers.h"
 #include "support/text_parser.h"
 
 namespace {
-
-using Access = ParseObjectAccess;
 
 struct NameCase {
     std::string input;
@@ -44,7 +43,7 @@ TEST(GetItemName, Cases) {
     for (const NameCase& c : cases) {
         TextParser parser(c.input);
         char name[50] = "untouched";
-        EXPECT_EQ(Access::GetItemName(parser.get(), name, sizeof name), c.result) << c.input;
+        EXPECT_EQ(zelparse::GetItemName(*parser.get(), name, sizeof name), c.result) << c.input;
         EXPECT_EQ(std::string(name), c.name) << c.input;
         EXPECT_EQ(parser.Rest(), c.rest) << c.input;
     }
@@ -53,7 +52,7 @@ TEST(GetItemName, Cases) {
 TEST(GetItemName, LongNameKeepsItsFirst49Bytes) {
     TextParser parser(std::string(60, 'n') + " = v");
     char name[50];
-    EXPECT_EQ(Access::GetItemName(parser.get(), name, sizeof name), Parse_OK);
+    EXPECT_EQ(zelparse::GetItemName(*parser.get(), name, sizeof name), Parse_OK);
     EXPECT_EQ(std::string(name), std::string(49, 'n'));
     EXPECT_EQ(parser.Rest(), "v");
 }
@@ -82,7 +81,7 @@ TEST(SkipValue, Cases) {
     // clang-format on
     for (const SkipCase& c : cases) {
         TextParser parser(c.input);
-        EXPECT_EQ(Access::SkipValue(parser.get()), c.result) << c.what;
+        EXPECT_EQ(zelparse::SkipValue(*parser.get()), c.result) << c.what;
         EXPECT_EQ(parser.Rest(), c.rest) << c.what;
     }
 }
@@ -99,7 +98,7 @@ TEST(SkipBlock, Cases) {
     // clang-format on
     for (const SkipCase& c : cases) {
         TextParser parser(c.input);
-        EXPECT_EQ(Access::SkipBlock(parser.get()), c.result) << c.what;
+        EXPECT_EQ(zelparse::SkipBlock(*parser.get()), c.result) << c.what;
         EXPECT_EQ(parser.Rest(), c.rest) << c.what;
     }
 }
@@ -116,19 +115,19 @@ TEST(SkipTo, Cases) {
     // clang-format on
     for (const SkipCase& c : cases) {
         TextParser parser(c.input);
-        EXPECT_EQ(Access::SkipTo(parser.get(), '\n'), c.result) << c.what;
+        EXPECT_EQ(zelparse::SkipTo(*parser.get(), '\n'), c.result) << c.what;
         EXPECT_EQ(parser.Rest(), c.rest) << c.what;
     }
     // A character above 0x7F, widened with its sign, is never found.
     TextParser parser(
         "a\xE9"
         "b\n");
-    EXPECT_EQ(Access::SkipTo(parser.get(), static_cast<char>(0xE9)), Parse_Error_EOF);
+    EXPECT_EQ(zelparse::SkipTo(*parser.get(), static_cast<char>(0xE9)), Parse_Error_EOF);
 }
 
 TEST(SkipTo, CountsTheLinesItSkips) {
     TextParser parser("# x {\r\n\r\n}\r\nname");
-    EXPECT_EQ(Access::SkipTo(parser.get(), '\n'), Parse_OK);
+    EXPECT_EQ(zelparse::SkipTo(*parser.get(), '\n'), Parse_OK);
     EXPECT_EQ(parser->mLineNumber, 4u);
 }
 
@@ -136,9 +135,9 @@ TEST(UnreadChar, LastInFirstOutAndLineFeedsUncounted) {
     TextParser parser("z");
     ParseObject* p = parser.get();
     p->mLineNumber = 5;
-    Access::UnreadChar(p, 'a');
-    Access::UnreadChar(p, '\n');
-    Access::UnreadChar(p, -1);
+    zelparse::UnreadChar(*p, 'a');
+    zelparse::UnreadChar(*p, '\n');
+    zelparse::UnreadChar(*p, -1);
     EXPECT_EQ(p->mPushCount, 3);
     EXPECT_EQ(p->mLineNumber, 4u);
     EXPECT_EQ(p->ReadChar(), -1);
@@ -151,13 +150,13 @@ TEST(UnreadChar, LastInFirstOutAndLineFeedsUncounted) {
 TEST(UnreadChar, AFullStackDropsTheCharacter) {
     TextParser parser("");
     ParseObject* p = parser.get();
-    for (int c = '0'; c <= '9'; ++c) Access::UnreadChar(p, c);
-    Access::UnreadChar(p, 'X');
-    Access::UnreadChar(p, '\n');
+    for (int c = '0'; c <= '9'; ++c) zelparse::UnreadChar(*p, c);
+    zelparse::UnreadChar(*p, 'X');
+    zelparse::UnreadChar(*p, '\n');
     EXPECT_EQ(p->mPushCount, 10);
     EXPECT_EQ(p->mLineNumber, 1u) << "a dropped line feed is not uncounted";
     std::string read;
-    for (int c; (c = Access::ReadRawChar(p)) != -1;) read += static_cast<char>(c);
+    for (int c; (c = zelparse::ReadRawChar(*p)) != -1;) read += static_cast<char>(c);
     EXPECT_EQ(read, "9876543210");
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/parse_object_access.h"
+#include "read/readers.h"
 #include "support/test_streams.h"
 #include "zelparse.h"
 
@@ -44,9 +44,9 @@ std::string ReadScript(ParseObject* parser, unsigned seed) {
         case 3: result = parser->GetToken(buffer, size); break;
         case 4: result = parser->ReadString(buffer, size, &count); break;
         case 5: result = parser->ReadLine(buffer, size); break;
-        case 6: result = ParseObjectAccess::SkipValue(parser); break;
-        case 7: result = ParseObjectAccess::GetItemName(parser, buffer, size); break;
-        case 8: result = ParseObjectAccess::SkipTo(parser, '\n'); break;
+        case 6: result = zelparse::SkipValue(*parser); break;
+        case 7: result = zelparse::GetItemName(*parser, buffer, size); break;
+        case 8: result = zelparse::SkipTo(*parser, '\n'); break;
         }
         log += "|" + std::to_string(result) + ":" + std::string(buffer, sizeof buffer) + ":" +
                std::to_string(count) + ":" + std::to_string(parser->mLineNumber) + "@" +

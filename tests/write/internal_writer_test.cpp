@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "support/parse_object_access.h"
 #include "support/test_streams.h"
 #include "write/number_text.h"
+#include "write/output.h"
 #include "zelparse.h"
 
 namespace {
-
-using Access = ParseObjectAccess;
 
 struct Counted {
     FailingStream stream;
@@ -22,23 +20,23 @@ struct Counted {
 
 TEST(PutSteps, ReturnTheResultTheyLeave) {
     Counted c;
-    EXPECT_EQ(Access::PutChar(c.parser, 'a'), Parse_OK);
-    EXPECT_EQ(Access::PutString(c.parser, "bc"), Parse_OK);
-    EXPECT_EQ(Access::PutFormat(c.parser, "de"), Parse_OK);
+    EXPECT_EQ(zelparse::PutChar(*c.parser, 'a'), Parse_OK);
+    EXPECT_EQ(zelparse::PutString(*c.parser, "bc"), Parse_OK);
+    EXPECT_EQ(zelparse::PutFormat(*c.parser, "%s", "de"), Parse_OK);
     EXPECT_EQ(c.stream.written, "abcde");
     c.stream.writesAllowed = 5;
-    EXPECT_EQ(Access::PutChar(c.parser, 'f'), Parse_Error_Write);
+    EXPECT_EQ(zelparse::PutChar(*c.parser, 'f'), Parse_Error_Write);
     c.stream.writesAllowed = UINT64_MAX;
-    EXPECT_EQ(Access::PutString(c.parser, "g"), Parse_Error_Write) << "sticky";
+    EXPECT_EQ(zelparse::PutString(*c.parser, "g"), Parse_Error_Write) << "sticky";
     c.parser->SetResult(Parse_Error_Corrupt);
-    EXPECT_EQ(Access::PutFormat(c.parser, "h"), Parse_Error_Corrupt) << "the result found is kept";
+    EXPECT_EQ(zelparse::PutFormat(*c.parser, "%s", "h"), Parse_Error_Corrupt) << "the result found is kept";
     EXPECT_EQ(c.stream.written, "abcde");
 }
 
 TEST(PutString, OneWritePerTextAndTheEmptyTextIsAWriteOfNothing) {
     Counted c;
-    Access::PutString(c.parser, "abc");
-    Access::PutString(c.parser, "");
+    zelparse::PutString(*c.parser, "abc");
+    zelparse::PutString(*c.parser, "");
     EXPECT_EQ(c.stream.writeCalls, 2);
     EXPECT_EQ(c.stream.written, "abc");
     EXPECT_EQ(c.parser->GetResult(), Parse_OK);
@@ -47,7 +45,7 @@ TEST(PutString, OneWritePerTextAndTheEmptyTextIsAWriteOfNothing) {
 TEST(PutFormat, FailsOnAShortWrite) {
     Counted c;
     c.stream.shortWrite = 1;
-    EXPECT_EQ(Access::PutFormat(c.parser, "abc"), Parse_Error_Write);
+    EXPECT_EQ(zelparse::PutFormat(*c.parser, "%s", "abc"), Parse_Error_Write);
 }
 
 // A stream without a write area sees one Write per byte of a braced value, the wrap's CR LF
@@ -55,7 +53,7 @@ TEST(PutFormat, FailsOnAShortWrite) {
 TEST(PutEscaped, EveryByteIsAWriteOfItsOwnAndNoBraces) {
     Counted c;
     const std::string value = std::string(200, 'a') + "{";
-    EXPECT_EQ(Access::PutEscaped(c.parser, value.data(), value.size()), Parse_OK);
+    EXPECT_EQ(zelparse::PutEscaped(*c.parser, value.data(), value.size()), Parse_OK);
     EXPECT_EQ(c.stream.written, std::string(200, 'a') + "\\{\r\n");
     EXPECT_EQ(c.stream.writeCalls, 203);
 }
@@ -63,7 +61,7 @@ TEST(PutEscaped, EveryByteIsAWriteOfItsOwnAndNoBraces) {
 TEST(PutEscaped, RunsToTheEndAfterAFailureWithoutWriting) {
     Counted c;
     c.stream.writesAllowed = 3;
-    EXPECT_EQ(Access::PutEscaped(c.parser, "abcdef", 6), Parse_Error_Write);
+    EXPECT_EQ(zelparse::PutEscaped(*c.parser, "abcdef", 6), Parse_Error_Write);
     EXPECT_EQ(c.stream.written, "abc");
     EXPECT_EQ(c.stream.writeCalls, 4) << "no write after the refused one";
 }
@@ -75,24 +73,24 @@ TEST(PutBracedAndPutValue, TheBracingRule) {
     };
     for (const Case& k : std::vector<Case>{{"abc", "abc"}, {"a b", "{a b}"}, {"", "{}"}, {nullptr, "{}"}}) {
         Counted c;
-        Access::PutValue(c.parser, k.text);
+        zelparse::PutValue(*c.parser, k.text);
         EXPECT_EQ(c.stream.written, k.written);
     }
     Counted c;
-    Access::PutBraced(c.parser, nullptr, 3);
-    Access::PutBraced(c.parser, "xyz", 0);
-    Access::PutBraced(c.parser, "xyz", 2);
+    zelparse::PutBraced(*c.parser, nullptr, 3);
+    zelparse::PutBraced(*c.parser, "xyz", 0);
+    zelparse::PutBraced(*c.parser, "xyz", 2);
     EXPECT_EQ(c.stream.written, "{}{}{xy}");
 }
 
 TEST(PutIndentAndPutNewLine, FollowTheFlags) {
     Counted c;
     c.parser->mDepth = 2;
-    Access::PutIndent(c.parser);
-    Access::PutNewLine(c.parser);
+    zelparse::PutIndent(*c.parser);
+    zelparse::PutNewLine(*c.parser);
     c.parser->mFlags |= Parse_Quiet | Parse_No_New_Line;
-    Access::PutIndent(c.parser);
-    Access::PutNewLine(c.parser);
+    zelparse::PutIndent(*c.parser);
+    zelparse::PutNewLine(*c.parser);
     c.parser->mDepth = 0;
     EXPECT_EQ(c.stream.written, "\t\t\r\n ");
 }

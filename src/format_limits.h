@@ -1,0 +1,49 @@
+// Every fixed size the library works within, in one place, each with the reason for it. The
+// public header fixes some of them (the object's arrays, the nesting limit); the rest are the
+// sizes of buffers on the stack.
+#ifndef ZELPARSE_FORMAT_LIMITS_H
+#define ZELPARSE_FORMAT_LIMITS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "zelparse.h"
+
+namespace zelparse {
+
+// Table levels a parse enters, counting those entered through callers' own Parse calls: each
+// level takes a few hundred bytes of stack, so 256 of them fit a 1 MiB thread stack with room
+// to spare; a text nested deeper ends with Parse_Error_Corrupt rather than a stack overflow.
+constexpr int32_t kMaxDepth = Parse_Max_Depth;
+
+// The parse loop reads a name into this many bytes: 49 characters and the terminator. A longer
+// name is looked up by its first 49 characters; no table needs longer names.
+constexpr uint64_t kNameSize = 50;
+
+// A value read as one word (numbers, bools, list words) goes into this many bytes with its
+// terminator; a longer word is cut, which no valid number or list word ever is. A dynamic
+// string starts in a buffer of the same size on the stack and moves to the heap when it grows.
+constexpr uint64_t kTokenSize = 1024;
+
+// The name that messages show and that ParseClose removes after a failed write: the object
+// holds it in an array of this size, so a longer path is refused before anything is created.
+constexpr size_t kFileNameSize = sizeof(ParseObject::mFileName);
+static_assert(kFileNameSize == 1024, "the object's name array");
+
+// Characters a reader may give back. The library's readers never hold more than three at
+// once (a line feed, a character looked at, a brace); a caller's own code may push more, and
+// a full stack drops the character.
+constexpr int32_t kPushBackDepth = static_cast<int32_t>(sizeof ParseObject::mPushBack / sizeof(int32_t));
+static_assert(kPushBackDepth == 10, "the object's push-back array");
+
+// WriteVString formats its text into this many bytes on the stack; a longer text is refused
+// rather than written cut.
+constexpr int32_t kFormatBufferSize = 1024;
+
+// A braced string is broken with a CR LF as soon as more than this many columns stand since
+// its brace or its last break, so long values stay readable in an editor.
+constexpr uint64_t kWrapColumns = 200;
+
+}  // namespace zelparse
+
+#endif  // ZELPARSE_FORMAT_LIMITS_H

@@ -1,0 +1,47 @@
+// The internal readers that the parse loop and the value conversion stand on, beside the
+// public ones (SkipWhitespace, GetToken, ReadString, ReadLine).
+#ifndef ZELPARSE_READERS_H
+#define ZELPARSE_READERS_H
+
+#include <cstdint>
+
+#include "zelparse.h"
+
+namespace zelparse {
+
+// What the next element of a section or of the file is, told by its first token.
+enum class Element {
+    Name,      // a name and its '='; the value's first character is next
+    BareWord,  // a token no '=' follows, or one holding '{' (the keyword CONTAINER among them)
+    Comment,   // a token beginning with "#" or "//"; the rest of its line is still to be read
+    Close,     // a token beginning with '}': the end of the section
+    End,       // the end of input, before a name or after one (the item is then dropped)
+};
+
+// Reads the next element's first token into buffer (as GetToken, cut to size - 1 bytes) and,
+// for a name, the '=' and the whitespace after it; a bare word's next character is given back.
+Element NextElement(ParseObject& parser, char* buffer, uint64_t size);
+
+// What a word read as a name stands for, for a bare word that a table's bare-word function
+// passed on: a comment, the end of the section, or a name.
+Element KindOfName(const char* word);
+
+// NextElement as a result: Parse_OK for a name, a comment or a closing brace (the caller looks
+// at the buffer), Parse_Error_Corrupt for a bare word, Parse_Error_EOF at the end of input.
+ParseResult GetItemName(ParseObject& parser, char* buffer, uint64_t size);
+
+// After a '{': up to and including its matching '}', honouring backslashes.
+// Parse_Error_Unexpected_EOF when the input ends first.
+ParseResult SkipBlock(ParseObject& parser);
+
+// Up to and including the character c, skipping blocks and the byte after every backslash.
+// c is compared as a char widened with its sign. Parse_Error_EOF when the input ends first.
+ParseResult SkipTo(ParseObject& parser, char c);
+
+// The value of an item nothing takes, from its first character: a block, or the rest of the
+// line.
+ParseResult SkipValue(ParseObject& parser);
+
+}  // namespace zelparse
+
+#endif  // ZELPARSE_READERS_H
