@@ -70,8 +70,8 @@ ParseResult CheckFloatRange(const ParseVar* entry, double* value) {
     const void* low = PointerOf<const void>(entry->data1);
     const void* high = PointerOf<const void>(entry->data2);
     if (entry->size == 4) {
-        if (low) minimum = *static_cast<const float*>(low);
-        if (high) maximum = *static_cast<const float*>(high);
+        if (low) minimum = static_cast<double>(*static_cast<const float*>(low));
+        if (high) maximum = static_cast<double>(*static_cast<const float*>(high));
     } else {
         if (low) minimum = *static_cast<const double*>(low);
         if (high) maximum = *static_cast<const double*>(high);
