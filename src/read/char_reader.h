@@ -10,7 +10,6 @@
 
 namespace zelparse {
 
-
 // Takes the bytes of the given class that come next, at most limit of them, straight from the
 // stream's buffer, and hands them to sink(bytes, count). Nothing is taken while characters lie
 // on the push-back stack, or when the stream buffers nothing: the reader then goes on a
