@@ -22,13 +22,19 @@ endforeach()
 
 zelparse_read_export_list(${CMAKE_CURRENT_LIST_DIR}/linux.exports expected)
 # A sanitizer build (-DSANITIZE=ON, for ZELPARSE_SANITIZE) exports names of the tools beside
-# ours, and only those are left out: AddressSanitizer's mark beside every exported variable,
-# for its one-definition check, __odr_asan.<name> from GCC, __odr_asan_gen_<name> from Clang,
-# for names of the list only.
+# ours, and only those are left out:
+# - AddressSanitizer's mark beside every exported variable, for its one-definition check:
+#   __odr_asan.<name> from GCC, __odr_asan_gen_<name> from Clang, for names of the list only;
+# - the typeinfo of function types (_ZTIF...E) and its name (_ZTSF...E) that Clang's
+#   -fsanitize=function emits to check the type of indirect calls; the library throws
+#   nothing, so no typeinfo of a function type is its own.
 set(compared "")
 foreach(name IN LISTS exported)
   if(SANITIZE)
     if(name MATCHES "^__odr_asan(\\.|_gen_)(.+)$" AND CMAKE_MATCH_2 IN_LIST expected)
+      continue()
+    endif()
+    if(name MATCHES "^_ZT[IS]F.+E$")
       continue()
     endif()
   endif()
