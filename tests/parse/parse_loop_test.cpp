@@ -547,6 +547,43 @@ TEST(Parse, LongNamesAreLookedUpByTheirFirst49Characters) {
     EXPECT_EQ(value, 12);
 }
 
+// An item takes the entry whose name equals its own with A..Z folded onto a..z and every other
+// byte as it is: @ just below A and [ just after Z (and ] and ^) stay apart from ` and { (and }
+// and ~), where a fold would put them.
+TEST(Parse, NamesFoldOnlyTheLettersAToZ) {
+    struct Case {
+        const char* entry;
+        const char* item;
+        bool taken;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"ZOrder", "zorder", true},
+        {"zorder", "ZORDER", true},
+        {"size_z", "SIZE_Z", true},
+        {"Alpha", "aLPHA", true},
+        {"a@", "a@", true},
+        {"a[", "A[", true},
+        {"a@", "a`", false},
+        {"a`", "a@", false},
+        {"A@", "a`", false},
+        {"a{", "a[", false},  // (no item can name an entry with a brace)
+        {"a]", "a}", false},
+        {"a}", "a]", false},
+        {"a^", "a~", false},
+        {"a~", "A^", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        ParseVar table[] = {{c.entry, Parse_Type_Int, 0, 4}, {}};
+        int32_t value = -1;
+        ParseOutcome outcome = ParseText(std::string(c.item) + " = 12\r\n", table, &value);
+        EXPECT_EQ(outcome.result, Parse_OK) << c.entry << " / " << c.item;
+        EXPECT_EQ(value, c.taken ? 12 : -1) << c.entry << " / " << c.item;
+        EXPECT_TRUE(TableIsClean(table)) << c.entry << " / " << c.item;
+    }
+}
+
 TEST(Parse, EntriesAfterTheEndAreNeverFound) {
     ParseVar table[] = {{"a", Parse_Type_Int, 0, 4}, {}, {"b", Parse_Type_Int, 0, 4}};
     int32_t value = 0;
