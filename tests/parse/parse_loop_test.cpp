@@ -526,17 +526,25 @@ TEST(Parse, ATableServesRepeatedParsesAlike) {
         {},
     };
     // clang-format on
+    // The second n is refused before its value is read, so the first one stays; the string's
+    // copy is released when the parse ends, which leaves the record's pointer set but dangling.
     const std::string text = "text = {hello world}\nn = 5\nn = 6\n";
-    texts.clear();
-    Rec first{}, second{};
-    ParseOutcome one = ParseText(text, table, &first);
-    ParseOutcome two = ParseText(text, table, &second);
-    EXPECT_EQ(one.result, Parse_Error_Multiple);
-    EXPECT_EQ(two.result, one.result);
-    EXPECT_EQ(two.message, one.message);
-    EXPECT_EQ(first.n, second.n);
-    EXPECT_EQ(texts, (std::vector<std::string>{"hello world", "hello world"}));
-    EXPECT_TRUE(TableIsClean(table));
+    for (int parse = 1; parse <= 2; ++parse) {
+        texts.clear();
+        Rec record{nullptr, -1};
+        ParseOutcome outcome = ParseText(text, table, &record);
+        EXPECT_EQ(outcome.result, Parse_Error_Multiple) << "parse " << parse;
+        EXPECT_EQ(outcome.stored, Parse_Error_Multiple) << "parse " << parse;
+        EXPECT_EQ(outcome.message, "Multiple instances of 'n' found: file 'ZelMemIO', line 3")
+            << "parse " << parse;
+        EXPECT_EQ(outcome.depthAfter, 0) << "parse " << parse;
+        EXPECT_NE(record.text, nullptr) << "parse " << parse;
+        EXPECT_EQ(record.n, 5) << "parse " << parse;
+        EXPECT_EQ(texts, (std::vector<std::string>{"hello world"})) << "parse " << parse;
+        EXPECT_TRUE(TableIsClean(table)) << "parse " << parse;
+        EXPECT_EQ(table[0].flags, 0u) << "parse " << parse;
+        EXPECT_EQ(table[1].flags, 0u) << "parse " << parse;
+    }
 }
 
 TEST(Parse, LongNamesAreLookedUpByTheirFirst49Characters) {
