@@ -8,11 +8,16 @@ function(run)
   set(LAST_OUTPUT "${out}" PARENT_SCOPE)
 endfunction()
 
+# Everything happens in WORK_DIR, made afresh: the consumer's sources are built from a copy
+# there, so that nothing the builds do reaches the source tree.
 set(prefix ${WORK_DIR}/prefix)
+set(consumer ${WORK_DIR}/consumer-source)
 file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${consumer})
+file(COPY ${CONSUMER_DIR}/ DESTINATION ${consumer})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/cmake-consumer -G ${GENERATOR}
+run(${CMAKE_COMMAND} -S ${consumer} -B ${WORK_DIR}/cmake-consumer -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-consumer)
 run(${WORK_DIR}/cmake-consumer/consumer)
@@ -26,7 +31,7 @@ run(pkg-config --cflags --libs zelparse)
 string(STRIP "${LAST_OUTPUT}" pc_flags)
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
-run(${CXX} -std=c++17 ${cxx_flags} ${CONSUMER_DIR}/main.cpp ${pc_flags} -o ${WORK_DIR}/pc-consumer)
+run(${CXX} -std=c++17 ${cxx_flags} ${consumer}/main.cpp ${pc_flags} -o ${WORK_DIR}/pc-consumer)
 get_filename_component(lib_dir ${pc_dir} DIRECTORY)
 set(ENV{LD_LIBRARY_PATH} ${lib_dir})
 run(${WORK_DIR}/pc-consumer)

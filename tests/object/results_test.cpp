@@ -1,6 +1,9 @@
 // A new object's state, results and the recorded error name.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+
 #include "support/named_stream.h"
 #include "zelparse.h"
 
@@ -113,13 +116,93 @@ TEST(ParseObjectState, AssignmentCopiesEveryFieldAndOneCopyIsClosed) {
     EXPECT_EQ(ParseClose(a), Parse_Error_Too_Small);
 }
 
+// What a parse with Float entries, writes of double items and the opening and closing of
+// objects give: every field of the record, the text written, and every result (each starts
+// out as Parse_Error_Generic, which none of them gives).
+struct DoubleWork {
+    struct Record {
+        double given;
+        double flagged;  // Parse_Flag_Default without a default pointer
+        double own;      // Parse_Flag_Default with its own default
+        float flaggedFloat;
+        double unflagged;  // neither given nor defaulted
+    } record;
+    ParseResult parsed, parseStored, parseClosed;
+    std::string written;
+    ParseResult writeClosed;
+    ParseResult openErrorCode, openClosed;
+};
+
+DoubleWork DoDoubleWork() {
+    static const double kOwnDefault = 3.25;
+    // clang-format off
+    ParseVar table[] = {
+        {"given", Parse_Type_Float, offsetof(DoubleWork::Record, given), 8},
+        {"flagged", Parse_Type_Float, offsetof(DoubleWork::Record, flagged), 8, {}, {}, {}, nullptr, nullptr,
+         Parse_Flag_Default},
+        {"own", Parse_Type_Float, offsetof(DoubleWork::Record, own), 8, {}, {}, {&kOwnDefault}, nullptr, nullptr,
+         Parse_Flag_Default},
+        {"flaggedFloat", Parse_Type_Float, offsetof(DoubleWork::Record, flaggedFloat), 4, {}, {}, {}, nullptr,
+         nullptr, Parse_Flag_Default},
+        {"unflagged", Parse_Type_Float, offsetof(DoubleWork::Record, unflagged), 8},
+        {},
+    };
+    // clang-format on
+    const ParseResult none = Parse_Error_Generic;
+    DoubleWork work{{-1.0, -2.0, -3.0, -4.0f, -5.0}, none, none, none, "", none, none, none};
+    const std::string text = "given = 1.5\r\n";
+    ZelMemIO in(text.data(), text.size());
+    ParseObject* parser = ParseOpen(&in);
+    if (parser) {
+        work.parsed = parser->Parse(table, &work.record);
+        work.parseStored = parser->GetResult();
+        work.parseClosed = ParseClose(parser);
+    }
+
+    ZelMemIO out;
+    ParseObject* writer = ParseOpen(&out);
+    if (writer) {
+        writer->WriteItem("scale", 2.5);
+        writer->WriteItem("zero", 0.0);
+        writer->WriteItem("negative", -0.125);
+        work.writeClosed = ParseClose(writer);
+        work.written.assign(out.Data(), out.Size());
+    }
+
+    NamedStream stream("s");
+    ParseObject* opened = ParseOpen(&stream);
+    work.openErrorCode = ParseObject::sErrorCode;
+    work.openClosed = ParseClose(opened);
+    return work;
+}
+
+// sDefaultDouble is the callers' own: a distinctive value in it changes nothing the library
+// does, not even the default of a Float entry that has none of its own, and no parse, write,
+// open or close changes it.
 TEST(ParseObjectState, DefaultDoubleIsTheCallers) {
     EXPECT_EQ(ParseObject::sDefaultDouble, 0.0);
-    ParseObject::sDefaultDouble = 2.5;
-    NamedStream stream("s");
-    ParseClose(ParseOpen(&stream));
-    EXPECT_EQ(ParseObject::sDefaultDouble, 2.5) << "the library never touches it";
+    const DoubleWork plain = DoDoubleWork();
+    const double kMark = 4242.0625;
+    ParseObject::sDefaultDouble = kMark;
+    const DoubleWork marked = DoDoubleWork();
+    EXPECT_EQ(ParseObject::sDefaultDouble, kMark) << "the library never writes it";
     ParseObject::sDefaultDouble = 0.0;
+
+    for (const DoubleWork* work : {&plain, &marked}) {
+        const char* which = work == &plain ? "with 0" : "with the mark";
+        EXPECT_EQ(work->parsed, Parse_OK) << which;
+        EXPECT_EQ(work->parseStored, Parse_OK) << which << ": defaults were stored at the end";
+        EXPECT_EQ(work->parseClosed, Parse_OK) << which;
+        EXPECT_EQ(work->record.given, 1.5) << which;
+        EXPECT_EQ(work->record.flagged, -2.0) << which << ": no default pointer, nothing stored";
+        EXPECT_EQ(work->record.own, 3.25) << which;
+        EXPECT_EQ(work->record.flaggedFloat, -4.0f) << which << ": no default pointer, nothing stored";
+        EXPECT_EQ(work->record.unflagged, -5.0) << which;
+        EXPECT_EQ(work->written, "scale = 2.5\r\nzero = 0\r\nnegative = -0.125\r\n") << which;
+        EXPECT_EQ(work->writeClosed, Parse_OK) << which;
+        EXPECT_EQ(work->openErrorCode, Parse_OK) << which;
+        EXPECT_EQ(work->openClosed, Parse_OK) << which;
+    }
 }
 
 }  // namespace

@@ -526,17 +526,25 @@ TEST(Parse, ATableServesRepeatedParsesAlike) {
         {},
     };
     // clang-format on
+    // The second n is refused before its value is read, so the first one stays; the string's
+    // copy is released when the parse ends, which leaves the record's pointer set but dangling.
     const std::string text = "text = {hello world}\nn = 5\nn = 6\n";
-    texts.clear();
-    Rec first{}, second{};
-    ParseOutcome one = ParseText(text, table, &first);
-    ParseOutcome two = ParseText(text, table, &second);
-    EXPECT_EQ(one.result, Parse_Error_Multiple);
-    EXPECT_EQ(two.result, one.result);
-    EXPECT_EQ(two.message, one.message);
-    EXPECT_EQ(first.n, second.n);
-    EXPECT_EQ(texts, (std::vector<std::string>{"hello world", "hello world"}));
-    EXPECT_TRUE(TableIsClean(table));
+    for (int parse = 1; parse <= 2; ++parse) {
+        texts.clear();
+        Rec record{nullptr, -1};
+        ParseOutcome outcome = ParseText(text, table, &record);
+        EXPECT_EQ(outcome.result, Parse_Error_Multiple) << "parse " << parse;
+        EXPECT_EQ(outcome.stored, Parse_Error_Multiple) << "parse " << parse;
+        EXPECT_EQ(outcome.message, "Multiple instances of 'n' found: file 'ZelMemIO', line 3")
+            << "parse " << parse;
+        EXPECT_EQ(outcome.depthAfter, 0) << "parse " << parse;
+        EXPECT_NE(record.text, nullptr) << "parse " << parse;
+        EXPECT_EQ(record.n, 5) << "parse " << parse;
+        EXPECT_EQ(texts, (std::vector<std::string>{"hello world"})) << "parse " << parse;
+        EXPECT_TRUE(TableIsClean(table)) << "parse " << parse;
+        EXPECT_EQ(table[0].flags, 0u) << "parse " << parse;
+        EXPECT_EQ(table[1].flags, 0u) << "parse " << parse;
+    }
 }
 
 TEST(Parse, LongNamesAreLookedUpByTheirFirst49Characters) {
@@ -545,6 +553,43 @@ TEST(Parse, LongNamesAreLookedUpByTheirFirst49Characters) {
     int32_t value = 0;
     EXPECT_EQ(ParseText(name + "tail_ignored_xxxxxx = 12", table, &value).result, Parse_OK);
     EXPECT_EQ(value, 12);
+}
+
+// An item takes the entry whose name equals its own with A..Z folded onto a..z and every other
+// byte as it is: @ just below A and [ just after Z (and ] and ^) stay apart from ` and { (and }
+// and ~), where a fold would put them.
+TEST(Parse, NamesFoldOnlyTheLettersAToZ) {
+    struct Case {
+        const char* entry;
+        const char* item;
+        bool taken;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"ZOrder", "zorder", true},
+        {"zorder", "ZORDER", true},
+        {"size_z", "SIZE_Z", true},
+        {"Alpha", "aLPHA", true},
+        {"a@", "a@", true},
+        {"a[", "A[", true},
+        {"a@", "a`", false},
+        {"a`", "a@", false},
+        {"A@", "a`", false},
+        {"a{", "a[", false},  // (no item can name an entry with a brace)
+        {"a]", "a}", false},
+        {"a}", "a]", false},
+        {"a^", "a~", false},
+        {"a~", "A^", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        ParseVar table[] = {{c.entry, Parse_Type_Int, 0, 4}, {}};
+        int32_t value = -1;
+        ParseOutcome outcome = ParseText(std::string(c.item) + " = 12\r\n", table, &value);
+        EXPECT_EQ(outcome.result, Parse_OK) << c.entry << " / " << c.item;
+        EXPECT_EQ(value, c.taken ? 12 : -1) << c.entry << " / " << c.item;
+        EXPECT_TRUE(TableIsClean(table)) << c.entry << " / " << c.item;
+    }
 }
 
 TEST(Parse, EntriesAfterTheEndAreNeverFound) {

@@ -46,6 +46,9 @@ struct IntCase {
 };
 
 const char* const kLevels[] = {"low", "mid", "high", nullptr};
+// Words at the edges of the letters: each list holds one case of them.
+const char* const kLowerWords[] = {"zero", "az", "{x", "a`", nullptr};
+const char* const kUpperWords[] = {"ZERO", "AZ", "[X", "A@", nullptr};
 
 TEST(ReadValue, IntegerLikeTypes) {
     // clang-format off
@@ -75,6 +78,12 @@ TEST(ReadValue, IntegerLikeTypes) {
         {"a lone + is 0", Parse_Type_Int, 4, {}, {}, 0, "+", Parse_OK, 0},
         {"+-5 is 0", Parse_Type_Int, 4, {}, {}, 0, "+-5", Parse_OK, 0},
         {"0x10 is 0", Parse_Type_Int, 4, {}, {}, 0, "0x10", Parse_OK, 0},
+        // A leading + is a sign like -, for every integer type.
+        {"int +5", Parse_Type_Int, 4, {}, {}, 0, "+5", Parse_OK, 5},
+        {"int8 +127", Parse_Type_Int, 1, {}, {}, 0, "+127", Parse_OK, 127},
+        {"int8 +128 too large", Parse_Type_Int, 1, {}, {}, 0, "+128", Parse_Error_Too_Large, 0x5A},
+        {"uint16 +65535", Parse_Type_UInt, 2, {}, {}, 0, "+65535", Parse_OK, 65535},
+        {"uint8 +9", Parse_Type_UInt, 1, {}, {}, 0, "+9", Parse_OK, 9},
         // Beyond 32 bits: out of range for every entry, never wrapped.
         {"2^31 too large", Parse_Type_Int, 4, {}, {}, 0, "2147483648", Parse_Error_Too_Large, kUntouched},
         {"2^32 too large", Parse_Type_Int, 4, {}, {}, 0, "4294967296", Parse_Error_Too_Large, kUntouched},
@@ -95,6 +104,18 @@ TEST(ReadValue, IntegerLikeTypes) {
         {"hex low byte", Parse_Type_Hex, 1, {}, {}, 0, "1ff", Parse_OK, 0xFF},
         {"hex g is no number", Parse_Type_Hex, 4, {}, {}, 0, "g1", Parse_Error_Number, kUntouched},
         {"hex 0x alone is 0", Parse_Type_Hex, 4, {}, {}, 0, "0xg", Parse_OK, 0},
+        // A 0 right after the 0x is a digit of the number, not the end of it.
+        {"hex8 0x0F", Parse_Type_Hex, 1, {}, {}, 0, "0x0F", Parse_OK, 0x0F},
+        {"hex16 0X0f", Parse_Type_Hex, 2, {}, {}, 0, "0X0f", Parse_OK, 0x0F},
+        {"hex16 0x00FF00", Parse_Type_Hex, 2, {}, {}, 0, "0x00FF00", Parse_OK, 0xFF00},
+        {"hex32 0x00FF00", Parse_Type_Hex, 4, {}, {}, 0, "0x00FF00", Parse_OK, 0xFF00},
+        {"hex32 0X0a0b0c0d", Parse_Type_Hex, 4, {}, {}, 0, "0X0a0b0c0d", Parse_OK, 0x0A0B0C0D},
+        {"hex32 -0x0F", Parse_Type_Hex, 4, {}, {}, 0, "-0x0F", Parse_OK, uint32_t(-15)},
+        {"hex32 0x0F in range", Parse_Type_Hex, 4, {1, 0x10}, {}, 0, "0x0F", Parse_OK, 0x0F},
+        // A leading + as for the decimal types, before or without the 0x.
+        {"hex +0x1F", Parse_Type_Hex, 4, {}, {}, 0, "+0x1F", Parse_OK, 0x1F},
+        {"hex16 +0x0F0F", Parse_Type_Hex, 2, {}, {}, 0, "+0x0F0F", Parse_OK, 0x0F0F},
+        {"hex8 +ff", Parse_Type_Hex, 1, {}, {}, 0, "+ff", Parse_OK, 0xFF},
         {"hex range", Parse_Type_Hex, 4, {0, 0x10}, {}, 0, "11", Parse_Error_Too_Large, kUntouched},
         // Bool, with the invert flag and leniency.
         {"bool TRUE", Parse_Type_Bool, 1, {}, {}, 0, "TRUE", Parse_OK, 1},
@@ -119,6 +140,17 @@ TEST(ReadValue, IntegerLikeTypes) {
         {"list MID", Parse_Type_List, 1, {kLevels}, {2}, 0, "MID", Parse_OK, 1},
         {"list max", Parse_Type_List, 1, {kLevels}, {2}, 0, "max", Parse_Error_List, 2},
         {"list lenient", Parse_Type_List, 2, {kLevels}, {2}, Parse_Flag_Lenient, "max", Parse_OK, 2},
+        // Only A..Z fold onto a..z, on either side: A and Z are letters, while @ and [ just
+        // outside them stay apart from ` and {, where a fold would put them.
+        {"list ZERO is zero", Parse_Type_List, 1, {kLowerWords}, {7}, 0, "ZERO", Parse_OK, 0},
+        {"list AZ is az", Parse_Type_List, 1, {kLowerWords}, {7}, 0, "AZ", Parse_OK, 1},
+        {"list {X is {x", Parse_Type_List, 1, {kLowerWords}, {7}, 0, "{X", Parse_OK, 2},
+        {"list [x is not {x", Parse_Type_List, 1, {kLowerWords}, {7}, 0, "[x", Parse_Error_List, 7},
+        {"list a@ is not a`", Parse_Type_List, 1, {kLowerWords}, {7}, 0, "a@", Parse_Error_List, 7},
+        {"list zero is ZERO", Parse_Type_List, 1, {kUpperWords}, {7}, 0, "zero", Parse_OK, 0},
+        {"list az is AZ", Parse_Type_List, 1, {kUpperWords}, {7}, 0, "az", Parse_OK, 1},
+        {"list {x is not [X", Parse_Type_List, 1, {kUpperWords}, {7}, 0, "{x", Parse_Error_List, 7},
+        {"list a` is not A@", Parse_Type_List, 1, {kUpperWords}, {7}, 0, "a`", Parse_Error_List, 7},
     };
     // clang-format on
     for (const IntCase& c : cases) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/format_text.h"
 #include "support/test_streams.h"
 #include "zelio.h"
 
@@ -69,6 +70,36 @@ TEST(ZelIOFormat, PrintfWritesTheWholeTextOfAnyLength) {
     EXPECT_EQ(out.Printf("{%s}", longText.c_str()), 5002);
     EXPECT_EQ(std::string(out.Data(), out.Size()), "width = 640\r\n{" + longText + "}");
     EXPECT_EQ(out.Printf("%s", ""), 0);
+}
+
+int64_t VPrint(ZelIO* stream, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int64_t result = stream->VPrintf(format, args);
+    va_end(args);
+    return result;
+}
+
+// Texts that fit the stack buffer with its terminator, that fill it exactly, and that need
+// memory of their own: each one is written whole, its length returned.
+TEST(ZelIOFormat, PrintfAndVPrintfWriteEveryByteAroundTheBufferSize) {
+    for (size_t n : kFormatLengths) {
+        const std::string text = PositionText(n);
+        ZelMemIO printed, vprinted;
+        EXPECT_EQ(printed.Printf("%s", text.c_str()), static_cast<int64_t>(n)) << n;
+        EXPECT_EQ(VPrint(&vprinted, "%s", text.c_str()), static_cast<int64_t>(n)) << n;
+        EXPECT_TRUE(SameBytes(std::string(printed.Data(), printed.Size()), text)) << "Printf, " << n;
+        EXPECT_TRUE(SameBytes(std::string(vprinted.Data(), vprinted.Size()), text)) << "VPrintf, " << n;
+        if (n == 0) continue;
+        // The last byte made by the conversion rather than copied from an argument.
+        ZelMemIO paddedPrinted, paddedVPrinted;
+        EXPECT_EQ(paddedPrinted.Printf("%0*d", static_cast<int>(n), 7), static_cast<int64_t>(n)) << n;
+        EXPECT_EQ(VPrint(&paddedVPrinted, "%0*d", static_cast<int>(n), 7), static_cast<int64_t>(n)) << n;
+        EXPECT_TRUE(SameBytes(std::string(paddedPrinted.Data(), paddedPrinted.Size()), PaddedSeven(n)))
+            << "Printf %0*d, " << n;
+        EXPECT_TRUE(SameBytes(std::string(paddedVPrinted.Data(), paddedVPrinted.Size()), PaddedSeven(n)))
+            << "VPrintf %0*d, " << n;
+    }
 }
 
 TEST(ZelIOFormat, PrintfIsMinusOneWhenTheWriteFails) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/format_text.h"
 #include "support/text_writer.h"
 #include "zelparse.h"
 
@@ -229,6 +230,71 @@ TEST(WriteDataVa, FormattedTextUnchangedUnderBothNames) {
     const std::string longText(5000, 'y');
     EXPECT_TRUE(out->WriteDataVa("%s", longText.c_str()));
     EXPECT_EQ(out.Text(), "3 4 {a b}" + longText);
+}
+
+bool ItemVString(ParseObject* parser, const char* name, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    bool ok = parser->WriteItemVString(name, format, args);
+    va_end(args);
+    return ok;
+}
+
+// WriteDataVa and WriteTokenVa format through the stream, so a text of any length goes out
+// whole, its last byte included.
+TEST(WriteDataVa, EveryByteOfTextsAroundTheBufferSize) {
+    for (size_t n : kFormatLengths) {
+        const std::string text = PositionText(n);
+        TextWriter data, token;
+        EXPECT_TRUE(data->WriteDataVa("%s", text.c_str())) << n;
+        EXPECT_TRUE(token->WriteTokenVa("%s", text.c_str())) << n;
+        EXPECT_TRUE(SameBytes(data.Text(), text)) << "WriteDataVa, " << n;
+        EXPECT_TRUE(SameBytes(token.Text(), text)) << "WriteTokenVa, " << n;
+        if (n == 0) continue;
+        TextWriter paddedData, paddedToken;
+        EXPECT_TRUE(paddedData->WriteDataVa("%0*d", static_cast<int>(n), 7)) << n;
+        EXPECT_TRUE(paddedToken->WriteTokenVa("%0*d", static_cast<int>(n), 7)) << n;
+        EXPECT_TRUE(SameBytes(paddedData.Text(), PaddedSeven(n))) << "WriteDataVa %0*d, " << n;
+        EXPECT_TRUE(SameBytes(paddedToken.Text(), PaddedSeven(n))) << "WriteTokenVa %0*d, " << n;
+        EXPECT_EQ(paddedData.Close(), Parse_OK) << n;
+    }
+}
+
+// The string writers format into 1024 bytes: a text of up to 1023 bytes is written whole as
+// a value, a longer one is refused with Parse_Error_Write and none of it is written. The item
+// writers have written the name and " = " by then.
+TEST(WriteVString, TextsAroundTheBufferSizeAreWrittenWholeOrRefused) {
+    for (size_t n : kFormatLengths) {
+        const std::string text = PositionText(n);
+        const bool fits = n <= 1023;
+        const ParseResult result = fits ? Parse_OK : Parse_Error_Write;
+        const std::string value = fits ? (n == 0 ? "{}" : text) : "";
+        const std::string item = fits ? "t = " + value + "\r\n" : "t = ";
+
+        TextWriter va, v, itemVa, itemV;
+        EXPECT_EQ(va->WriteStringVa("%s", text.c_str()), fits) << n;
+        EXPECT_EQ(VString(v.get(), "%s", text.c_str()), fits) << n;
+        EXPECT_EQ(itemVa->WriteItemStringVa("t", "%s", text.c_str()), fits) << n;
+        EXPECT_EQ(ItemVString(itemV.get(), "t", "%s", text.c_str()), fits) << n;
+        EXPECT_EQ(va->GetResult(), result) << n;
+        EXPECT_EQ(v->GetResult(), result) << n;
+        EXPECT_EQ(itemVa->GetResult(), result) << n;
+        EXPECT_EQ(itemV->GetResult(), result) << n;
+        EXPECT_TRUE(SameBytes(va.Text(), value)) << "WriteStringVa, " << n;
+        EXPECT_TRUE(SameBytes(v.Text(), value)) << "WriteVString, " << n;
+        EXPECT_TRUE(SameBytes(itemVa.Text(), item)) << "WriteItemStringVa, " << n;
+        EXPECT_TRUE(SameBytes(itemV.Text(), item)) << "WriteItemVString, " << n;
+        if (n == 0) continue;
+
+        // The last byte made by the conversion: "%0*d" of 7 is bare, so written as it is.
+        TextWriter padded, paddedItem;
+        EXPECT_EQ(padded->WriteStringVa("%0*d", static_cast<int>(n), 7), fits) << n;
+        EXPECT_EQ(paddedItem->WriteItemStringVa("t", "%0*d", static_cast<int>(n), 7), fits) << n;
+        EXPECT_TRUE(SameBytes(padded.Text(), fits ? PaddedSeven(n) : "")) << "WriteStringVa %0*d, " << n;
+        EXPECT_TRUE(SameBytes(paddedItem.Text(), fits ? "t = " + PaddedSeven(n) + "\r\n" : "t = "))
+            << "WriteItemStringVa %0*d, " << n;
+        EXPECT_EQ(padded.Close(), result) << n;
+    }
 }
 
 }  // namespace
