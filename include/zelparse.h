@@ -327,7 +327,7 @@ public:
     ZELPARSE_API bool WriteTokenVa(const char* format, ...) ZELPARSE_PRINTF(2, 3);
 
     // name = value and a CR LF, indented. Numbers as printf's "%d", "%u", "%ld", "%lu" and
-    // "%g" write them ("%g" always with a decimal point, whatever the locale); a text as
+    // "%g" write them ("%g" with a dot for its decimal point, whatever the locale); a text as
     // WriteString writes it, ended by WriteNewLine. A null name is written as the empty text.
     ZELPARSE_API bool WriteItem(const char* name, int value);
     ZELPARSE_API bool WriteItem(const char* name, unsigned int value);
