@@ -247,8 +247,9 @@ public:
 
     // Writes the message for mResult into buffer, never more than size bytes, always
     // terminated when size is at least 1; with size 0 the buffer is not touched. A non-null
-    // name is shown in place of the recorded one for this message. When the message does not
-    // fit, the shorter "Parse error number <code> <file> <line>" is written if it fits, and
+    // name is shown in place of the recorded one for this message. The line is mLineNumber in
+    // full, as an unsigned decimal, beyond 2^31 too. When the message does not fit, the
+    // shorter "Parse error number <code> <file> <line>" is written if it fits, and
     // "Parse error" cut to the buffer otherwise.
     //
     //     char text[256];

@@ -6,39 +6,52 @@
 
 namespace {
 
+// The line number is given to the formats as its decimal text, so that every line the 64-bit
+// counter reaches shows as itself.
 const char* const kMessages[] = {
     "",                                                                    // Parse_OK
     "Unexpected end of file '%s'",                                         // Parse_Error_EOF
     "Could not open file '%s'",                                            // Parse_Error_Open
     "Invalid file '%s'",                                                   // Parse_Error_Invalid_File
-    "Out of memory parsing file '%s', line %d",                            // Parse_Error_Memory
-    "Corrupt file: '%s', line %d",                                         // Parse_Error_Corrupt
+    "Out of memory parsing file '%s', line %s",                            // Parse_Error_Memory
+    "Corrupt file: '%s', line %s",                                         // Parse_Error_Corrupt
     "Error writing file '%s'",                                             // Parse_Error_Write
-    "Value too small for item: file '%s', line %d",                        // Parse_Error_Too_Small
-    "Value too large for item: file '%s', line %d",                        // Parse_Error_Too_Large
-    "Value must be either TRUE or FALSE: file '%s', line %d",              // Parse_Error_Bool
-    "Value must be either 1 or 0: file '%s', line %d",                     // Parse_Error_Binary
-    "Value not legal for this list item: file '%s', line %d",              // Parse_Error_List
-    "String value too long: file '%s', line %d",                           // Parse_Error_String_Length
-    "Value not a valid number: file '%s', line %d",                        // Parse_Error_Number
+    "Value too small for item: file '%s', line %s",                        // Parse_Error_Too_Small
+    "Value too large for item: file '%s', line %s",                        // Parse_Error_Too_Large
+    "Value must be either TRUE or FALSE: file '%s', line %s",              // Parse_Error_Bool
+    "Value must be either 1 or 0: file '%s', line %s",                     // Parse_Error_Binary
+    "Value not legal for this list item: file '%s', line %s",              // Parse_Error_List
+    "String value too long: file '%s', line %s",                           // Parse_Error_String_Length
+    "Value not a valid number: file '%s', line %s",                        // Parse_Error_Number
     "Unexpected end of file '%s'",                                         // Parse_Error_Unexpected_EOF
-    "Invalid string: file '%s', line %d",                                  // Parse_Error_String
-    "Required argument '%s' missing or out of order: file '%s', line %d",  // Parse_Error_Required
+    "Invalid string: file '%s', line %s",                                  // Parse_Error_String
+    "Required argument '%s' missing or out of order: file '%s', line %s",  // Parse_Error_Required
     "User Abort",                                                          // Parse_Error_Abort
-    "Multiple instances of '%s' found: file '%s', line %d",                // Parse_Error_Multiple
-    "Unsupported option: file '%s', line %d",                              // Parse_Error_Unsupported
-    "%s in file '%s', line %d",                                            // Parse_Error_Generic
+    "Multiple instances of '%s' found: file '%s', line %s",                // Parse_Error_Multiple
+    "Unsupported option: file '%s', line %s",                              // Parse_Error_Unsupported
+    "%s in file '%s', line %s",                                            // Parse_Error_Generic
 };
 
 const int kMessageCount = static_cast<int>(sizeof kMessages / sizeof kMessages[0]);
 static_assert(sizeof kMessages / sizeof kMessages[0] == Parse_Error_Generic + 1,
               "one message for every result code");
 
-const char kFallback[] = "Parse error number %d %s %d";
+const char kFallback[] = "Parse error number %d %s %s";
 const uint64_t kFallbackLength = sizeof kFallback - 1;  // 27
 
 bool NamesItem(int code) {
     return code == Parse_Error_Required || code == Parse_Error_Multiple || code == Parse_Error_Generic;
+}
+
+// The line number in decimal: at most 20 digits and the terminator.
+const char* LineText(uint64_t line, char (&text)[21]) {
+    char* at = text + sizeof text - 1;
+    *at = '\0';
+    do {
+        *--at = static_cast<char>('0' + line % 10);
+        line /= 10;
+    } while (line != 0);
+    return at;
 }
 
 // vsnprintf's size is a size_t; a buffer can never be larger than that.
@@ -63,8 +76,8 @@ void ParseObject::GetErrorString(char* buffer, uint64_t size, const char* name) 
     const int code = mResult;
     const char* file = mFileName;
     const char* shown = name ? name : mErrorName ? mErrorName : "";
-    // Lines beyond the 32-bit range wrap; the conversion is explicit and defined.
-    const int line = static_cast<int>(static_cast<uint32_t>(mLineNumber));
+    char lineText[21];
+    const char* line = LineText(mLineNumber, lineText);
     const uint64_t fileLength = std::strlen(file);
 
     if (code >= 0 && code < kMessageCount) {

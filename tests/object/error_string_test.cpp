@@ -152,11 +152,46 @@ TEST_F(ErrorString, CodesOutsideTheTableGiveTheFallback) {
     EXPECT_EQ(Message(20), "Parse error");
 }
 
-TEST_F(ErrorString, LineNumbersBeyond32BitsWrap) {
-    At(Parse_Error_Corrupt, (1ull << 32) + 5);
-    EXPECT_EQ(Message(100), "Corrupt file: 'a.cfg', line 5");
-    At(Parse_Error_Corrupt, 1ull << 31);
-    EXPECT_EQ(Message(100), "Corrupt file: 'a.cfg', line -2147483648");
+// The line counter is 64 bits wide and every message shows it as it is. The rows at 2^31 - 1
+// and below are the texts of old; above it, a 32-bit conversion would show a negative or a
+// wrapped number.
+TEST_F(ErrorString, LineNumbersShowAsTheCounterHasThem) {
+    parser->Set_Parse_Error_Required("Width");
+    struct Case {
+        ParseResult result;
+        uint64_t line;
+        uint64_t size;
+        std::string text;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {Parse_Error_Corrupt, 1, 100, "Corrupt file: 'a.cfg', line 1"},
+        {Parse_Error_Corrupt, 2147483647, 100, "Corrupt file: 'a.cfg', line 2147483647"},
+        {Parse_Error_Corrupt, 2147483648, 100, "Corrupt file: 'a.cfg', line 2147483648"},
+        {Parse_Error_Corrupt, 2200000000, 100, "Corrupt file: 'a.cfg', line 2200000000"},
+        {Parse_Error_Corrupt, 4294967295, 100, "Corrupt file: 'a.cfg', line 4294967295"},
+        {Parse_Error_Corrupt, 4294967301, 100, "Corrupt file: 'a.cfg', line 4294967301"},
+        {Parse_Error_Corrupt, UINT64_MAX, 100, "Corrupt file: 'a.cfg', line 18446744073709551615"},
+        {Parse_Error_Required, 3000000000, 100,
+         "Required argument 'Width' missing or out of order: file 'a.cfg', line 3000000000"},
+        {Parse_Error_Generic, 3000000000, 100, "Width in file 'a.cfg', line 3000000000"},
+        // The fallback: "Value not a valid number: ..." needs more than 44 + 5 + 5 + 10 bytes.
+        {Parse_Error_Number, 2147483647, 60, "Parse error number 13 a.cfg 2147483647"},
+        {Parse_Error_Number, 3000000000, 60, "Parse error number 13 a.cfg 3000000000"},
+        {Parse_Error_Number, 3000000000, 41, "Parse error number 13  3000000000"},
+        // Which text fits is decided as for any line: the message needs more than 27 + 5 + 5 +
+        // 10 bytes here, the fallback more than 5 + 37 with the file and 37 without it.
+        {Parse_Error_Corrupt, 2147483647, 48, "Corrupt file: 'a.cfg', line 2147483647"},
+        {Parse_Error_Corrupt, 2147483648, 48, "Corrupt file: 'a.cfg', line 2147483648"},
+        {Parse_Error_Corrupt, 2147483648, 47, "Parse error number 5 a.cfg 2147483648"},
+        {Parse_Error_Corrupt, 2147483648, 42, "Parse error"},
+        {Parse_Error_Corrupt, 2147483648, 41, "Parse error number 5  2147483648"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        At(c.result, c.line);
+        EXPECT_EQ(Message(c.size), c.text) << "line " << c.line << ", size " << c.size;
+    }
 }
 
 }  // namespace
