@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "zelio.h"
+#include "zelparse_version.h"  // ZELPARSE_VERSION_MAJOR, _MINOR, _PATCH and ZELPARSE_VERSION_STRING
 
 // Result codes. Each has a message; GetErrorString fills in the file, the line and the name.
 enum ParseResult : int32_t {

@@ -1,11 +1,27 @@
 // Uses the installed headers and library: opens a parser over memory, sets a result and
-// prints its message. Exits 0 when everything is as expected.
+// prints its message, and checks the headers' version against ZELPARSE_EXPECTED_VERSION, the
+// version its build found the package or the pkg-config file to have. Exits 0 when everything
+// is as expected.
 #include <zelparse.h>
 
 #include <cstdio>
 #include <cstring>
 
+#if !defined(ZELPARSE_VERSION_MAJOR) || !defined(ZELPARSE_VERSION_MINOR) || !defined(ZELPARSE_VERSION_PATCH)
+#error "the installed zelparse.h does not define the version numbers"
+#endif
+
 int main() {
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "%d.%d.%d", ZELPARSE_VERSION_MAJOR, ZELPARSE_VERSION_MINOR,
+                  ZELPARSE_VERSION_PATCH);
+    std::printf("version %s\n", ZELPARSE_VERSION_STRING);
+    if (std::strcmp(ZELPARSE_VERSION_STRING, ZELPARSE_EXPECTED_VERSION) != 0 ||
+        std::strcmp(numbers, ZELPARSE_EXPECTED_VERSION) != 0) {
+        std::printf("the headers say %s (%s), the package %s\n", ZELPARSE_VERSION_STRING, numbers,
+                    ZELPARSE_EXPECTED_VERSION);
+        return 3;
+    }
     static const char text[] = "width = 640\r\n";
     ZelMemIO stream(text, sizeof text - 1);
     ParseObject* parser = ParseOpen(&stream);
