@@ -12,7 +12,9 @@
 //
 // and end it with ParseClose, which releases everything the object owns and returns the final
 // result. A file written through ParseOpenWriteFile whose result is an error (a failed write,
-// a section left open) is removed by ParseClose.
+// a section left open) is removed by ParseClose. A read is judged by what Parse returns: once
+// it has read to the end of the input, the object's own result, and ParseClose's, is
+// Parse_Error_EOF (Parse_OK when a default was stored at the end), not a failure.
 //
 //     char message[256];
 //     parser->GetErrorString(message, sizeof message);   // "Corrupt file: 'a.cfg', line 3"
