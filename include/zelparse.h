@@ -126,9 +126,28 @@ struct ParseVar;
 typedef ParseResult (*ParseVarProc)(ParseObject* parser, void* data, ParseVar* entry);
 // A Container entry's function, called with the text just inside the container's '{'; name is
 // the item's name after the CONTAINER keyword, null when the entry was found by its own name.
+// A container comes to a table's nameless Container entry when the item after the keyword
+// finds no entry of its own (nor a catch-all); name then points at the parser's copy of the
+// item's name, valid during the call. The function must read the rest of the block through
+// its closing '}', and nothing after it: nothing skips what it leaves, so what it leaves
+// unread is read as items of the enclosing level (and a '}' left there ends that level).
+// parser->Parse(table, record) called from it reads exactly the block. Parse_OK goes on;
+// any other result, Parse_Error_Unsupported too, ends the parse. (Without a function the
+// block is parsed with data1 and data2. A nameless entry's before and after functions get a
+// null record.)
 typedef ParseResult (*ParseContainerProc)(ParseObject* parser, ParseVar* entry, const char* name);
 
-// Entry types.
+// Entry types. What the word types read:
+//   Bit, Bool   true, yes or 1 is true; false, no or 0 is false (the words in any mix of
+//               upper and lower case). Any other word is Parse_Error_Bool, or false with
+//               Parse_Flag_Lenient.
+//   Int, UInt   a decimal number. The limits are signed 32-bit halves, so a UInt of size 4
+//               stops at 2147483647 ({0, 0} gives 0 to 2147483647 for it): a larger number is
+//               Parse_Error_Too_Large, as for any number outside the limits.
+//   Float       a null pointer for a limit means 0.0, and with both limits 0.0 there is no
+//               check: {nullptr} as the minimum with {&max} as the maximum makes every
+//               negative value Parse_Error_Too_Small.
+// A value outside its limits is not stored; with Parse_Flag_Lenient the limit it passed is.
 enum : int32_t {
     Parse_Type_End = 0,         // ends the table
     Parse_Type_Bit = 1,         // data1: {mask, invert}; size 1, 2 or 4
@@ -153,6 +172,14 @@ constexpr uint32_t Parse_Flag_No_Min = 0x10;    // no lower limit check
 constexpr uint32_t Parse_Flag_Multiple = 0x20;  // the item may be given more than once
 constexpr uint32_t Parse_Flag_Any_Name = 0x40;  // nameless Callback: takes every item not found
 constexpr uint32_t Parse_Flag_Seen = 0x8000;    // set by the library while a parse has the item
+
+// A catch-all, a nameless Callback entry with Parse_Flag_Any_Name, takes every item that no
+// named entry of its table or of the table's merged sub-tables takes. It is one entry: without
+// Parse_Flag_Multiple it takes one item, and the next one it would take ends the parse with
+// Parse_Error_Multiple, naming that item. While its before, value and after functions run,
+// the entry's name points at the item's name (the parser's copy: copy it to keep it), and it
+// is null again after. A value function that returns Parse_Error_Unsupported has the value
+// skipped, and the parse goes on.
 
 // Bits of a Callback entry's data3.
 constexpr uint32_t Parse_Callback_Reads_Brace = 0x1;  // the function reads a block's '}' itself
