@@ -35,9 +35,15 @@ ParseResult ParseObject::GetResult() const { return mResult; }
 
 void ParseObject::SetResult(ParseResult result) { mResult = result; }
 
+// Objects on other threads store into sErrorCode too: the store is atomic, so that separate
+// objects may work at once (a caller who reads it then sees whichever result came last).
 void ParseObject::SetResult(ParseObject* parser, ParseResult result) {
     if (parser) parser->mResult = result;
-    sErrorCode = result;
+#if defined(__GNUC__)
+    __atomic_store_n(&sErrorCode, result, __ATOMIC_RELAXED);
+#else
+    sErrorCode = result;  // an aligned 32-bit store
+#endif
 }
 
 uint64_t ParseObject::GetLineNumber() const { return mLineNumber; }
