@@ -21,6 +21,17 @@
 //     ParseResult result = ParseClose(parser);
 //
 // Nothing is thrown and nothing is logged: every failure is a ParseResult.
+//
+// Threads. Separate objects, each with its own stream and its own tables, may work at the
+// same time on any threads, over the same bytes in memory or the same file. An object serves
+// one thread at a time, and so does a table: a parse writes into its table (the Seen marks, a
+// catch-all's name, the copies of dynamic strings), so two parses at once need two tables,
+// even for the same record type. One table serves any number of parses one after another,
+// from any thread. Tables may share what the library only reads: limits, defaults, list
+// words. Callers' functions run on the thread that called Parse. ParseObject::sErrorCode is
+// one for the process and every object sets it, so read it only while no other thread opens
+// or parses. Changing the locale (setlocale) while another thread reads or writes numbers is
+// as unsafe as for any C library call that reads it.
 #ifndef ZELPARSE_H
 #define ZELPARSE_H
 
@@ -255,7 +266,8 @@ public:
     uint64_t mFileSize;    // the stream's size at open; 0 when it has none
 
     // The result of the latest object creation, finished parse level or failed open, on any
-    // thread. It is the only report of why an open function returned null.
+    // thread. It is the only report of why an open function returned null, and a sure one
+    // only while no other thread opens or parses (the library's own stores are atomic).
     ZELPARSE_API static ParseResult sErrorCode;
     // For callers; the library never reads or writes it.
     ZELPARSE_API static double sDefaultDouble;
