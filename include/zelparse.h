@@ -326,9 +326,13 @@ public:
     ZELPARSE_API bool WriteDataVa(const char* format, ...) ZELPARSE_PRINTF(2, 3);
     ZELPARSE_API bool WriteTokenVa(const char* format, ...) ZELPARSE_PRINTF(2, 3);
 
-    // name = value and a CR LF, indented. Numbers as printf's "%d", "%u", "%ld", "%lu" and
-    // "%g" write them ("%g" with a dot for its decimal point, whatever the locale); a text as
-    // WriteString writes it, ended by WriteNewLine. A null name is written as the empty text.
+    // name = value and a CR LF, indented. Integers as printf's "%d", "%u", "%ld", "%lu" write
+    // them. A double as "%g" writes it when that reads back as the same double, else with as
+    // many more significant digits as it needs, up to 17 ("%.7g" to "%.17g": 0.1234567 and
+    // 123456789 stay whole); always with a dot for its decimal point, whatever the locale. The
+    // infinities are written +inf and -inf and a NaN +nan (-nan with its sign bit), words
+    // that Parse reads back into a Float entry. A text as WriteString writes it, ended by
+    // WriteNewLine. A null name is written as the empty text.
     ZELPARSE_API bool WriteItem(const char* name, int value);
     ZELPARSE_API bool WriteItem(const char* name, unsigned int value);
     ZELPARSE_API bool WriteItem(const char* name, long value);

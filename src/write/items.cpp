@@ -47,10 +47,10 @@ bool ParseObject::WriteItem(const char* name, long value) { return IntegerItem(*
 
 bool ParseObject::WriteItem(const char* name, unsigned long value) { return IntegerItem(*this, name, value); }
 
-// "%g" at its six significant digits, formatted here rather than by the stream so that the
-// decimal point is a dot in every locale.
+// "%g" at its six significant digits, or more where the value needs them to read back,
+// formatted here rather than by the stream so that the decimal point is a dot in every locale.
 bool ParseObject::WriteItem(const char* name, double value) {
-    char number[64];  // "%g" never needs more than 32
+    char number[64];  // "%.17g" never needs more than 32
     if (!FormatDouble(number, sizeof number, value)) {
         if (mResult == Parse_OK) mResult = Parse_Error_Write;
         return false;
