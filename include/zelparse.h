@@ -326,17 +326,20 @@ public:
     ZELPARSE_API bool WriteDataVa(const char* format, ...) ZELPARSE_PRINTF(2, 3);
     ZELPARSE_API bool WriteTokenVa(const char* format, ...) ZELPARSE_PRINTF(2, 3);
 
-    // name = value and a CR LF, indented. Integers as printf's "%d", "%u", "%ld", "%lu" write
-    // them. A double as "%g" writes it when that reads back as the same double, else with as
-    // many more significant digits as it needs, up to 17 ("%.7g" to "%.17g": 0.1234567 and
-    // 123456789 stay whole); always with a dot for its decimal point, whatever the locale. The
-    // infinities are written +inf and -inf and a NaN +nan (-nan with its sign bit), words
-    // that Parse reads back into a Float entry. A text as WriteString writes it, ended by
-    // WriteNewLine. A null name is written as the empty text.
+    // name = value and a CR LF, indented. Integers as printf's "%d", "%u", "%ld", "%lu",
+    // "%lld" and "%llu" write them: every integer type has its overload, int64_t and size_t
+    // included on every platform. A double as "%g" writes it when that reads back as the same
+    // double, else with as many more significant digits as it needs, up to 17 ("%.7g" to
+    // "%.17g": 0.1234567 and 123456789 stay whole); always with a dot for its decimal point,
+    // whatever the locale. The infinities are written +inf and -inf and a NaN +nan (-nan with
+    // its sign bit), words that Parse reads back into a Float entry. A text as WriteString
+    // writes it, ended by WriteNewLine. A null name is written as the empty text.
     ZELPARSE_API bool WriteItem(const char* name, int value);
     ZELPARSE_API bool WriteItem(const char* name, unsigned int value);
     ZELPARSE_API bool WriteItem(const char* name, long value);
     ZELPARSE_API bool WriteItem(const char* name, unsigned long value);
+    ZELPARSE_API bool WriteItem(const char* name, long long value);
+    ZELPARSE_API bool WriteItem(const char* name, unsigned long long value);
     ZELPARSE_API bool WriteItem(const char* name, double value);
     ZELPARSE_API bool WriteItem(const char* name, const char* value);
     // name = True or name = False and a CR LF; with a default, nothing when value equals it.

@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -108,6 +110,55 @@ TEST(WriteItem, LongTypesAreThePlatformsOwn) {
     EXPECT_TRUE(out->WriteItem("umax", ULONG_MAX));
     EXPECT_EQ(out.Text(),
               "max = " + std::to_string(LONG_MAX) + "\r\numax = " + std::to_string(ULONG_MAX) + "\r\n");
+}
+
+// Every integer type resolves to an overload of its own width and signedness, on every
+// platform: int64_t is long here and long long there, size_t unsigned long or unsigned long long.
+template <typename T>
+void ExpectIntegerItem(T value, const std::string& what) {
+    TextWriter out;
+    EXPECT_TRUE(out->WriteItem("n", value)) << what;
+    EXPECT_EQ(out.Text(), "n = " + std::to_string(value) + "\r\n") << what;
+}
+
+template <typename T>
+void ExpectIntegerLimits(const std::string& what) {
+    ExpectIntegerItem<T>(std::numeric_limits<T>::min(), what + " min");
+    ExpectIntegerItem<T>(std::numeric_limits<T>::max(), what + " max");
+}
+
+TEST(WriteItem, EveryIntegerTypeHasAnOverload) {
+    ExpectIntegerLimits<signed char>("signed char");
+    ExpectIntegerLimits<unsigned char>("unsigned char");
+    ExpectIntegerLimits<short>("short");
+    ExpectIntegerLimits<unsigned short>("unsigned short");
+    ExpectIntegerLimits<long long>("long long");
+    ExpectIntegerLimits<unsigned long long>("unsigned long long");
+    ExpectIntegerLimits<int8_t>("int8_t");
+    ExpectIntegerLimits<uint8_t>("uint8_t");
+    ExpectIntegerLimits<int16_t>("int16_t");
+    ExpectIntegerLimits<uint16_t>("uint16_t");
+    ExpectIntegerLimits<int32_t>("int32_t");
+    ExpectIntegerLimits<uint32_t>("uint32_t");
+    ExpectIntegerLimits<int64_t>("int64_t");
+    ExpectIntegerLimits<uint64_t>("uint64_t");
+    ExpectIntegerLimits<size_t>("size_t");
+    ExpectIntegerLimits<ptrdiff_t>("ptrdiff_t");
+    ExpectIntegerLimits<intptr_t>("intptr_t");
+    ExpectIntegerLimits<uintptr_t>("uintptr_t");
+    ExpectIntegerLimits<intmax_t>("intmax_t");
+    ExpectIntegerLimits<uintmax_t>("uintmax_t");
+    ExpectIntegerItem(int64_t{5}, "int64_t 5");
+    ExpectIntegerItem(size_t{3}, "size_t 3");
+    ExpectIntegerItem(-1LL, "-1LL");
+    ExpectIntegerItem(0x8000000000000000ULL, "2^63");
+
+    TextWriter out;
+    out->mDepth = 1;
+    EXPECT_TRUE(out->WriteItem(nullptr, 7LL));
+    EXPECT_TRUE(out->WriteItem("u", 7ULL));
+    out->mDepth = 0;
+    EXPECT_EQ(out.Text(), "\t = 7\r\n\tu = 7\r\n") << "indented, a null name empty";
 }
 
 TEST(WriteItem, TextValuesByTheBracingRule) {

@@ -185,6 +185,10 @@ TEST(RoundTrip, Integers) {
                   [](const char* s, char** e) { return std::strtol(s, e, 10); });
     CheckIntegers(WithRandom<unsigned long>({0UL, ULONG_MAX}, random),
                   [](const char* s, char** e) { return std::strtoul(s, e, 10); });
+    CheckIntegers(WithRandom<long long>({0LL, -1LL, LLONG_MAX, LLONG_MIN}, random),
+                  [](const char* s, char** e) { return std::strtoll(s, e, 10); });
+    CheckIntegers(WithRandom<unsigned long long>({0ULL, ULLONG_MAX}, random),
+                  [](const char* s, char** e) { return std::strtoull(s, e, 10); });
 }
 
 // A value reads back at least within half a unit of the sixth significant digit, and a normal
