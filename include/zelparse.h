@@ -163,6 +163,7 @@ constexpr int32_t Parse_Max_Depth = 256;
 // at the lower address). The constructors let a table be written as a static array:
 //     {&limit}   a pointer          {Proc}      a function
 //     {0, 100}   two halves         {640}       the first half, the second 0
+//     {Parse_Callback_Direct}       a uint32_t: its bits as the first half, the second 0
 //     {sizeof Record::title}        a 64-bit number (a String capacity)
 union ParseCell {
     void* pointer;
@@ -177,6 +178,7 @@ union ParseCell {
     constexpr ParseCell(ParseVarProc f) : proc(f) {}
     constexpr ParseCell(ParseContainerProc f) : container(f) {}
     constexpr ParseCell(int32_t first, int32_t second = 0) : half{first, second} {}
+    constexpr ParseCell(uint32_t bits) : half{static_cast<int32_t>(bits), 0} {}
     constexpr ParseCell(uint64_t n) : number(n) {}
 };
 

@@ -365,6 +365,52 @@ TEST(ReadValue, FloatsBeyondTheirTypeAndNotANumber) {
     }
 }
 
+// Every flag and callback constant of the header goes into a cell as written, as its bits in
+// the first half and 0 in the second, the way the library reads a cell's bits.
+TEST(ParseCell, TakesEveryFlagAndCallbackConstantAsWritten) {
+    // clang-format off
+    const uint32_t constants[] = {
+        Parse_Own_Stream, Parse_Write_File, Parse_Quiet, Parse_Slash_Comments, Parse_No_New_Line,
+        Parse_Flag_Required, Parse_Flag_Default, Parse_Flag_Lenient, Parse_Flag_No_Max, Parse_Flag_No_Min,
+        Parse_Flag_Multiple, Parse_Flag_Any_Name, Parse_Flag_Seen, Parse_Callback_Reads_Brace,
+        Parse_Callback_Direct, Parse_Flag_Default | Parse_Flag_Lenient, 0x80000000u, 0xFFFFFFFFu,
+    };
+    constexpr ParseCell cells[] = {
+        {Parse_Own_Stream}, {Parse_Write_File}, {Parse_Quiet}, {Parse_Slash_Comments}, {Parse_No_New_Line},
+        {Parse_Flag_Required}, {Parse_Flag_Default}, {Parse_Flag_Lenient}, {Parse_Flag_No_Max},
+        {Parse_Flag_No_Min}, {Parse_Flag_Multiple}, {Parse_Flag_Any_Name}, {Parse_Flag_Seen},
+        {Parse_Callback_Reads_Brace}, {Parse_Callback_Direct}, {Parse_Flag_Default | Parse_Flag_Lenient},
+        {0x80000000u}, {0xFFFFFFFFu},
+    };
+    // clang-format on
+    static_assert(sizeof cells / sizeof cells[0] == sizeof constants / sizeof constants[0], "one cell each");
+    for (size_t i = 0; i < sizeof cells / sizeof cells[0]; ++i) {
+        uint32_t halves[2];
+        std::memcpy(halves, &cells[i], sizeof halves);
+        EXPECT_EQ(halves[0], constants[i]) << i;
+        EXPECT_EQ(halves[1], 0u) << i;
+    }
+    constexpr ParseCell depth{Parse_Max_Depth};
+    EXPECT_EQ(depth.half[0], 256);
+
+    // The constant in its place: a value function that reads the braces itself.
+    static std::string read;
+    static ParseVarProc direct = [](ParseObject* parser, void*, ParseVar*) -> ParseResult {
+        char value[32];
+        uint64_t count = 0;
+        ParseResult result = parser->ReadString(value, sizeof value, &count);
+        read.assign(value, count);
+        return result;
+    };
+    ParseVar table[] = {{"s", Parse_Type_Callback, 0, 0, {direct}, {}, {Parse_Callback_Direct}},
+                        {"n", Parse_Type_Int, 0, 4, {}, {}, {}, nullptr, nullptr, Parse_Flag_Required},
+                        {}};
+    int32_t n = 0;
+    EXPECT_EQ(ParseText("s = {a b}\nn = 3", table, &n).result, Parse_OK);
+    EXPECT_EQ(read, "a b");
+    EXPECT_EQ(n, 3);
+}
+
 // A process that set a locale with a decimal comma still reads 1.5 as 1.5.
 TEST(ReadValue, FloatsReadTheSameInALocaleWithADecimalComma) {
     ParseOutcome outcome;
