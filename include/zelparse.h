@@ -131,7 +131,7 @@ enum : int32_t {
     Parse_Type_Bit = 1,         // data1: {mask, invert}; size 1, 2 or 4
     Parse_Type_Bool = 2,        // data1: {invert, default}; size 1, 2 or 4
     Parse_Type_Int = 3,         // data1: {minimum, maximum} ({0, 0}: the limits of size); data2: {default}
-    Parse_Type_Hex = 4,         // data1: {minimum, maximum} ({0, 0}: no check); data2: {default}
+    Parse_Type_Hex = 4,         // data1: {minimum, maximum} ({0, 0}: no limits); data2: {default}
     Parse_Type_Float = 5,       // size 4 or 8; data1, data2, data3: pointers to min, max, default
     Parse_Type_String = 6,      // data1: capacity of the char array, or 0 for a const char* copy
     Parse_Type_Callback = 7,    // data1: value function; data2: its target; data3: {callback bits}
