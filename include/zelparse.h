@@ -164,7 +164,7 @@ enum : int32_t {
     Parse_Type_Bit = 1,         // data1: {mask, invert}; size 1, 2 or 4
     Parse_Type_Bool = 2,        // data1: {invert, default}; size 1, 2 or 4
     Parse_Type_Int = 3,         // data1: {minimum, maximum} ({0, 0}: the limits of size); data2: {default}
-    Parse_Type_Hex = 4,         // data1: {minimum, maximum} ({0, 0}: no check); data2: {default}
+    Parse_Type_Hex = 4,         // data1: {minimum, maximum} ({0, 0}: no limits); data2: {default}
     Parse_Type_Float = 5,       // size 4 or 8; data1, data2, data3: pointers to min, max, default
     Parse_Type_String = 6,      // data1: capacity of the char array, or 0 for a const char* copy
     Parse_Type_Callback = 7,    // data1: value function; data2: its target; data3: {callback bits}
@@ -204,6 +204,7 @@ constexpr int32_t Parse_Max_Depth = 256;
 // at the lower address). The constructors let a table be written as a static array:
 //     {&limit}   a pointer          {Proc}      a function
 //     {0, 100}   two halves         {640}       the first half, the second 0
+//     {Parse_Callback_Direct}       a uint32_t: its bits as the first half, the second 0
 //     {sizeof Record::title}        a 64-bit number (a String capacity)
 union ParseCell {
     void* pointer;
@@ -218,6 +219,7 @@ union ParseCell {
     constexpr ParseCell(ParseVarProc f) : proc(f) {}
     constexpr ParseCell(ParseContainerProc f) : container(f) {}
     constexpr ParseCell(int32_t first, int32_t second = 0) : half{first, second} {}
+    constexpr ParseCell(uint32_t bits) : half{static_cast<int32_t>(bits), 0} {}
     constexpr ParseCell(uint64_t n) : number(n) {}
 };
 
@@ -369,13 +371,20 @@ public:
     ZELPARSE_API bool WriteDataVa(const char* format, ...) ZELPARSE_PRINTF(2, 3);
     ZELPARSE_API bool WriteTokenVa(const char* format, ...) ZELPARSE_PRINTF(2, 3);
 
-    // name = value and a CR LF, indented. Numbers as printf's "%d", "%u", "%ld", "%lu" and
-    // "%g" write them ("%g" with a dot for its decimal point, whatever the locale); a text as
-    // WriteString writes it, ended by WriteNewLine. A null name is written as the empty text.
+    // name = value and a CR LF, indented. Integers as printf's "%d", "%u", "%ld", "%lu",
+    // "%lld" and "%llu" write them: every integer type has its overload, int64_t and size_t
+    // included on every platform. A double as "%g" writes it when that reads back as the same
+    // double, else with as many more significant digits as it needs, up to 17 ("%.7g" to
+    // "%.17g": 0.1234567 and 123456789 stay whole); always with a dot for its decimal point,
+    // whatever the locale. The infinities are written +inf and -inf and a NaN +nan (-nan with
+    // its sign bit), words that Parse reads back into a Float entry. A text as WriteString
+    // writes it, ended by WriteNewLine. A null name is written as the empty text.
     ZELPARSE_API bool WriteItem(const char* name, int value);
     ZELPARSE_API bool WriteItem(const char* name, unsigned int value);
     ZELPARSE_API bool WriteItem(const char* name, long value);
     ZELPARSE_API bool WriteItem(const char* name, unsigned long value);
+    ZELPARSE_API bool WriteItem(const char* name, long long value);
+    ZELPARSE_API bool WriteItem(const char* name, unsigned long long value);
     ZELPARSE_API bool WriteItem(const char* name, double value);
     ZELPARSE_API bool WriteItem(const char* name, const char* value);
     // name = True or name = False and a CR LF; with a default, nothing when value equals it.

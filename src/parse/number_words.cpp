@@ -1,5 +1,6 @@
 // Number and boolean words, read the same whatever locale the host application has set.
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,8 +22,14 @@ int HexDigit(char c) {
 // Beyond this a magnitude only needs to be known as too large.
 const uint64_t kMagnitudeCap = uint64_t(1) << 40;
 
+// After a leading - or +, which negative tells.
+const char* SkipSign(const char* word, bool* negative) {
+    *negative = *word == '-';
+    return (*word == '-' || *word == '+') ? word + 1 : word;
+}
+
 // The signed 32-bit value of a sign and a magnitude, saturated, and which way it overflowed.
-Decimal Saturate(bool negative, uint64_t magnitude) {
+IntegerWord Saturate(bool negative, uint64_t magnitude) {
     if (negative) {
         if (magnitude > uint64_t(INT32_MAX) + 1) return {INT32_MIN, -1};
         return {static_cast<int32_t>(-static_cast<int64_t>(magnitude)), 0};
@@ -33,26 +40,27 @@ Decimal Saturate(bool negative, uint64_t magnitude) {
 
 }  // namespace
 
-// As atol reads: a sign, then decimal digits up to the first other character.
-Decimal ParseDecimal(const char* word) {
-    bool negative = *word == '-';
-    if (*word == '-' || *word == '+') ++word;
+IntegerWord ParseDecimal(const char* word) {
+    bool negative;
+    word = SkipSign(word, &negative);
     uint64_t magnitude = 0;
     for (; IsDigit(*word); ++word)
         if (magnitude < kMagnitudeCap) magnitude = magnitude * 10 + static_cast<uint64_t>(*word - '0');
     return Saturate(negative, magnitude);
 }
 
-// As strtol with base 16 reads into 32 bits: a sign, an optional 0x, hexadecimal digits; a
-// value beyond the range saturates.
-int32_t ParseHex(const char* word) {
-    bool negative = *word == '-';
-    if (*word == '-' || *word == '+') ++word;
+// A positive word of up to 32 significant bits is its bit pattern, read back as signed; a
+// negative one, and anything wider, is a signed number like a decimal word.
+IntegerWord ParseHex(const char* word) {
+    bool negative;
+    word = SkipSign(word, &negative);
     if (word[0] == '0' && (word[1] == 'x' || word[1] == 'X') && HexDigit(word[2]) >= 0) word += 2;
     uint64_t magnitude = 0;
     for (int digit; (digit = HexDigit(*word)) >= 0; ++word)
         if (magnitude < kMagnitudeCap) magnitude = magnitude * 16 + static_cast<uint64_t>(digit);
-    return Saturate(negative, magnitude).value;
+    if (!negative && magnitude <= UINT32_MAX)
+        return {static_cast<int32_t>(static_cast<uint32_t>(magnitude)), 0};
+    return Saturate(negative, magnitude);
 }
 
 // As atof reads in the "C" locale. Where the host's locale has another decimal point, strtod
@@ -76,6 +84,15 @@ double ParseFloat(const char* word) {
     }
     text[length] = '\0';
     return std::strtod(text, nullptr);
+}
+
+int FloatOverflow(const char* word, double value, uint64_t size) {
+    bool negative;
+    const char first = *SkipSign(word, &negative);
+    if (first == 'i' || first == 'I' || std::isnan(value)) return 0;  // inf, infinity, nan
+    const bool beyond = size == 4 ? std::isinf(static_cast<float>(value)) : std::isinf(value);
+    if (!beyond) return 0;
+    return value < 0 ? -1 : 1;
 }
 
 bool IsTrueWord(const char* word) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "../format_limits.h"
+#include "number_words.h"
 #include "zelparse.h"
 
 #if defined(_MSC_VER)
@@ -79,22 +80,18 @@ ParseResult ReadCallbackValue(ParseObject& parser, ParseVar* entry, void* record
 ParseResult ReadBlockValue(ParseObject& parser, ParseVar* entry, void* record);
 ParseResult ParseContainer(ParseObject& parser, ParseVar* entry, const char* name);
 
-// Number words (number_words.cpp). A decimal number beyond the 32-bit range saturates, and
-// overflow says which way it went (1 above, -1 below, 0 in range).
-struct Decimal {
-    int32_t value;
-    int overflow;
-};
-Decimal ParseDecimal(const char* word);
-int32_t ParseHex(const char* word);
-double ParseFloat(const char* word);
+// Number words (number_words.h) and the bool words (number_words.cpp).
 bool IsTrueWord(const char* word);
 bool IsFalseWord(const char* word);
 
-// Ranges and stores (value_checks.cpp).
+// Ranges and stores (value_checks.cpp). overflow is what the number word gave: a number
+// beyond 32 bits, or beyond the finite values of the entry's float type, is out of range
+// whatever the limits and flags say, unless the entry is lenient, and then it is checked
+// against the limits as the saturated value (the largest finite value for a float). A NaN
+// fails every limit that is checked, with Parse_Error_Number.
 ParseResult CheckIntRange(const ParseVar* entry, int32_t* value, int overflow);
-ParseResult CheckHexRange(const ParseVar* entry, int32_t* value);
-ParseResult CheckFloatRange(const ParseVar* entry, double* value);
+ParseResult CheckHexRange(const ParseVar* entry, int32_t* value, int overflow);
+ParseResult CheckFloatRange(const ParseVar* entry, double* value, int overflow);
 ParseResult FindListWord(const ParseVar* entry, const char* word, int32_t* index);
 void StoreInt(unsigned char* destination, int32_t value, uint64_t size);
 

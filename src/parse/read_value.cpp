@@ -193,7 +193,7 @@ ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entr
     case Parse_Type_Int:
     case Parse_Type_UInt: {
         if (!digit && !sign) return Parse_Error_Number;
-        Decimal number = ParseDecimal(word);
+        IntegerWord number = ParseDecimal(word);
         result = CheckIntRange(entry, &number.value, number.overflow);
         if (result == Parse_OK) StoreInt(destination, number.value, entry->size);
         return result;
@@ -201,16 +201,16 @@ ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entr
     case Parse_Type_Hex: {
         const bool hexDigit = digit || (first >= 'a' && first <= 'f') || (first >= 'A' && first <= 'F');
         if (!hexDigit && !sign) return Parse_Error_Number;
-        int32_t value = ParseHex(word);
-        result = CheckHexRange(entry, &value);
-        if (result == Parse_OK) StoreInt(destination, value, entry->size);
+        IntegerWord number = ParseHex(word);
+        result = CheckHexRange(entry, &number.value, number.overflow);
+        if (result == Parse_OK) StoreInt(destination, number.value, entry->size);
         return result;
     }
     case Parse_Type_Float: {
         if (!digit && !sign && first != '.') return Parse_Error_Number;
         if (entry->size != 4 && entry->size != 8) return Parse_OK;
         double value = ParseFloat(word);
-        result = CheckFloatRange(entry, &value);
+        result = CheckFloatRange(entry, &value, FloatOverflow(word, value, entry->size));
         if (result == Parse_OK) StoreFloat(entry, destination, value);
         return result;
     }

@@ -1,4 +1,7 @@
 // Range checks, list words and integer stores.
+#include <cfloat>
+#include <cmath>
+
 #include "parse_internal.h"
 
 namespace zelparse {
@@ -32,14 +35,13 @@ void ImplicitLimits(const ParseVar* entry, int32_t* minimum, int32_t* maximum) {
 // The checks every range shares: below the minimum first, then above the maximum (so with a
 // minimum above the maximum a small value ends at the maximum), then leniency.
 template <typename T>
-ParseResult Clamp(const ParseVar* entry, T* value, T minimum, T maximum, bool below, bool above) {
+ParseResult Clamp(const ParseVar* entry, T* value, T minimum, T maximum) {
     ParseResult result = Parse_OK;
-    if ((below || *value < minimum) && !(entry->flags & Parse_Flag_No_Min)) {
+    if (*value < minimum && !(entry->flags & Parse_Flag_No_Min)) {
         *value = minimum;
         result = Parse_Error_Too_Small;
-        above = false;
     }
-    if ((above || *value > maximum) && !(entry->flags & Parse_Flag_No_Max)) {
+    if (*value > maximum && !(entry->flags & Parse_Flag_No_Max)) {
         *value = maximum;
         result = Parse_Error_Too_Large;
     }
@@ -47,24 +49,41 @@ ParseResult Clamp(const ParseVar* entry, T* value, T minimum, T maximum, bool be
     return result;
 }
 
+// A number beyond what the entry's type can hold fails whatever No_Max and No_Min say; a
+// lenient entry goes on with the saturated value the word already gave.
+ParseResult CheckOverflow(const ParseVar* entry, int overflow) {
+    if (overflow == 0 || (entry->flags & Parse_Flag_Lenient)) return Parse_OK;
+    return overflow > 0 ? Parse_Error_Too_Large : Parse_Error_Too_Small;
+}
+
 }  // namespace
 
-// A number that overflowed 32 bits is out of range whatever the limits.
 ParseResult CheckIntRange(const ParseVar* entry, int32_t* value, int overflow) {
+    ParseResult result = CheckOverflow(entry, overflow);
+    if (result != Parse_OK) return result;
     int32_t minimum = FirstHalf(entry->data1);
     int32_t maximum = SecondHalf(entry->data1);
     if (minimum == 0 && maximum == 0) ImplicitLimits(entry, &minimum, &maximum);
-    return Clamp(entry, value, minimum, maximum, overflow<0, overflow> 0);
+    return Clamp(entry, value, minimum, maximum);
 }
 
-ParseResult CheckHexRange(const ParseVar* entry, int32_t* value) {
+// Limits compare the 32-bit pattern as a signed number, so FFFFFFFF is -1 to them.
+ParseResult CheckHexRange(const ParseVar* entry, int32_t* value, int overflow) {
+    ParseResult result = CheckOverflow(entry, overflow);
+    if (result != Parse_OK) return result;
     int32_t minimum = FirstHalf(entry->data1);
     int32_t maximum = SecondHalf(entry->data1);
     if (minimum == 0 && maximum == 0) return Parse_OK;
-    return Clamp(entry, value, minimum, maximum, false, false);
+    return Clamp(entry, value, minimum, maximum);
 }
 
-ParseResult CheckFloatRange(const ParseVar* entry, double* value) {
+ParseResult CheckFloatRange(const ParseVar* entry, double* value, int overflow) {
+    ParseResult result = CheckOverflow(entry, overflow);
+    if (result != Parse_OK) return result;
+    if (overflow != 0) {
+        const double largest = entry->size == 4 ? static_cast<double>(FLT_MAX) : DBL_MAX;
+        *value = overflow > 0 ? largest : -largest;
+    }
     double minimum = 0.0;
     double maximum = 0.0;
     const void* low = PointerOf<const void>(entry->data1);
@@ -77,7 +96,10 @@ ParseResult CheckFloatRange(const ParseVar* entry, double* value) {
         if (high) maximum = *static_cast<const double*>(high);
     }
     if (minimum == 0.0 && maximum == 0.0) return Parse_OK;
-    return Clamp(entry, value, minimum, maximum, false, false);
+    // A NaN is neither below nor above a limit: no limit that is checked takes it.
+    const uint32_t unchecked = Parse_Flag_No_Min | Parse_Flag_No_Max;
+    if (std::isnan(*value) && (entry->flags & unchecked) != unchecked) return Parse_Error_Number;
+    return Clamp(entry, value, minimum, maximum);
 }
 
 ParseResult FindListWord(const ParseVar* entry, const char* word, int32_t* index) {

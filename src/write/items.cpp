@@ -16,6 +16,8 @@ constexpr const char* ItemFormat(int) { return "%s = %d%s"; }
 constexpr const char* ItemFormat(unsigned int) { return "%s = %u%s"; }
 constexpr const char* ItemFormat(long) { return "%s = %ld%s"; }
 constexpr const char* ItemFormat(unsigned long) { return "%s = %lu%s"; }
+constexpr const char* ItemFormat(long long) { return "%s = %lld%s"; }
+constexpr const char* ItemFormat(unsigned long long) { return "%s = %llu%s"; }
 
 // The formats are chosen by the value's type above, which the format checker cannot follow.
 #if defined(__GNUC__)
@@ -47,10 +49,16 @@ bool ParseObject::WriteItem(const char* name, long value) { return IntegerItem(*
 
 bool ParseObject::WriteItem(const char* name, unsigned long value) { return IntegerItem(*this, name, value); }
 
-// "%g" at its six significant digits, formatted here rather than by the stream so that the
-// decimal point is a dot in every locale.
+bool ParseObject::WriteItem(const char* name, long long value) { return IntegerItem(*this, name, value); }
+
+bool ParseObject::WriteItem(const char* name, unsigned long long value) {
+    return IntegerItem(*this, name, value);
+}
+
+// "%g" at its six significant digits, or more where the value needs them to read back,
+// formatted here rather than by the stream so that the decimal point is a dot in every locale.
 bool ParseObject::WriteItem(const char* name, double value) {
-    char number[64];  // "%g" never needs more than 32
+    char number[64];  // "%.17g" never needs more than 32
     if (!FormatDouble(number, sizeof number, value)) {
         if (mResult == Parse_OK) mResult = Parse_Error_Write;
         return false;

@@ -12,8 +12,11 @@ namespace zelparse {
 // empty or null point, or a text without it.
 void UseDecimalDot(char* text, const char* point);
 
-// value as "%g" writes it in the "C" locale, into buffer of size bytes (32 are always
-// enough). False when printf refuses or the text does not fit.
+// value in the "%g" style of the "C" locale, into buffer of size bytes (32 are always
+// enough): the shortest of "%.6g" (what "%g" writes) to "%.17g" that the reader takes back
+// as the same double, sign of zero included. The infinities are "+inf" and "-inf", a NaN
+// "+nan" or, with its sign bit set, "-nan". False when printf refuses or the text does not
+// fit.
 bool FormatDouble(char* buffer, size_t size, double value);
 
 }  // namespace zelparse

@@ -1,11 +1,13 @@
 // Converting one value for each entry type: words, numbers and their ranges, strings, lists.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -89,18 +91,18 @@ TEST(ReadValue, IntegerLikeTypes) {
         {"2^32 too large", Parse_Type_Int, 4, {}, {}, 0, "4294967296", Parse_Error_Too_Large, kUntouched},
         {"huge lenient is the max", Parse_Type_Int, 4, {0, 100}, {}, Parse_Flag_Lenient, "99999999999999999999",
          Parse_OK, 100},
-        {"huge no max saturates", Parse_Type_Int, 4, {}, {}, Parse_Flag_No_Max, "99999999999999999999", Parse_OK,
-         0x7FFFFFFF},
+        {"huge no max is still too large", Parse_Type_Int, 4, {}, {}, Parse_Flag_No_Max, "99999999999999999999",
+         Parse_Error_Too_Large, kUntouched},
         {"-2^31-1 too small", Parse_Type_Int, 4, {}, {}, 0, "-2147483649", Parse_Error_Too_Small, kUntouched},
-        {"hugely negative no min saturates", Parse_Type_Int, 4, {-5, 5}, {}, Parse_Flag_No_Min,
-         "-99999999999", Parse_OK, 0x80000000u},
+        {"hugely negative no min is still too small", Parse_Type_Int, 4, {-5, 5}, {}, Parse_Flag_No_Min,
+         "-99999999999", Parse_Error_Too_Small, kUntouched},
         {"limits admitting the max still refuse overflow", Parse_Type_Int, 4, {INT32_MIN, INT32_MAX}, {}, 0,
          "2147483648", Parse_Error_Too_Large, kUntouched},
         // Hex: strtol with base 16, saturating, no check without limits.
         {"hex ff", Parse_Type_Hex, 4, {}, {}, 0, "ff", Parse_OK, 255},
         {"hex 0x1F", Parse_Type_Hex, 4, {}, {}, 0, "0x1F", Parse_OK, 31},
         {"hex -1", Parse_Type_Hex, 4, {}, {}, 0, "-1", Parse_OK, 0xFFFFFFFFu},
-        {"hex saturates", Parse_Type_Hex, 4, {}, {}, 0, "FFFFFFFF", Parse_OK, 0x7FFFFFFF},
+        {"hex FFFFFFFF is every bit", Parse_Type_Hex, 4, {}, {}, 0, "FFFFFFFF", Parse_OK, 0xFFFFFFFFu},
         {"hex low byte", Parse_Type_Hex, 1, {}, {}, 0, "1ff", Parse_OK, 0xFF},
         {"hex g is no number", Parse_Type_Hex, 4, {}, {}, 0, "g1", Parse_Error_Number, kUntouched},
         {"hex 0x alone is 0", Parse_Type_Hex, 4, {}, {}, 0, "0xg", Parse_OK, 0},
@@ -117,6 +119,49 @@ TEST(ReadValue, IntegerLikeTypes) {
         {"hex16 +0x0F0F", Parse_Type_Hex, 2, {}, {}, 0, "+0x0F0F", Parse_OK, 0x0F0F},
         {"hex8 +ff", Parse_Type_Hex, 1, {}, {}, 0, "+ff", Parse_OK, 0xFF},
         {"hex range", Parse_Type_Hex, 4, {0, 0x10}, {}, 0, "11", Parse_Error_Too_Large, kUntouched},
+        // Beyond 32 bits fails whatever No_Max and No_Min say; leniency stores the saturated
+        // value, which the entry's own limits then clamp.
+        {"5000000000 no max", Parse_Type_Int, 4, {}, {}, Parse_Flag_No_Max, "5000000000", Parse_Error_Too_Large,
+         kUntouched},
+        {"-5000000000 no min", Parse_Type_Int, 4, {}, {}, Parse_Flag_No_Min, "-5000000000", Parse_Error_Too_Small,
+         kUntouched},
+        {"uint -5000000000 no limits checked", Parse_Type_UInt, 4, {}, {}, Parse_Flag_No_Min | Parse_Flag_No_Max,
+         "-5000000000", Parse_Error_Too_Small, kUntouched},
+        {"5000000000 lenient no max", Parse_Type_Int, 4, {}, {}, Parse_Flag_Lenient | Parse_Flag_No_Max,
+         "5000000000", Parse_OK, 0x7FFFFFFF},
+        {"-5000000000 lenient", Parse_Type_Int, 4, {}, {}, Parse_Flag_Lenient, "-5000000000", Parse_OK,
+         0x80000000u},
+        {"int8 5000000000 lenient", Parse_Type_Int, 1, {}, {}, Parse_Flag_Lenient, "5000000000", Parse_OK, 127},
+        {"int 2147483647 no max", Parse_Type_Int, 4, {0, 10}, {}, Parse_Flag_No_Max, "2147483647", Parse_OK,
+         0x7FFFFFFF},
+        // Hex words of up to 32 significant bits are their bit pattern; limits compare it signed.
+        {"hex colour FF8800FF", Parse_Type_Hex, 4, {}, {}, 0, "FF8800FF", Parse_OK, 0xFF8800FFu},
+        {"hex 0x80000000", Parse_Type_Hex, 4, {}, {}, 0, "0x80000000", Parse_OK, 0x80000000u},
+        {"hex +0XFFFFFFFF", Parse_Type_Hex, 4, {}, {}, 0, "+0XFFFFFFFF", Parse_OK, 0xFFFFFFFFu},
+        {"hex leading zeros are no bits", Parse_Type_Hex, 4, {}, {}, 0, "0x0000000080000001", Parse_OK,
+         0x80000001u},
+        {"hex -80000000", Parse_Type_Hex, 4, {}, {}, 0, "-80000000", Parse_OK, 0x80000000u},
+        {"hex -0x7fffffff", Parse_Type_Hex, 4, {}, {}, 0, "-0x7fffffff", Parse_OK, 0x80000001u},
+        {"hex16 FFFFFFFF keeps its low bits", Parse_Type_Hex, 2, {}, {}, 0, "FFFFFFFF", Parse_OK, 0xFFFF},
+        {"hex FFFFFFFF is -1 to limits", Parse_Type_Hex, 4, {0, 0x10}, {}, 0, "FFFFFFFF", Parse_Error_Too_Small,
+         kUntouched},
+        {"hex FFFFFF00 in -256..-1", Parse_Type_Hex, 4, {-256, -1}, {}, 0, "FFFFFF00", Parse_OK, 0xFFFFFF00u},
+        {"hex 80000000 lenient in 0..16", Parse_Type_Hex, 4, {0, 0x10}, {}, Parse_Flag_Lenient, "80000000",
+         Parse_OK, 0},
+        // Beyond 32 bits, or below -80000000, a hex word is out of range like a decimal one.
+        {"hex 33 bits", Parse_Type_Hex, 4, {}, {}, 0, "100000000", Parse_Error_Too_Large, kUntouched},
+        {"hex 33 bits no max", Parse_Type_Hex, 4, {}, {}, Parse_Flag_No_Max, "0x1FFFFFFFF", Parse_Error_Too_Large,
+         kUntouched},
+        {"hex -80000001", Parse_Type_Hex, 4, {}, {}, 0, "-80000001", Parse_Error_Too_Small, kUntouched},
+        {"hex -FFFFFFFF no min", Parse_Type_Hex, 4, {}, {}, Parse_Flag_No_Min, "-FFFFFFFF", Parse_Error_Too_Small,
+         kUntouched},
+        {"hex8 33 bits", Parse_Type_Hex, 1, {}, {}, 0, "1FFFFFFFF", Parse_Error_Too_Large, 0x5A},
+        {"hex 33 bits lenient saturates", Parse_Type_Hex, 4, {}, {}, Parse_Flag_Lenient, "100000000", Parse_OK,
+         0x7FFFFFFF},
+        {"hex -80000001 lenient saturates", Parse_Type_Hex, 4, {}, {}, Parse_Flag_Lenient, "-80000001", Parse_OK,
+         0x80000000u},
+        {"hex 33 bits lenient in 0..16", Parse_Type_Hex, 4, {0, 0x10}, {}, Parse_Flag_Lenient,
+         "123456789ABCDEF0123", Parse_OK, 0x10},
         // Bool, with the invert flag and leniency.
         {"bool TRUE", Parse_Type_Bool, 1, {}, {}, 0, "TRUE", Parse_OK, 1},
         {"bool Yes", Parse_Type_Bool, 2, {}, {}, 0, "Yes", Parse_OK, 1},
@@ -220,6 +265,150 @@ TEST(ReadValue, Floats) {
         else
             EXPECT_EQ(slot.d, c.stored) << c.what;
     }
+}
+
+// What a Float entry holds afterwards, beyond a plain value.
+enum class Held { Untouched, Value, NaN };
+
+struct FloatEdgeCase {
+    const char* what;
+    uint64_t size;
+    const void* minimum;
+    const void* maximum;
+    uint32_t flags;
+    std::string value;
+    ParseResult result;
+    Held held;
+    double stored = 0;  // for Held::Value
+};
+
+// A finite text never ends as an infinity, and a NaN passes no limit that is checked; the
+// words of the infinities and of NaN, with their sign, are values like any other.
+TEST(ReadValue, FloatsBeyondTheirTypeAndNotANumber) {
+    static const float kFloatZero = 0.0f, kFloatTen = 10.0f, kFloatMax = FLT_MAX;
+    static const double kDoubleOne = 1.0, kDoubleTwo = 2.0;
+    const double inf = std::numeric_limits<double>::infinity();
+    const uint32_t noLimits = Parse_Flag_No_Min | Parse_Flag_No_Max;
+    const uint32_t lenient = Parse_Flag_Lenient;
+    // clang-format off
+    const std::vector<FloatEdgeCase> cases = {
+        // Beyond the largest finite value of the entry's type: out of range whatever the flags.
+        {"1e39 float", 4, nullptr, nullptr, 0, "1e39", Parse_Error_Too_Large, Held::Untouched},
+        {"-1e39 float", 4, nullptr, nullptr, 0, "-1e39", Parse_Error_Too_Small, Held::Untouched},
+        {"1e39 float no max", 4, nullptr, nullptr, Parse_Flag_No_Max, "1e39", Parse_Error_Too_Large, Held::Untouched},
+        {"1e39 float with limits, none checked", 4, &kFloatZero, &kFloatTen, noLimits, "1e39",
+         Parse_Error_Too_Large, Held::Untouched},
+        {"1e999 double", 8, nullptr, nullptr, 0, "1e999", Parse_Error_Too_Large, Held::Untouched},
+        {"-1e999 double no min", 8, nullptr, nullptr, Parse_Flag_No_Min, "-1e999", Parse_Error_Too_Small,
+         Held::Untouched},
+        {"hex 0x1p1024 double", 8, nullptr, nullptr, 0, "0x1p1024", Parse_Error_Too_Large, Held::Untouched},
+        {"1e39 is a double", 8, nullptr, nullptr, 0, "1e39", Parse_OK, Held::Value, 1e39},
+        // Leniency clamps to the largest finite value, then the entry's own limits apply.
+        {"1e39 float lenient", 4, nullptr, nullptr, lenient, "1e39", Parse_OK, Held::Value, FLT_MAX},
+        {"-1e39 float lenient", 4, nullptr, nullptr, lenient, "-1e39", Parse_OK, Held::Value, -FLT_MAX},
+        {"1e999 double lenient", 8, nullptr, nullptr, lenient, "1e999", Parse_OK, Held::Value, DBL_MAX},
+        {"-1e999 double lenient", 8, nullptr, nullptr, lenient | Parse_Flag_No_Min, "-1e999", Parse_OK,
+         Held::Value, -DBL_MAX},
+        {"1e39 float lenient up to 10", 4, nullptr, &kFloatTen, lenient, "1e39", Parse_OK, Held::Value, 10},
+        // The largest finite values themselves are in range.
+        {"3.4028235e38 float", 4, nullptr, nullptr, 0, "3.4028235e38", Parse_OK, Held::Value, FLT_MAX},
+        {"-3.4028235e38 float", 4, nullptr, nullptr, 0, "-3.4028235e38", Parse_OK, Held::Value, -FLT_MAX},
+        {"FLT_MAX up to FLT_MAX", 4, nullptr, &kFloatMax, 0, "3.40282346638528859811704183484516925440e+38",
+         Parse_OK, Held::Value, FLT_MAX},
+        {"1.7976931348623157e308 double", 8, nullptr, nullptr, 0, "1.7976931348623157e308", Parse_OK,
+         Held::Value, DBL_MAX},
+        // The signed words of the infinities are infinities, and limits see them as any value.
+        {"+inf float", 4, nullptr, nullptr, 0, "+inf", Parse_OK, Held::Value, inf},
+        {"-inf double", 8, nullptr, nullptr, 0, "-inf", Parse_OK, Held::Value, -inf},
+        {"+Infinity double", 8, nullptr, nullptr, 0, "+Infinity", Parse_OK, Held::Value, inf},
+        {"+inf up to 10", 4, &kFloatZero, &kFloatTen, 0, "+inf", Parse_Error_Too_Large, Held::Untouched},
+        {"-inf lenient in 1..2", 8, &kDoubleOne, &kDoubleTwo, lenient, "-inf", Parse_OK, Held::Value, 1},
+        {"inf without a sign is no number", 8, nullptr, nullptr, 0, "inf", Parse_Error_Number, Held::Untouched},
+        // NaN: kept without limits, refused by every limit that is checked.
+        {"+nan float", 4, nullptr, nullptr, 0, "+nan", Parse_OK, Held::NaN},
+        {"-nan double", 8, nullptr, nullptr, 0, "-nan", Parse_OK, Held::NaN},
+        {"-nan in 0..10", 4, &kFloatZero, &kFloatTen, 0, "-nan", Parse_Error_Number, Held::Untouched},
+        {"+nan in 1..2 lenient", 8, &kDoubleOne, &kDoubleTwo, lenient, "+nan", Parse_Error_Number,
+         Held::Untouched},
+        {"+nan up to 10, no min", 4, nullptr, &kFloatTen, Parse_Flag_No_Min, "+nan", Parse_Error_Number,
+         Held::Untouched},
+        {"+nan from 1, no max", 8, &kDoubleOne, nullptr, Parse_Flag_No_Max, "+nan", Parse_Error_Number,
+         Held::Untouched},
+        {"+nan in 1..2, neither checked", 8, &kDoubleOne, &kDoubleTwo, noLimits, "+nan", Parse_OK, Held::NaN},
+    };
+    // clang-format on
+    for (const FloatEdgeCase& c : cases) {
+        ParseVar table[] = {
+            {"v", Parse_Type_Float, 0, c.size, {c.minimum}, {c.maximum}, {}, nullptr, nullptr, c.flags}, {}};
+        union {
+            float f;
+            double d;
+            unsigned char bytes[8];
+        } slot;
+        std::memset(slot.bytes, 0x5A, 8);
+        ParseOutcome outcome = ParseText("v = " + c.value + "\r\n", table, &slot);
+        EXPECT_EQ(outcome.result, c.result) << c.what;
+        const double held = c.size == 4 ? static_cast<double>(slot.f) : slot.d;
+        switch (c.held) {
+        case Held::Untouched: {
+            unsigned char untouched[8];
+            std::memset(untouched, 0x5A, 8);
+            EXPECT_EQ(std::memcmp(slot.bytes, untouched, 8), 0) << c.what;
+            break;
+        }
+        case Held::Value: EXPECT_EQ(held, c.size == 4 ? double(float(c.stored)) : c.stored) << c.what; break;
+        case Held::NaN: EXPECT_TRUE(std::isnan(held)) << c.what; break;
+        }
+        if (c.size == 4) {
+            EXPECT_EQ(slot.bytes[4], 0x5A) << c.what << ": a float takes 4 bytes";
+        }
+    }
+}
+
+// Every flag and callback constant of the header goes into a cell as written, as its bits in
+// the first half and 0 in the second, the way the library reads a cell's bits.
+TEST(ParseCell, TakesEveryFlagAndCallbackConstantAsWritten) {
+    // clang-format off
+    const uint32_t constants[] = {
+        Parse_Own_Stream, Parse_Write_File, Parse_Quiet, Parse_Slash_Comments, Parse_No_New_Line,
+        Parse_Flag_Required, Parse_Flag_Default, Parse_Flag_Lenient, Parse_Flag_No_Max, Parse_Flag_No_Min,
+        Parse_Flag_Multiple, Parse_Flag_Any_Name, Parse_Flag_Seen, Parse_Callback_Reads_Brace,
+        Parse_Callback_Direct, Parse_Flag_Default | Parse_Flag_Lenient, 0x80000000u, 0xFFFFFFFFu,
+    };
+    constexpr ParseCell cells[] = {
+        {Parse_Own_Stream}, {Parse_Write_File}, {Parse_Quiet}, {Parse_Slash_Comments}, {Parse_No_New_Line},
+        {Parse_Flag_Required}, {Parse_Flag_Default}, {Parse_Flag_Lenient}, {Parse_Flag_No_Max},
+        {Parse_Flag_No_Min}, {Parse_Flag_Multiple}, {Parse_Flag_Any_Name}, {Parse_Flag_Seen},
+        {Parse_Callback_Reads_Brace}, {Parse_Callback_Direct}, {Parse_Flag_Default | Parse_Flag_Lenient},
+        {0x80000000u}, {0xFFFFFFFFu},
+    };
+    // clang-format on
+    static_assert(sizeof cells / sizeof cells[0] == sizeof constants / sizeof constants[0], "one cell each");
+    for (size_t i = 0; i < sizeof cells / sizeof cells[0]; ++i) {
+        uint32_t halves[2];
+        std::memcpy(halves, &cells[i], sizeof halves);
+        EXPECT_EQ(halves[0], constants[i]) << i;
+        EXPECT_EQ(halves[1], 0u) << i;
+    }
+    constexpr ParseCell depth{Parse_Max_Depth};
+    EXPECT_EQ(depth.half[0], 256);
+
+    // The constant in its place: a value function that reads the braces itself.
+    static std::string read;
+    static ParseVarProc direct = [](ParseObject* parser, void*, ParseVar*) -> ParseResult {
+        char value[32];
+        uint64_t count = 0;
+        ParseResult result = parser->ReadString(value, sizeof value, &count);
+        read.assign(value, count);
+        return result;
+    };
+    ParseVar table[] = {{"s", Parse_Type_Callback, 0, 0, {direct}, {}, {Parse_Callback_Direct}},
+                        {"n", Parse_Type_Int, 0, 4, {}, {}, {}, nullptr, nullptr, Parse_Flag_Required},
+                        {}};
+    int32_t n = 0;
+    EXPECT_EQ(ParseText("s = {a b}\nn = 3", table, &n).result, Parse_OK);
+    EXPECT_EQ(read, "a b");
+    EXPECT_EQ(n, 3);
 }
 
 // A process that set a locale with a decimal comma still reads 1.5 as 1.5.

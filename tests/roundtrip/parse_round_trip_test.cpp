@@ -3,10 +3,13 @@
 // with its count), numbers to the same value through Int, UInt and Float entries.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -185,12 +188,102 @@ TEST(ParseRoundTrip, Numbers) {
         EXPECT_EQ(record.i, i);
         EXPECT_EQ(record.u, u);
         EXPECT_EQ(record.l, i);
-        // "%g" keeps six significant digits.
-        char kept[64];
-        std::snprintf(kept, sizeof kept, "%g", d);
-        EXPECT_EQ(record.d, std::strtod(kept, nullptr)) << out.Text();
-        EXPECT_NEAR(record.d, d, std::fabs(d) * 1e-5) << out.Text();
+        // The double comes back with every bit, the sign of zero included.
+        EXPECT_EQ(std::memcmp(&record.d, &d, sizeof d), 0) << out.Text();
     }
+}
+
+// Written with WriteItem, read with Parse into an entry of Parse_Flag_Multiple whose after
+// function keeps each value.
+template <typename T>
+std::vector<T> WriteAndParseFloats(const std::vector<double>& values, ParseResult* result) {
+    static std::vector<T> read;
+    read.clear();
+    TextWriter out;
+    for (double v : values) EXPECT_TRUE(out->WriteItem("v", v));
+    EXPECT_EQ(out.Close(), Parse_OK);
+    T slot{};
+    ParseVarProc keep = [](ParseObject*, void* record, ParseVar*) {
+        read.push_back(*static_cast<T*>(record));
+        return Parse_OK;
+    };
+    ParseVar table[] = {{"v", Parse_Type_Float, 0, sizeof(T), {}, {}, {}, nullptr, keep, Parse_Flag_Multiple},
+                        {}};
+    *result = ParseText(out.Text(), table, &slot).result;
+    return read;
+}
+
+template <typename T>
+bool SameBits(T a, T b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Any finite double, whatever its bits, and any float written as a double, read back
+// identical; so do the infinities, and a NaN stays a NaN of its sign.
+TEST(ParseRoundTrip, FloatsAndDoublesOfAnyBits) {
+    const unsigned seed = 31;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 random(seed);
+    std::vector<double> doubles = {0.1234567, 123456789.0, -0.0, DBL_MAX, -DBL_TRUE_MIN, 1e300 * 10};
+    std::vector<float> floats = {0.1f, 1.1f, FLT_MAX, -FLT_MIN, 16777215.0f, 3.14159274f};
+    while (doubles.size() < 1000) {
+        const uint64_t bits = random();
+        double d;
+        float f;
+        std::memcpy(&d, &bits, sizeof d);
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(d)) doubles.push_back(d);
+        if (std::isfinite(f)) floats.push_back(f);
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double special : {inf, -inf}) {
+        doubles.push_back(special);
+        floats.push_back(static_cast<float>(special));
+    }
+
+    ParseResult result;
+    const std::vector<double> doublesRead = WriteAndParseFloats<double>(doubles, &result);
+    EXPECT_EQ(result, Parse_OK);
+    ASSERT_EQ(doublesRead.size(), doubles.size());
+    for (size_t i = 0; i < doubles.size(); ++i)
+        EXPECT_TRUE(SameBits(doublesRead[i], doubles[i])) << doubles[i];
+
+    std::vector<double> floatValues(floats.begin(), floats.end());
+    const std::vector<float> floatsRead = WriteAndParseFloats<float>(floatValues, &result);
+    EXPECT_EQ(result, Parse_OK);
+    ASSERT_EQ(floatsRead.size(), floats.size());
+    for (size_t i = 0; i < floats.size(); ++i) EXPECT_TRUE(SameBits(floatsRead[i], floats[i])) << floats[i];
+
+    const std::vector<double> nans = {nan, std::copysign(nan, -1.0)};
+    const std::vector<double> nansRead = WriteAndParseFloats<double>(nans, &result);
+    EXPECT_EQ(result, Parse_OK);
+    ASSERT_EQ(nansRead.size(), 2u);
+    for (size_t i = 0; i < nans.size(); ++i) {
+        EXPECT_TRUE(std::isnan(nansRead[i]));
+        EXPECT_EQ(std::signbit(nansRead[i]), std::signbit(nans[i]));
+    }
+    const std::vector<float> floatNansRead = WriteAndParseFloats<float>(nans, &result);
+    EXPECT_EQ(result, Parse_OK);
+    ASSERT_EQ(floatNansRead.size(), 2u);
+    EXPECT_TRUE(std::isnan(floatNansRead[0]) && std::isnan(floatNansRead[1]));
+}
+
+// A NaN the library wrote loads into an entry without limits and, as any NaN, is refused by
+// one with limits.
+TEST(ParseRoundTrip, AWrittenNaNLoadsButFailsAnEntrysLimits) {
+    TextWriter out;
+    out->WriteItem("v", std::numeric_limits<double>::quiet_NaN());
+    ASSERT_EQ(out.Close(), Parse_OK);
+    static const double kLow = 0.0, kHigh = 10.0;
+    double slot = 5.0;
+    ParseVar free[] = {{"v", Parse_Type_Float, 0, 8}, {}};
+    EXPECT_EQ(ParseText(out.Text(), free, &slot).result, Parse_OK);
+    EXPECT_TRUE(std::isnan(slot));
+    slot = 5.0;
+    ParseVar limited[] = {{"v", Parse_Type_Float, 0, 8, {&kLow}, {&kHigh}}, {}};
+    EXPECT_EQ(ParseText(out.Text(), limited, &slot).result, Parse_Error_Number);
+    EXPECT_EQ(slot, 5.0);
 }
 
 }  // namespace

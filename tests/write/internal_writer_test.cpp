@@ -2,6 +2,7 @@
 // and the decimal point of doubles.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,13 @@ TEST(FormatDouble, LikePrintfInTheCLocaleAndRefusesASmallBuffer) {
     EXPECT_STREQ(text, "-1.5e-07");
     EXPECT_FALSE(zelparse::FormatDouble(text, 4, 1.5e-7));
     EXPECT_FALSE(zelparse::FormatDouble(text, 0, 1.0));
+    // The longest text, and the words of the non-finite values, with and without room.
+    ASSERT_TRUE(zelparse::FormatDouble(text, 25, -2.2250738585072014e-308));
+    EXPECT_STREQ(text, "-2.2250738585072014e-308");
+    EXPECT_FALSE(zelparse::FormatDouble(text, 24, -2.2250738585072014e-308));
+    ASSERT_TRUE(zelparse::FormatDouble(text, 5, -std::numeric_limits<double>::infinity()));
+    EXPECT_STREQ(text, "-inf");
+    EXPECT_FALSE(zelparse::FormatDouble(text, 4, std::numeric_limits<double>::quiet_NaN()));
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cfloat>
 #include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,7 +59,49 @@ TEST(WriteItem, NumbersInTheirPrintfForms) {
     EXPECT_TRUE(out->WriteItem("min", INT_MIN));
     EXPECT_EQ(out.Text(),
               "i = -5\r\nu = 4294967295\r\nl = -7\r\nul = 7\r\nd = 0.1\r\nbig = 1e+20\r\n"
-              "seven = 1.23457e+06\r\nmin = -2147483648\r\n");
+              "seven = 1234567\r\nmin = -2147483648\r\n");
+}
+
+// "%g" where its six digits read back as the same double, else the fewest of 7 to 17 that do.
+TEST(WriteItem, DoublesTakeTheDigitsTheyNeedToReadBack) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        // What "%g" writes exactly keeps its bytes.
+        {0.1, "0.1"}, {1.5, "1.5"}, {-5.25, "-5.25"}, {100.0, "100"}, {1e20, "1e+20"}, {1e-5, "1e-05"},
+        {1e16, "1e+16"}, {1e23, "1e+23"}, {0.0, "0"}, {-0.0, "-0"}, {DBL_TRUE_MIN, "4.94066e-324"},
+        // Seven digits and more, in the same style.
+        {1234567.0, "1234567"}, {0.1234567, "0.1234567"}, {123456789.0, "123456789"}, {123456.5, "123456.5"},
+        {-1234567.0, "-1234567"}, {9007199254740993.0, "9007199254740992"}, {2.0 / 3.0, "0.6666666666666666"},
+        {0.1 + 0.2, "0.30000000000000004"}, {-1.2345678901234567e300, "-1.2345678901234567e+300"},
+        {12345678901234567890.0, "1.2345678901234567e+19"},
+        {DBL_MAX, "1.7976931348623157e+308"}, {DBL_MIN, "2.2250738585072014e-308"},
+        // A float's value as a double.
+        {double(0.1f), "0.10000000149011612"}, {double(1.1f), "1.100000023841858"},
+        {double(FLT_MAX), "3.4028234663852886e+38"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        TextWriter out;
+        EXPECT_TRUE(out->WriteItem("d", c.value));
+        EXPECT_EQ(out.Text(), std::string("d = ") + c.text + "\r\n") << c.text;
+    }
+}
+
+// Words that the reader takes back as a number: a bare inf or nan is no number to it.
+TEST(WriteItem, NonFiniteDoublesAreWrittenWithTheirSign) {
+    TextWriter out;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(out->WriteItem("a", inf));
+    EXPECT_TRUE(out->WriteItem("b", -inf));
+    EXPECT_TRUE(out->WriteItem("c", nan));
+    EXPECT_TRUE(out->WriteItem("d", std::copysign(nan, -1.0)));
+    EXPECT_EQ(out.Text(), "a = +inf\r\nb = -inf\r\nc = +nan\r\nd = -nan\r\n");
+    EXPECT_EQ(out.Close(), Parse_OK);
 }
 
 TEST(WriteItem, LongTypesAreThePlatformsOwn) {
@@ -63,6 +110,55 @@ TEST(WriteItem, LongTypesAreThePlatformsOwn) {
     EXPECT_TRUE(out->WriteItem("umax", ULONG_MAX));
     EXPECT_EQ(out.Text(),
               "max = " + std::to_string(LONG_MAX) + "\r\numax = " + std::to_string(ULONG_MAX) + "\r\n");
+}
+
+// Every integer type resolves to an overload of its own width and signedness, on every
+// platform: int64_t is long here and long long there, size_t unsigned long or unsigned long long.
+template <typename T>
+void ExpectIntegerItem(T value, const std::string& what) {
+    TextWriter out;
+    EXPECT_TRUE(out->WriteItem("n", value)) << what;
+    EXPECT_EQ(out.Text(), "n = " + std::to_string(value) + "\r\n") << what;
+}
+
+template <typename T>
+void ExpectIntegerLimits(const std::string& what) {
+    ExpectIntegerItem<T>(std::numeric_limits<T>::min(), what + " min");
+    ExpectIntegerItem<T>(std::numeric_limits<T>::max(), what + " max");
+}
+
+TEST(WriteItem, EveryIntegerTypeHasAnOverload) {
+    ExpectIntegerLimits<signed char>("signed char");
+    ExpectIntegerLimits<unsigned char>("unsigned char");
+    ExpectIntegerLimits<short>("short");
+    ExpectIntegerLimits<unsigned short>("unsigned short");
+    ExpectIntegerLimits<long long>("long long");
+    ExpectIntegerLimits<unsigned long long>("unsigned long long");
+    ExpectIntegerLimits<int8_t>("int8_t");
+    ExpectIntegerLimits<uint8_t>("uint8_t");
+    ExpectIntegerLimits<int16_t>("int16_t");
+    ExpectIntegerLimits<uint16_t>("uint16_t");
+    ExpectIntegerLimits<int32_t>("int32_t");
+    ExpectIntegerLimits<uint32_t>("uint32_t");
+    ExpectIntegerLimits<int64_t>("int64_t");
+    ExpectIntegerLimits<uint64_t>("uint64_t");
+    ExpectIntegerLimits<size_t>("size_t");
+    ExpectIntegerLimits<ptrdiff_t>("ptrdiff_t");
+    ExpectIntegerLimits<intptr_t>("intptr_t");
+    ExpectIntegerLimits<uintptr_t>("uintptr_t");
+    ExpectIntegerLimits<intmax_t>("intmax_t");
+    ExpectIntegerLimits<uintmax_t>("uintmax_t");
+    ExpectIntegerItem(int64_t{5}, "int64_t 5");
+    ExpectIntegerItem(size_t{3}, "size_t 3");
+    ExpectIntegerItem(-1LL, "-1LL");
+    ExpectIntegerItem(0x8000000000000000ULL, "2^63");
+
+    TextWriter out;
+    out->mDepth = 1;
+    EXPECT_TRUE(out->WriteItem(nullptr, 7LL));
+    EXPECT_TRUE(out->WriteItem("u", 7ULL));
+    out->mDepth = 0;
+    EXPECT_EQ(out.Text(), "\t = 7\r\n\tu = 7\r\n") << "indented, a null name empty";
 }
 
 TEST(WriteItem, TextValuesByTheBracingRule) {

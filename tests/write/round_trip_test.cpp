@@ -6,7 +6,9 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -183,10 +185,14 @@ TEST(RoundTrip, Integers) {
                   [](const char* s, char** e) { return std::strtol(s, e, 10); });
     CheckIntegers(WithRandom<unsigned long>({0UL, ULONG_MAX}, random),
                   [](const char* s, char** e) { return std::strtoul(s, e, 10); });
+    CheckIntegers(WithRandom<long long>({0LL, -1LL, LLONG_MAX, LLONG_MIN}, random),
+                  [](const char* s, char** e) { return std::strtoll(s, e, 10); });
+    CheckIntegers(WithRandom<unsigned long long>({0ULL, ULLONG_MAX}, random),
+                  [](const char* s, char** e) { return std::strtoull(s, e, 10); });
 }
 
-// "%g" keeps six significant digits: a value reads back within half a unit of the sixth, and
-// a normal value written again gives the same text.
+// A value reads back at least within half a unit of the sixth significant digit, and a normal
+// value written again gives the same text.
 TEST(RoundTrip, Doubles) {
     const unsigned seed = 11;
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -211,6 +217,42 @@ TEST(RoundTrip, Doubles) {
             again->WriteItem("d", back);
             EXPECT_EQ(again.Text(), "d = " + tokens[i] + "\r\n");
         }
+    }
+}
+
+// Any finite double, whatever its bits, is written as the shortest "%.Ng" text, N from 6 to 17,
+// that strtod takes back to the same bits.
+TEST(RoundTrip, DoublesAreTheShortestTextThatReadsBack) {
+    const unsigned seed = 29;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 random(seed);
+    std::vector<double> values = {0.0, -0.0, 0.1, 1234567.0, 0.1234567, DBL_MAX, -DBL_MIN, DBL_TRUE_MIN};
+    while (values.size() < 2000) {
+        const uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) values.push_back(value);
+    }
+    // Floats and short decimals, which need fewer digits.
+    for (int i = 0; i < 500; ++i) {
+        values.push_back(static_cast<double>(
+            static_cast<float>(std::ldexp(double(random() % 100000), int(random() % 60) - 30))));
+        values.push_back(double(random() % 1000000) / 1000.0);
+    }
+    TextWriter out;
+    for (double v : values) EXPECT_TRUE(out->WriteItem("d", v));
+    const std::vector<std::string> tokens = ReadTokens(out.Text(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double back = std::strtod(tokens[i].c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&back, &values[i], sizeof back), 0) << tokens[i];
+        int digits = 6;
+        char text[64];
+        for (; digits <= 17; ++digits) {
+            std::snprintf(text, sizeof text, "%.*g", digits, values[i]);
+            const double shorter = std::strtod(text, nullptr);
+            if (std::memcmp(&shorter, &values[i], sizeof shorter) == 0) break;
+        }
+        EXPECT_EQ(tokens[i], text) << "the shortest has " << digits << " digits";
     }
 }
 

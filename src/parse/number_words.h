@@ -1,0 +1,37 @@
+// Number words as the reader converts them, the same whatever locale the host application has
+// set. The writers use ParseFloat too, to know that the text they put down for a double reads
+// back as that double.
+#ifndef ZELPARSE_NUMBER_WORDS_H
+#define ZELPARSE_NUMBER_WORDS_H
+
+#include <cstdint>
+
+namespace zelparse {
+
+// A word as a signed 32-bit value. A word beyond what 32 bits hold saturates (INT32_MAX or
+// INT32_MIN), and overflow says which way it went: 1 above, -1 below, 0 when it fitted.
+struct IntegerWord {
+    int32_t value;
+    int overflow;
+};
+
+// As atol reads: a sign, then decimal digits up to the first other character. It fits from
+// -2147483648 to 2147483647.
+IntegerWord ParseDecimal(const char* word);
+
+// A sign, an optional 0x, then hexadecimal digits up to the first other character. Up to 32
+// significant bits are the value's bit pattern, so FFFFFFFF is -1; a negative word is the
+// negation of its digits and fits down to -80000000.
+IntegerWord ParseHex(const char* word);
+
+// As atof reads in the "C" locale, whatever the locale.
+double ParseFloat(const char* word);
+
+// Which way the number that word gave as value goes beyond the finite values of a float (size
+// 4) or a double (any other size): 1 above, -1 below, 0 when it is finite there. The
+// infinities that the words inf and infinity name are values, not overflows; a NaN is neither.
+int FloatOverflow(const char* word, double value, uint64_t size);
+
+}  // namespace zelparse
+
+#endif  // ZELPARSE_NUMBER_WORDS_H
