@@ -424,9 +424,11 @@ public:
     // or a bare word, which runs up to whitespace, '{' or '}' (left to be read next). The
     // whole value is read whatever the size; count, when not null, gets the number of value
     // bytes, stored and dropped, so the value fitted when *count < size. The end of input
-    // ends the value without an error (before it, the empty string). Parse_Error_String for
-    // a raw '{' inside braces: what was stored is terminated, the count is 0 and the '{' is
-    // left to be read next.
+    // ends a bare word without an error (before it, the empty string). A braced value that
+    // the end of input cuts off, the byte 0x04 included, gives Parse_Error_Unexpected_EOF:
+    // what was read is stored, terminated and counted. Parse_Error_String for a raw '{'
+    // inside braces: what was stored is terminated, the count is 0 and the '{' is left to be
+    // read next.
     //
     //     char value[256];
     //     uint64_t length;
@@ -444,9 +446,12 @@ public:
     // Reads items from the current position against the table and stores their values into
     // the record: to the end of input at the top level, or, when called from a table's own
     // function inside a block, through the block's closing brace. Returns the first error, or
-    // Parse_OK (the end of input at the top level is Parse_OK here, while GetResult keeps
-    // Parse_Error_EOF unless a default was stored at the end). GetErrorString gives the
-    // message. The table is left ready for the next parse.
+    // Parse_OK (the end of input after a complete item at the top level is Parse_OK here,
+    // while GetResult keeps Parse_Error_EOF unless a default was stored at the end). The end
+    // of input inside a section, a braced value or a block that a comment opens is
+    // Parse_Error_Unexpected_EOF at every level (a balanced block in a comment is skipped with
+    // it, so one '#' comments out a whole section). GetErrorString gives the message. The
+    // table is left ready for the next parse.
     //
     //     Settings settings{};
     //     if (parser->Parse(kSettingsTable, &settings) != Parse_OK) {

@@ -62,7 +62,13 @@ ParseResult ReadElements(ParseObject& parser, ParseVar* table, void* record) {
         switch (element) {
         case Element::End: return InsideLevel(parser, Parse_Error_EOF);
         case Element::Close: return parser.mDepth == 1 ? Parse_Error_Corrupt : Parse_OK;
-        case Element::Comment: SkipTo(parser, '\n'); break;  // the CONTAINER mark stays
+        case Element::Comment: {
+            // A balanced block in a comment is skipped with it (one '#' comments out a whole
+            // section); one the end of input cuts off would hide every item after it.
+            ParseResult result = SkipTo(parser, '\n');
+            if (result == Parse_Error_Unexpected_EOF) return result;
+            break;  // the CONTAINER mark stays
+        }
         default: {
             ParseResult result = ReadItem(parser, table, record, word, afterContainer);
             if (result != Parse_OK) return result;

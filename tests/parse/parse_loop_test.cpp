@@ -126,7 +126,7 @@ TEST(Parse, CommentsAndSkippedItemsFollowTheirBlocksAndBackslashes) {
         {"# goes on \\\na = 5\na = 2", Parse_OK, 2},
         {"a = 1 #one\na = 3", Parse_OK, 3},
         {"/single = 2\na = 4", Parse_OK, 4},
-        {"# a { never closed\na = 5", Parse_OK, 0},
+        {"# a { never closed\na = 5", Parse_Error_Unexpected_EOF, 0},
         {"skip = abc {x\n} more\na = 6", Parse_OK, 6},
         {"s = {x\\}y}\na = 7", Parse_OK, 7},
     };
