@@ -78,14 +78,16 @@ typedef int32_t (*ParseMeterProc)(ParseObject* parser, void* data, int32_t perce
 //
 // A parse table describes the record that ParseObject::Parse fills: one ParseVar entry per item
 // name, ended by an entry of type Parse_Type_End. Tables are ordinary static arrays; they must
-// be writable, since a parse marks the entries it has seen and keeps the copies of dynamic
-// strings in them (and leaves them ready for the next parse).
+// be writable, since a parse marks the entries it has seen and holds the copy of a dynamic
+// string's latest value in its entry (and leaves them ready for the next parse). The copy a
+// record points at is valid until ParseClose of the parser that read it; a later value of the
+// same entry in the same table level releases the copy it replaces.
 //
 //     struct Settings {
 //         int32_t width;
 //         double scale;
 //         char title[64];
-//         const char* path;       // a dynamic string: valid until the parse ends
+//         const char* path;       // a dynamic string: valid until ParseClose of the parser that read it
 //         uint8_t mode;           // an index into kModes
 //         struct { int32_t x; bool visible; } window;
 //     };
@@ -451,7 +453,8 @@ public:
     // of input inside a section, a braced value or a block that a comment opens is
     // Parse_Error_Unexpected_EOF at every level (a balanced block in a comment is skipped with
     // it, so one '#' comments out a whole section). GetErrorString gives the message. The
-    // table is left ready for the next parse.
+    // dynamic strings the record points at are valid until ParseClose of this parser, also
+    // when the parse fails. The table is left ready for the next parse.
     //
     //     Settings settings{};
     //     if (parser->Parse(kSettingsTable, &settings) != Parse_OK) {
@@ -474,6 +477,10 @@ private:
     // (mIO) and the file stream it wraps. Null for a stream the caller gave to ParseOpen.
     ZelBufIO* mOwnedBuffer;
     ZelIO* mOwnedFile;
+
+    // The copies of dynamic strings a parse handed back in records, chained through a link
+    // each copy carries, so that keeping one never allocates; ParseClose releases them.
+    char* mKeptStrings;
 
     // The library's own sources make the objects and keep their streams through this struct;
     // the readers, the parse loop and the writers work on the public fields. (The openers

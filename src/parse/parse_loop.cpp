@@ -1,5 +1,6 @@
 // The parse loop: the elements of a level one after another against a table, each level ended
 // by its end pass.
+#include "../object/object_internal.h"
 #include "../read/char_reader.h"
 #include "../read/readers.h"
 #include "parse_internal.h"
@@ -79,10 +80,11 @@ ParseResult ReadElements(ParseObject& parser, ParseVar* table, void* record) {
 }
 
 // The end pass reaches the entries of merged sub-tables too, so that the table serves the
-// next parse: their string copies are released and their Seen marks cleared.
-void ReleaseCopy(ParseVar* entry) {
+// next parse: their string copies go to the object, which keeps them until ParseClose for the
+// records that point at them, and their Seen marks are cleared.
+void HandOverCopy(ParseObject& parser, ParseVar* entry) {
     if (entry->type != Parse_Type_String || !entry->data2.pointer) return;
-    delete[] PointerOf<char>(entry->data2);
+    ParseObjectInternal::Keep(parser, PointerOf<char>(entry->data2));
     entry->data2.pointer = nullptr;
 }
 
@@ -111,7 +113,7 @@ ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record) {
 ParseResult CheckEntries(ParseObject& parser, ParseVar* table, void* record, ParseResult result,
                          int32_t limit) {
     const bool endPass = limit == kEndPass;
-    if (endPass) ForEachEntry(table, ReleaseCopy);
+    if (endPass) ForEachEntry(table, [&parser](ParseVar* entry) { HandOverCopy(parser, entry); });
     for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry) {
         if (result != Parse_OK && result != Parse_Error_EOF) break;
         if (entry->order >= limit || (entry->flags & Parse_Flag_Seen)) continue;

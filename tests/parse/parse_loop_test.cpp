@@ -527,7 +527,7 @@ TEST(Parse, ATableServesRepeatedParsesAlike) {
     };
     // clang-format on
     // The second n is refused before its value is read, so the first one stays; the string's
-    // copy is released when the parse ends, which leaves the record's pointer set but dangling.
+    // copy goes to the object at the end of the parse, and ParseText has closed the parser.
     const std::string text = "text = {hello world}\nn = 5\nn = 6\n";
     for (int parse = 1; parse <= 2; ++parse) {
         texts.clear();
