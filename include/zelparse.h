@@ -32,7 +32,7 @@ enum ParseResult : int32_t {
     Parse_OK = 0,                     // (no message)
     Parse_Error_EOF = 1,              // "Unexpected end of file '%s'"; the normal end of the top level
     Parse_Error_Open = 2,             // "Could not open file '%s'"
-    Parse_Error_Invalid_File = 3,     // "Invalid file '%s'" (for callers; the library never raises it)
+    Parse_Error_Invalid_File = 3,     // "Invalid file '%s'"; a read of the stream failed
     Parse_Error_Memory = 4,           // "Out of memory parsing file '%s', line %d"
     Parse_Error_Corrupt = 5,          // "Corrupt file: '%s', line %d"
     Parse_Error_Write = 6,            // "Error writing file '%s'"
@@ -375,7 +375,8 @@ public:
     //
     // For a caller's own value functions and for callers that read text of their own. A
     // character is a byte as 0 to 255, or -1 at the end of input: the end of the stream, a
-    // failed read, or the byte 0x04 (reading goes on after a 0x04 in the middle of a stream).
+    // failed read, or the byte 0x04 (reading goes on after a 0x04 in the middle of a stream;
+    // after a failed read every read gives -1, and the stream is not asked again).
     // Every line end, CR LF, a lone LF or a lone CR, comes out as one line feed (10), and the
     // line number moves on when it is read; the progress function (ParseSetMeter) is called
     // at every line end read, before the line number moves on.
@@ -427,10 +428,10 @@ public:
     // whole value is read whatever the size; count, when not null, gets the number of value
     // bytes, stored and dropped, so the value fitted when *count < size. The end of input
     // ends a bare word without an error (before it, the empty string). A braced value that
-    // the end of input cuts off, the byte 0x04 included, gives Parse_Error_Unexpected_EOF:
-    // what was read is stored, terminated and counted. Parse_Error_String for a raw '{'
-    // inside braces: what was stored is terminated, the count is 0 and the '{' is left to be
-    // read next.
+    // the end of input cuts off, the byte 0x04 included, gives Parse_Error_Unexpected_EOF, and
+    // a value a failed read ends, braced or bare, Parse_Error_Invalid_File: in both, what was
+    // read is stored, terminated and counted. Parse_Error_String for a raw '{' inside braces:
+    // what was stored is terminated, the count is 0 and the '{' is left to be read next.
     //
     //     char value[256];
     //     uint64_t length;
@@ -452,7 +453,8 @@ public:
     // while GetResult keeps Parse_Error_EOF unless a default was stored at the end). The end
     // of input inside a section, a braced value or a block that a comment opens is
     // Parse_Error_Unexpected_EOF at every level (a balanced block in a comment is skipped with
-    // it, so one '#' comments out a whole section). GetErrorString gives the message. The
+    // it, so one '#' comments out a whole section); a failed read of the stream ends the parse
+    // with Parse_Error_Invalid_File wherever it comes. GetErrorString gives the message. The
     // dynamic strings the record points at are valid until ParseClose of this parser, also
     // when the parse fails. The table is left ready for the next parse.
     //
@@ -481,6 +483,9 @@ private:
     // The copies of dynamic strings a parse handed back in records, chained through a link
     // each copy carries, so that keeping one never allocates; ParseClose releases them.
     char* mKeptStrings;
+    // A Read of the stream returned -1: ReadChar's -1 cannot tell that from the end of the
+    // stream, and a parse must not take it for its normal end.
+    bool mReadFailed;
 
     // The library's own sources make the objects and keep their streams through this struct;
     // the readers, the parse loop and the writers work on the public fields. (The openers

@@ -1,6 +1,7 @@
 // What the library's own sources need of a parser object's private parts: objects are made
 // only here, the streams a file opener made for an object are recorded in it, so that
-// ParseClose closes and destroys exactly those, and so are the dynamic-string copies it keeps.
+// ParseClose closes and destroys exactly those, and so are the dynamic-string copies it keeps
+// and a failed read of its stream.
 #ifndef ZELPARSE_OBJECT_INTERNAL_H
 #define ZELPARSE_OBJECT_INTERNAL_H
 
@@ -43,6 +44,9 @@ struct ParseObjectInternal {
     // The object takes the copy over, without allocating, and releases it in ParseClose.
     static void Keep(ParseObject& parser, char* text);
     static void ReleaseKept(ParseObject& parser);
+
+    static bool ReadFailed(const ParseObject& parser) { return parser.mReadFailed; }
+    static void SetReadFailed(ParseObject& parser) { parser.mReadFailed = true; }
 };
 
 #endif  // ZELPARSE_OBJECT_INTERNAL_H

@@ -25,7 +25,8 @@ ParseObject::ParseObject()
       mFileSize(0),
       mOwnedBuffer(nullptr),
       mOwnedFile(nullptr),
-      mKeptStrings(nullptr) {
+      mKeptStrings(nullptr),
+      mReadFailed(false) {
     mFileName[0] = '\0';
     SetResult(this, Parse_OK);
 }

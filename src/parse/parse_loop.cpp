@@ -104,6 +104,9 @@ ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record) {
     // Nested deeper than the limit, the level reads nothing.
     ParseResult result =
         parser.mDepth > kMaxDepth ? Parse_Error_Corrupt : ReadElements(parser, table, record);
+    // A failed read ended the input: whatever the level made of that end, it is no normal end,
+    // and no default or required entry is looked at.
+    if (ReadFailed(parser)) result = Parse_Error_Invalid_File;
     result = CheckEntries(parser, table, record, result, kEndPass);
     ParseObject::SetResult(&parser, result);
     --parser.mDepth;

@@ -12,13 +12,13 @@ inline unsigned OctalTerm(int c, int scale) { return static_cast<unsigned>((c - 
 
 // Ends a braced value that the end of input cut off: what was read stays, terminated.
 template <typename Sink>
-ParseResult CutOffValue(ParseObject&, Sink& value) {
+ParseResult CutOffValue(ParseObject& parser, Sink& value) {
     value.End();
-    return Parse_Error_Unexpected_EOF;
+    return CutOff(parser);
 }
 
 // ReadString's body, for any kind of destination. A braced value that the end of input cuts
-// off ends as CutOffValue ends it.
+// off ends as CutOffValue ends it; a bare one that a failed read ends, as a failed read.
 template <typename Sink>
 ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
     int c = parser.ReadChar();
@@ -77,7 +77,7 @@ ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
         if (c != -1) UnreadChar(parser, c);
     }
     value.End();
-    return Parse_OK;
+    return c == -1 && ReadFailed(parser) ? Parse_Error_Invalid_File : Parse_OK;
 }
 
 }  // namespace zelparse

@@ -1,12 +1,14 @@
 // How a parse ends. The end of input after a complete item is the normal end of the top level;
 // a braced value, a section or a block opened in a comment that the end of input (or the byte
-// 0x04) cuts off ends the parse with Parse_Error_Unexpected_EOF at every depth.
+// 0x04) cuts off ends the parse with Parse_Error_Unexpected_EOF at every depth; a failed read
+// of the stream ends it with Parse_Error_Invalid_File wherever it comes.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "support/failing_read_stream.h"
 #include "support/parse_helpers.h"
 
 namespace {
@@ -91,6 +93,79 @@ TEST(ParseEnd, WhatTheEndOfInputCutsOffEndsTheParseAtEveryDepth) {
             EXPECT_TRUE(TableIsClean(Table())) << where;
         }
     }
+}
+
+struct FailureCase {
+    const char* what;
+    std::string text;  // the read fails where '|' stands
+};
+
+// Whatever the parse was reading when the stream's Read failed, the parse ends with
+// Parse_Error_Invalid_File, as its result, the stored result and the message: never with the
+// normal end, whether the stream then fails for good or would go on. The stream is not asked
+// again after the failure.
+TEST(ParseEnd, AFailedReadEndsTheParseWithInvalidFile) {
+    // clang-format off
+    const std::vector<FailureCase> cases = {
+        {"between items", "n = 1\n|n = 2\n"},
+        {"where the text ends", "n = 1\n|"},
+        {"inside a name", "n = 1\nn|n = 2\n"},
+        {"before a value", "n = |2\n"},
+        {"in a nested level", "section = {\n\tsection = {\n\t\tn = 1\n|\t}\n}\nn = 2\n"},
+        {"in a skipped block", "skip = {a\n|b}\nn = 2\n"},
+        {"in a skipped line", "skip = a b|c\nn = 2\n"},
+        {"in a braced value", "title = {Main |view}\n"},
+        {"in a bare value", "note = Main|\nn = 2\n"},
+        {"in a comment", "# comment |more\nn = 2\n"},
+        {"in a comment's block", "# {comment |more}\nn = 2\n"},
+        {"in a function's reads", "section = { words = one two| three }\n"},
+    };
+    // clang-format on
+    for (const FailureCase& c : cases) {
+        const size_t failAt = c.text.find('|');
+        std::string text = c.text;
+        text.erase(failAt, 1);
+        for (int failures : {-1, 1}) {
+            for (int64_t bufferSize : {0, 1, 64}) {
+                FailingReadStream stream(text, failAt, failures);
+                ZelBufIO buffered;
+                ZelIO* io = &stream;
+                if (bufferSize) {
+                    ASSERT_TRUE(buffered.Open(&stream, bufferSize, Zel_Mode_Read));
+                    io = &buffered;
+                }
+                const std::string where = std::string(c.what) + (failures < 0 ? ", for good" : ", once") +
+                                          ", buffer " + std::to_string(bufferSize);
+                Record record{};
+                TextParser parser(io);
+                EXPECT_EQ(parser->Parse(Table(), &record), Parse_Error_Invalid_File) << where;
+                EXPECT_EQ(parser->GetResult(), Parse_Error_Invalid_File) << where;
+                EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Invalid_File) << where;
+                char message[128];
+                parser->GetErrorString(message, sizeof message);
+                EXPECT_EQ(std::string(message), std::string("Invalid file '") + io->ClassName() + "'")
+                    << where;
+                EXPECT_EQ(parser->mDepth, 0) << where;
+                EXPECT_EQ(stream.failedReads, 1) << where;
+                EXPECT_EQ(record.note, nullptr) << where << ": a value the failure ended is not stored";
+                EXPECT_TRUE(TableIsClean(Table())) << where;
+            }
+        }
+    }
+}
+
+// A failed read before the parse starts (here while the caller read on its own) ends the parse
+// too, before it reads anything or stores a default.
+TEST(ParseEnd, AReadThatFailedBeforeTheParseEndsItAtOnce) {
+    FailingReadStream stream("ab n = 1\n", 2);
+    TextParser parser(&stream);
+    char word[8];
+    EXPECT_EQ(parser->GetToken(word, sizeof word), Parse_OK);
+    EXPECT_STREQ(word, "ab");
+    ParseVar table[] = {{"n", Parse_Type_Int, 0, 4, {}, {5}, {}, nullptr, nullptr, Parse_Flag_Default}, {}};
+    int32_t n = 0;
+    EXPECT_EQ(parser->Parse(table, &n), Parse_Error_Invalid_File);
+    EXPECT_EQ(n, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/failing_read_stream.h"
 #include "support/text_parser.h"
 #include "zelparse.h"
 
@@ -242,6 +243,44 @@ TEST(ReadString, ABracedValueTheInputCutsOffIsReportedStoredAndCounted) {
     EXPECT_EQ(measured->ReadString(untouched, 0, &count), Parse_Error_Unexpected_EOF);
     EXPECT_EQ(count, 9u);
     EXPECT_EQ(std::string(untouched, 2), "xx");
+}
+
+// A value that a failed read ends, braced or bare, is no value that ended: what was read is
+// stored and counted, and ReadString says the read failed.
+TEST(ReadString, AValueAFailedReadEndsIsReportedStoredAndCounted) {
+    struct Case {
+        std::string text;
+        size_t failAt;
+        std::string value;
+        uint64_t count;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"{Main view} next", 5, "Main", 4},
+        {"{a\\n}", 3, "a", 1},
+        {"{\\123}", 3, "\x40", 1},
+        {"word next", 3, "wor", 3},
+        {"word", 0, "", 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (int64_t bufferSize : {0, 16}) {
+            FailingReadStream stream(c.text, c.failAt, 1);
+            ZelBufIO buffered;
+            ZelIO* io = &stream;
+            if (bufferSize) {
+                ASSERT_TRUE(buffered.Open(&stream, bufferSize, Zel_Mode_Read));
+                io = &buffered;
+            }
+            TextParser parser(io);
+            char buffer[16];
+            uint64_t count = 99;
+            EXPECT_EQ(parser->ReadString(buffer, sizeof buffer, &count), Parse_Error_Invalid_File) << c.text;
+            EXPECT_EQ(std::string(buffer), c.value) << c.text;
+            EXPECT_EQ(count, c.count) << c.text;
+            EXPECT_EQ(parser.Rest(), "") << c.text;
+        }
+    }
 }
 
 TEST(ReadString, LongBracedStringBrokenByLineEnds) {
