@@ -46,7 +46,7 @@ enum ParseResult : int32_t {
     Parse_OK = 0,                     // (no message)
     Parse_Error_EOF = 1,              // "Unexpected end of file '%s'"; the normal end of the top level
     Parse_Error_Open = 2,             // "Could not open file '%s'"
-    Parse_Error_Invalid_File = 3,     // "Invalid file '%s'" (for callers; the library never raises it)
+    Parse_Error_Invalid_File = 3,     // "Invalid file '%s'"; a read of the stream failed
     Parse_Error_Memory = 4,           // "Out of memory parsing file '%s', line %d"
     Parse_Error_Corrupt = 5,          // "Corrupt file: '%s', line %d"
     Parse_Error_Write = 6,            // "Error writing file '%s'"
@@ -92,14 +92,16 @@ typedef int32_t (*ParseMeterProc)(ParseObject* parser, void* data, int32_t perce
 //
 // A parse table describes the record that ParseObject::Parse fills: one ParseVar entry per item
 // name, ended by an entry of type Parse_Type_End. Tables are ordinary static arrays; they must
-// be writable, since a parse marks the entries it has seen and keeps the copies of dynamic
-// strings in them (and leaves them ready for the next parse).
+// be writable, since a parse marks the entries it has seen and holds the copy of a dynamic
+// string's latest value in its entry (and leaves them ready for the next parse). The copy a
+// record points at is valid until ParseClose of the parser that read it; a later value of the
+// same entry in the same table level releases the copy it replaces.
 //
 //     struct Settings {
 //         int32_t width;
 //         double scale;
 //         char title[64];
-//         const char* path;       // a dynamic string: valid until the parse ends
+//         const char* path;       // a dynamic string: valid until ParseClose of the parser that read it
 //         uint8_t mode;           // an index into kModes
 //         struct { int32_t x; bool visible; } window;
 //     };
@@ -425,7 +427,8 @@ public:
     //
     // For a caller's own value functions and for callers that read text of their own. A
     // character is a byte as 0 to 255, or -1 at the end of input: the end of the stream, a
-    // failed read, or the byte 0x04 (reading goes on after a 0x04 in the middle of a stream).
+    // failed read, or the byte 0x04 (reading goes on after a 0x04 in the middle of a stream;
+    // after a failed read every read gives -1, and the stream is not asked again).
     // Every line end, CR LF, a lone LF or a lone CR, comes out as one line feed (10), and the
     // line number moves on when it is read; the progress function (ParseSetMeter) is called
     // at every line end read, before the line number moves on.
@@ -476,9 +479,11 @@ public:
     // or a bare word, which runs up to whitespace, '{' or '}' (left to be read next). The
     // whole value is read whatever the size; count, when not null, gets the number of value
     // bytes, stored and dropped, so the value fitted when *count < size. The end of input
-    // ends the value without an error (before it, the empty string). Parse_Error_String for
-    // a raw '{' inside braces: what was stored is terminated, the count is 0 and the '{' is
-    // left to be read next.
+    // ends a bare word without an error (before it, the empty string). A braced value that
+    // the end of input cuts off, the byte 0x04 included, gives Parse_Error_Unexpected_EOF, and
+    // a value a failed read ends, braced or bare, Parse_Error_Invalid_File: in both, what was
+    // read is stored, terminated and counted. Parse_Error_String for a raw '{' inside braces:
+    // what was stored is terminated, the count is 0 and the '{' is left to be read next.
     //
     //     char value[256];
     //     uint64_t length;
@@ -496,9 +501,14 @@ public:
     // Reads items from the current position against the table and stores their values into
     // the record: to the end of input at the top level, or, when called from a table's own
     // function inside a block, through the block's closing brace. Returns the first error, or
-    // Parse_OK (the end of input at the top level is Parse_OK here, while GetResult keeps
-    // Parse_Error_EOF unless a default was stored at the end). GetErrorString gives the
-    // message. The table is left ready for the next parse.
+    // Parse_OK (the end of input after a complete item at the top level is Parse_OK here,
+    // while GetResult keeps Parse_Error_EOF unless a default was stored at the end). The end
+    // of input inside a section, a braced value or a block that a comment opens is
+    // Parse_Error_Unexpected_EOF at every level (a balanced block in a comment is skipped with
+    // it, so one '#' comments out a whole section); a failed read of the stream ends the parse
+    // with Parse_Error_Invalid_File wherever it comes. GetErrorString gives the message. The
+    // dynamic strings the record points at are valid until ParseClose of this parser, also
+    // when the parse fails. The table is left ready for the next parse.
     //
     //     Settings settings{};
     //     if (parser->Parse(kSettingsTable, &settings) != Parse_OK) {
@@ -521,6 +531,13 @@ private:
     // (mIO) and the file stream it wraps. Null for a stream the caller gave to ParseOpen.
     ZelBufIO* mOwnedBuffer;
     ZelIO* mOwnedFile;
+
+    // The copies of dynamic strings a parse handed back in records, chained through a link
+    // each copy carries, so that keeping one never allocates; ParseClose releases them.
+    char* mKeptStrings;
+    // A Read of the stream returned -1: ReadChar's -1 cannot tell that from the end of the
+    // stream, and a parse must not take it for its normal end.
+    bool mReadFailed;
 
     // The library's own sources make the objects and keep their streams through this struct;
     // the readers, the parse loop and the writers work on the public fields. (The openers

@@ -1,6 +1,7 @@
 // What the library's own sources need of a parser object's private parts: objects are made
-// only here, and the streams a file opener made for an object are recorded in it, so that
-// ParseClose closes and destroys exactly those.
+// only here, the streams a file opener made for an object are recorded in it, so that
+// ParseClose closes and destroys exactly those, and so are the dynamic-string copies it keeps
+// and a failed read of its stream.
 #ifndef ZELPARSE_OBJECT_INTERNAL_H
 #define ZELPARSE_OBJECT_INTERNAL_H
 
@@ -34,6 +35,18 @@ struct ParseObjectInternal {
         file.reset();
         return closed;
     }
+
+    // A dynamic string's copy: room for length bytes and their terminator after the link that
+    // chains it to the object's other copies once it is kept; null without memory. Until it is
+    // kept, the copy is released with ReleaseText (parse_object.cpp).
+    static char* NewText(uint64_t length);
+    static void ReleaseText(char* text);
+    // The object takes the copy over, without allocating, and releases it in ParseClose.
+    static void Keep(ParseObject& parser, char* text);
+    static void ReleaseKept(ParseObject& parser);
+
+    static bool ReadFailed(const ParseObject& parser) { return parser.mReadFailed; }
+    static void SetReadFailed(ParseObject& parser) { parser.mReadFailed = true; }
 };
 
 #endif  // ZELPARSE_OBJECT_INTERNAL_H

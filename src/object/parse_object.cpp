@@ -1,8 +1,10 @@
-// The parser object: creation defaults, copying, results and the recorded error name.
+// The parser object: creation defaults, copying, results, the recorded error name and the
+// dynamic-string copies it keeps until ParseClose.
+#include <cstdint>
 #include <cstring>
 #include <new>
 
-#include "zelparse.h"
+#include "object_internal.h"
 
 ParseResult ParseObject::sErrorCode = Parse_OK;
 double ParseObject::sDefaultDouble = 0.0;
@@ -22,7 +24,9 @@ ParseObject::ParseObject()
       mResult(Parse_OK),
       mFileSize(0),
       mOwnedBuffer(nullptr),
-      mOwnedFile(nullptr) {
+      mOwnedFile(nullptr),
+      mKeptStrings(nullptr),
+      mReadFailed(false) {
     mFileName[0] = '\0';
     SetResult(this, Parse_OK);
 }
@@ -76,4 +80,42 @@ ParseResult ParseObject::Set_Parse_Error_Multiple(const char* name) {
 
 ParseResult ParseObject::Set_Parse_Error_Generic(const char* text) {
     return RecordErrorName(*this, text, Parse_Error_Generic);
+}
+
+// Each copy is one block: the link to the next kept copy, then the text. The link is copied in
+// and out as bytes, so the text may start right after it.
+namespace {
+
+constexpr size_t kLinkSize = sizeof(char*);
+
+char* BlockOf(char* text) { return text - kLinkSize; }
+
+}  // namespace
+
+char* ParseObjectInternal::NewText(uint64_t length) {
+    if (length > SIZE_MAX - kLinkSize - 1) return nullptr;
+    char* block = new (std::nothrow) char[kLinkSize + static_cast<size_t>(length) + 1];
+    return block ? block + kLinkSize : nullptr;
+}
+
+void ParseObjectInternal::ReleaseText(char* text) {
+    if (text) delete[] BlockOf(text);
+}
+
+void ParseObjectInternal::Keep(ParseObject& parser, char* text) {
+    if (!text) return;
+    char* block = BlockOf(text);
+    std::memcpy(block, &parser.mKeptStrings, kLinkSize);
+    parser.mKeptStrings = block;
+}
+
+void ParseObjectInternal::ReleaseKept(ParseObject& parser) {
+    char* block = parser.mKeptStrings;
+    parser.mKeptStrings = nullptr;
+    while (block) {
+        char* next;
+        std::memcpy(&next, block, kLinkSize);
+        delete[] block;
+        block = next;
+    }
 }

@@ -97,6 +97,7 @@ ParseResult ParseClose(ParseObject* parser) {
     parser->mIO = nullptr;
     delete[] parser->mErrorName;
     parser->mErrorName = nullptr;
+    ParseObjectInternal::ReleaseKept(*parser);
     if (parser->mDepth > 0) parser->mResult = Parse_Error_Corrupt;
     const ParseResult result = parser->mResult;
     const uint32_t written = Parse_Own_Stream | Parse_Write_File;

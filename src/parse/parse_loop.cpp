@@ -1,5 +1,6 @@
 // The parse loop: the elements of a level one after another against a table, each level ended
 // by its end pass.
+#include "../object/object_internal.h"
 #include "../read/char_reader.h"
 #include "../read/readers.h"
 #include "parse_internal.h"
@@ -62,7 +63,13 @@ ParseResult ReadElements(ParseObject& parser, ParseVar* table, void* record) {
         switch (element) {
         case Element::End: return InsideLevel(parser, Parse_Error_EOF);
         case Element::Close: return parser.mDepth == 1 ? Parse_Error_Corrupt : Parse_OK;
-        case Element::Comment: SkipTo(parser, '\n'); break;  // the CONTAINER mark stays
+        case Element::Comment: {
+            // A balanced block in a comment is skipped with it (one '#' comments out a whole
+            // section); one the end of input cuts off would hide every item after it.
+            ParseResult result = SkipTo(parser, '\n');
+            if (result == Parse_Error_Unexpected_EOF) return result;
+            break;  // the CONTAINER mark stays
+        }
         default: {
             ParseResult result = ReadItem(parser, table, record, word, afterContainer);
             if (result != Parse_OK) return result;
@@ -73,10 +80,11 @@ ParseResult ReadElements(ParseObject& parser, ParseVar* table, void* record) {
 }
 
 // The end pass reaches the entries of merged sub-tables too, so that the table serves the
-// next parse: their string copies are released and their Seen marks cleared.
-void ReleaseCopy(ParseVar* entry) {
+// next parse: their string copies go to the object, which keeps them until ParseClose for the
+// records that point at them, and their Seen marks are cleared.
+void HandOverCopy(ParseObject& parser, ParseVar* entry) {
     if (entry->type != Parse_Type_String || !entry->data2.pointer) return;
-    delete[] PointerOf<char>(entry->data2);
+    ParseObjectInternal::Keep(parser, PointerOf<char>(entry->data2));
     entry->data2.pointer = nullptr;
 }
 
@@ -96,6 +104,9 @@ ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record) {
     // Nested deeper than the limit, the level reads nothing.
     ParseResult result =
         parser.mDepth > kMaxDepth ? Parse_Error_Corrupt : ReadElements(parser, table, record);
+    // A failed read ended the input: whatever the level made of that end, it is no normal end,
+    // and no default or required entry is looked at.
+    if (ReadFailed(parser)) result = Parse_Error_Invalid_File;
     result = CheckEntries(parser, table, record, result, kEndPass);
     ParseObject::SetResult(&parser, result);
     --parser.mDepth;
@@ -105,7 +116,7 @@ ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record) {
 ParseResult CheckEntries(ParseObject& parser, ParseVar* table, void* record, ParseResult result,
                          int32_t limit) {
     const bool endPass = limit == kEndPass;
-    if (endPass) ForEachEntry(table, ReleaseCopy);
+    if (endPass) ForEachEntry(table, [&parser](ParseVar* entry) { HandOverCopy(parser, entry); });
     for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry) {
         if (result != Parse_OK && result != Parse_Error_EOF) break;
         if (entry->order >= limit || (entry->flags & Parse_Flag_Seen)) continue;

@@ -2,6 +2,7 @@
 // conversion of the word and string types.
 #include <new>
 
+#include "../object/object_internal.h"
 #include "../read/string_reader.h"
 #include "parse_internal.h"
 
@@ -78,9 +79,10 @@ public:
     void End() {}
 
     bool Failed() const { return mFailed; }
-    // A new copy with its terminator, or null without memory.
+    // A new copy with its terminator, made so that the object can keep it; null without
+    // memory.
     char* Copy() const {
-        char* copy = new (std::nothrow) char[static_cast<size_t>(mLength) + 1];
+        char* copy = ParseObjectInternal::NewText(mLength);
         if (!copy) return nullptr;
         std::memcpy(copy, Data(), static_cast<size_t>(mLength));
         copy[mLength] = '\0';
@@ -224,7 +226,8 @@ ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entr
 }
 
 // A fixed string goes straight into the caller's array. A dynamic one is read whole, however
-// long, and its copy belongs to the entry until its next value or the end of the parse.
+// long; its copy belongs to the entry until its next value releases it or the end of the
+// table's parse hands it to the object. A value that fails leaves the record as it was.
 ZELPARSE_NOINLINE ParseResult ReadStringValue(ParseObject& parser, ParseVar* entry,
                                               unsigned char* destination) {
     const uint64_t capacity = CellAs<uint64_t>(entry->data1);
@@ -237,7 +240,7 @@ ZELPARSE_NOINLINE ParseResult ReadStringValue(ParseObject& parser, ParseVar* ent
     GrowingText text;
     ParseResult result = ReadStringInto(parser, text);
     if (result != Parse_OK) return result;
-    delete[] PointerOf<char>(entry->data2);
+    ParseObjectInternal::ReleaseText(PointerOf<char>(entry->data2));
     char* copy = text.Failed() ? nullptr : text.Copy();
     entry->data2.pointer = copy;
     StorePointer(destination, copy);

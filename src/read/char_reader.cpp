@@ -1,6 +1,6 @@
 // Characters: line ends folded into one line feed and counted, progress reported, the
-// push-back stack that lets a reader give back what it looked at, and the byte-order mark
-// dropped at the start of a file.
+// push-back stack that lets a reader give back what it looked at, a failed read kept as the end
+// of input, and the byte-order mark dropped at the start of a file.
 #include "char_reader.h"
 
 #include <cstring>
@@ -34,6 +34,7 @@ void DropByteOrderMark(ParseObject& parser) {
     static const unsigned char kMark[3] = {0xEF, 0xBB, 0xBF};
     unsigned char first[3];
     int64_t got = parser.mIO->Read(first, sizeof first);
+    if (got < 0) ParseObjectInternal::SetReadFailed(parser);
     if (got <= 0) return;
     if (got == 3 && std::memcmp(first, kMark, 3) == 0) return;
     if (parser.mIO->Seek(0, Zel_Seek_Set) == 0) return;

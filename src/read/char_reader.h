@@ -5,6 +5,7 @@
 #define ZELPARSE_CHAR_READER_H
 
 #include "../format_limits.h"
+#include "../object/object_internal.h"
 #include "format_bytes.h"
 #include "zelparse.h"
 
@@ -35,11 +36,40 @@ inline void SkipRun(ParseObject& parser, uint8_t byteClass) {
     TakeRun(parser, byteClass, UINT64_MAX, [](const unsigned char*, uint64_t) {});
 }
 
+// A Read of the stream failed: from then on the character reader gives the end of input, and
+// no parse takes it for a normal end.
+inline bool ReadFailed(const ParseObject& parser) { return ParseObjectInternal::ReadFailed(parser); }
+
+// What a value or a block that the end of input cuts off ends with: the failed read that ended
+// the input, or the end of input itself.
+inline ParseResult CutOff(const ParseObject& parser) {
+    return ReadFailed(parser) ? Parse_Error_Invalid_File : Parse_Error_Unexpected_EOF;
+}
+
+#if defined(__GNUC__)
+#define ZELPARSE_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define ZELPARSE_ALWAYS_INLINE inline
+#endif
+
+// One byte asked of the stream with one Read; -1 for the end of the stream, and for good once
+// a Read has failed. Always inline: a stream without a buffer then costs one call per byte,
+// its Read.
+ZELPARSE_ALWAYS_INLINE int ReadStreamByte(ParseObject& parser) {
+    if (ReadFailed(parser)) return -1;
+    unsigned char byte;
+    int64_t got = parser.mIO->Read(&byte, 1);
+    if (got == 1) return byte;
+    if (got < 0) ParseObjectInternal::SetReadFailed(parser);
+    return -1;
+}
+
 // The top of the push-back stack, else one byte of the stream: a buffered stream hands its
-// bytes over without a call (ZelIO::GetByte); any other stream is asked for one at a time.
+// bytes over without a call; any other stream is asked for one at a time.
 inline int ReadRawChar(ParseObject& parser) {
     if (parser.mPushCount > 0) return parser.mPushBack[--parser.mPushCount];
-    return CharOfByte(parser.mIO->GetByte());
+    int byte = parser.mIO->TakeBufferedByte();
+    return CharOfByte(byte >= 0 ? byte : ReadStreamByte(parser));
 }
 
 // Gives c back to be read next. A line feed given back is counted again when it is read, so

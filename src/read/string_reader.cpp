@@ -27,7 +27,7 @@ ParseResult ParseObject::ReadString(char* buffer, uint64_t size, uint64_t* count
     if (count) *count = 0;
     BoundedValue value{zelparse::BoundedText(buffer, size), 0};
     ParseResult result = zelparse::ReadStringInto(*this, value);
-    // A string that failed keeps its count at 0.
-    if (count && result == Parse_OK) *count = value.count;
+    // A raw brace keeps the count at 0; a value the end of input cut off is counted.
+    if (count && result != Parse_Error_String) *count = value.count;
     return result;
 }

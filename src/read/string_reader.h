@@ -10,7 +10,15 @@ namespace zelparse {
 // The low eight bits of (c - '0') * scale, the way an octal escape combines its characters.
 inline unsigned OctalTerm(int c, int scale) { return static_cast<unsigned>((c - '0') * scale) & 0xFFu; }
 
-// ReadString's body, for any kind of destination.
+// Ends a braced value that the end of input cut off: what was read stays, terminated.
+template <typename Sink>
+ParseResult CutOffValue(ParseObject& parser, Sink& value) {
+    value.End();
+    return CutOff(parser);
+}
+
+// ReadString's body, for any kind of destination. A braced value that the end of input cuts
+// off ends as CutOffValue ends it; a bare one that a failed read ends, as a failed read.
 template <typename Sink>
 ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
     int c = parser.ReadChar();
@@ -18,7 +26,8 @@ ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
         for (;;) {
             TakeRun(parser, kBlockByte, UINT64_MAX, value);
             c = parser.ReadChar();
-            if (c == -1 || c == '}') break;  // an unclosed string ends with the input
+            if (c == '}') break;
+            if (c == -1) return CutOffValue(parser, value);
             if (c == '{') {
                 UnreadChar(parser, c);
                 value.End();
@@ -27,7 +36,7 @@ ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
             if (c == '\n') continue;  // raw line ends are not part of the value
             if (c == '\\') {
                 c = parser.ReadChar();
-                if (c == -1) break;
+                if (c == -1) return CutOffValue(parser, value);
                 switch (c) {
                 case 'b': c = 0x08; break;
                 case 'n': c = 0x0A; break;
@@ -35,14 +44,20 @@ ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
                 case 't': c = 0x09; break;
                 default:
                     if (c >= '0' && c <= '7') {
-                        // Always two more characters, whatever they are; one that is the end
-                        // of input adds nothing.
-                        int second = parser.ReadChar();
-                        int third = parser.ReadChar();
+                        // Always two more characters, whatever they are. The end of input
+                        // among them cuts the value off after the byte the terms read make.
                         unsigned byte = OctalTerm(c, 64);
-                        if (second != -1) byte |= OctalTerm(second, 8);
-                        if (third != -1) byte |= OctalTerm(third, 1);
+                        int next = parser.ReadChar();
+                        if (next != -1) {
+                            byte |= OctalTerm(next, 8);
+                            next = parser.ReadChar();
+                            if (next != -1) byte |= OctalTerm(next, 1);
+                        }
                         c = static_cast<int>(byte);
+                        if (next == -1) {
+                            value.Add(c);
+                            return CutOffValue(parser, value);
+                        }
                     } else if (c >= 0x80 && c <= 0x9F) {
                         c -= 0x80;  // a control byte, written with 0x80 added
                     }
@@ -62,7 +77,7 @@ ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
         if (c != -1) UnreadChar(parser, c);
     }
     value.End();
-    return Parse_OK;
+    return c == -1 && ReadFailed(parser) ? Parse_Error_Invalid_File : Parse_OK;
 }
 
 }  // namespace zelparse

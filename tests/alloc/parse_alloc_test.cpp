@@ -1,5 +1,6 @@
 // The parse allocates only the copies of dynamic strings (and the recorded error name): each
-// of those allocations failed in turn gives Parse_Error_Memory and leaves nothing behind.
+// of those allocations failed in turn gives Parse_Error_Memory and leaves nothing behind once
+// the parser is closed. The copies the parse hands back stay allocated until ParseClose.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -40,9 +41,9 @@ TEST(ParseAllocation, EachDynamicStringAllocationFailedInTurn) {
             Record record{"untouched", "untouched"};
             failing_new::Arm(n);
             ParseResult result = parser->Parse(gTable, &record);
-            const long live = failing_new::Live();
             const int made = failing_new::Disarm();
-            ParseClose(parser);
+            ParseClose(parser);  // the copies the parse kept go with the object
+            const long live = failing_new::Live();
             EXPECT_EQ(live, 0) << text.substr(0, 20) << ", allocation " << n << " leaves memory behind";
             EXPECT_EQ(gTable[0].data2.pointer, nullptr);
             EXPECT_EQ(gTable[1].data2.pointer, nullptr);
@@ -56,6 +57,56 @@ TEST(ParseAllocation, EachDynamicStringAllocationFailedInTurn) {
                 text.find("t = ") != std::string::npos && n == made && record.other == nullptr;
             EXPECT_TRUE(record.text == nullptr || failedOnT) << text.substr(0, 20) << ", allocation " << n;
         }
+    }
+}
+
+// The copies a parse hands back in the record stay allocated until ParseClose, whether the
+// parse succeeds or fails: the end of each section's parse hands its last copy to the object
+// without an allocation of its own, and a value given again releases the copy it replaces.
+TEST(ParseAllocation, CopiesLiveUntilParseCloseAndTheHandOverAllocatesNothing) {
+    // clang-format off
+    static ParseVar sectionTable[] = {
+        {"note", Parse_Type_String, offsetof(Record, other), 0, {0}, {}, {}, nullptr, nullptr, Parse_Flag_Multiple},
+        {},
+    };
+    static ParseVar table[] = {
+        {"section", Parse_Type_Table, 0, 0, {sectionTable}, {}, {}, nullptr, nullptr, Parse_Flag_Multiple},
+        {"s", Parse_Type_String, offsetof(Record, text), 0, {0}, {}, {}, nullptr, nullptr, Parse_Flag_Multiple},
+        {},
+    };
+    // clang-format on
+    struct Case {
+        std::string text;
+        ParseResult result;
+        int made;   // one allocation per value read: its copy
+        long kept;  // the copies still held while the parser is open
+        const char* note;
+        const char* s;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"section = { note = one note = two }\nsection = { note = three }\ns = four\ns = five", Parse_OK, 5, 3,
+         "three", "five"},
+        {"s = first\nsection = { note = kept }\ns = {cut off", Parse_Error_Unexpected_EOF, 2, 2, "kept", "first"},
+        {"section = { note = kept\n", Parse_Error_Unexpected_EOF, 1, 1, "kept", nullptr},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        ZelMemIO stream(c.text.data(), c.text.size());
+        ParseObject* parser = ParseOpen(&stream);
+        ASSERT_NE(parser, nullptr);
+        Record record{nullptr, nullptr};
+        failing_new::Arm(0);
+        EXPECT_EQ(parser->Parse(table, &record), c.result) << c.text;
+        const int made = failing_new::Disarm();
+        EXPECT_EQ(made, c.made) << c.text;
+        EXPECT_EQ(failing_new::Live(), c.kept) << c.text;
+        EXPECT_STREQ(record.other, c.note) << c.text;
+        EXPECT_STREQ(record.text, c.s) << c.text;
+        EXPECT_EQ(sectionTable[0].data2.pointer, nullptr) << c.text;
+        EXPECT_EQ(table[1].data2.pointer, nullptr) << c.text;
+        ParseClose(parser);
+        EXPECT_EQ(failing_new::Live(), 0) << c.text << ": ParseClose releases every copy";
     }
 }
 

@@ -126,7 +126,7 @@ TEST(Parse, CommentsAndSkippedItemsFollowTheirBlocksAndBackslashes) {
         {"# goes on \\\na = 5\na = 2", Parse_OK, 2},
         {"a = 1 #one\na = 3", Parse_OK, 3},
         {"/single = 2\na = 4", Parse_OK, 4},
-        {"# a { never closed\na = 5", Parse_OK, 0},
+        {"# a { never closed\na = 5", Parse_Error_Unexpected_EOF, 0},
         {"skip = abc {x\n} more\na = 6", Parse_OK, 6},
         {"s = {x\\}y}\na = 7", Parse_OK, 7},
     };
@@ -527,7 +527,7 @@ TEST(Parse, ATableServesRepeatedParsesAlike) {
     };
     // clang-format on
     // The second n is refused before its value is read, so the first one stays; the string's
-    // copy is released when the parse ends, which leaves the record's pointer set but dangling.
+    // copy goes to the object at the end of the parse, and ParseText has closed the parser.
     const std::string text = "text = {hello world}\nn = 5\nn = 6\n";
     for (int parse = 1; parse <= 2; ++parse) {
         texts.clear();

@@ -459,8 +459,8 @@ TEST(ReadValue, FixedStrings) {
 }
 
 // Dynamic strings are kept whole, however long; each new value replaces the entry's copy,
-// which the end of the parse releases.
-TEST(ReadValue, DynamicStringsAreKeptWholeAndReleasedAtTheEnd) {
+// which the end of the parse hands to the object, leaving the table clean.
+TEST(ReadValue, DynamicStringsAreKeptWholeAndLeaveTheTableClean) {
     std::string longValue;
     for (int i = 0; i < 5000; ++i) longValue += static_cast<char>('a' + i % 26);
     struct Record {
@@ -482,6 +482,56 @@ TEST(ReadValue, DynamicStringsAreKeptWholeAndReleasedAtTheEnd) {
     EXPECT_EQ(seen, (std::vector<std::string>{"short", longValue}));
     EXPECT_EQ(table[0].data2.pointer, nullptr);
     EXPECT_TRUE(TableIsClean(table));
+}
+
+// The strings a parse hands back stay valid until ParseClose of the parser that read them: in
+// the after function of the section that read them, once the parse has returned, and when the
+// parse then failed. Each section's copy is its own.
+TEST(ReadValue, DynamicStringsStayValidUntilParseClose) {
+    struct Item {
+        const char* name;
+    };
+    static std::vector<const char*> names;
+    static ParseVarProc keep = [](ParseObject*, void* record, ParseVar*) -> ParseResult {
+        const char* name = static_cast<Item*>(record)->name;
+        EXPECT_NE(name, nullptr);
+        names.push_back(name);
+        return Parse_OK;
+    };
+    static ParseVar itemTable[] = {{"name", Parse_Type_String, offsetof(Item, name), 0, {0}}, {}};
+    // clang-format off
+    ParseVar table[] = {
+        {"item", Parse_Type_Table, 0, 0, {itemTable}, {}, {}, nullptr, keep, Parse_Flag_Multiple},
+        {},
+    };
+    // clang-format on
+    struct Case {
+        std::string text;
+        ParseResult result;
+        std::vector<std::string> names;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"item = { name = {first item} }\nitem = { name = {second item} }\nitem = { name = {third item} }\n",
+         Parse_OK, {"first item", "second item", "third item"}},
+        {"item = { name = {first item} }\nitem = { name = {second item} }\nitem = { name = {cut", Parse_Error_Unexpected_EOF,
+         {"first item", "second item"}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        names.clear();
+        Item record{nullptr};
+        TextParser parser(c.text);
+        EXPECT_EQ(parser->Parse(table, &record), c.result) << c.text;
+        ASSERT_EQ(names.size(), c.names.size()) << c.text;
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(std::string(names[i]), c.names[i]) << c.text;
+            for (size_t j = 0; j < i; ++j) EXPECT_NE(names[i], names[j]) << c.text << ": one copy each";
+        }
+        EXPECT_EQ(record.name, names.back()) << c.text;
+        EXPECT_TRUE(TableIsClean(table)) << c.text;
+        EXPECT_TRUE(TableIsClean(itemTable)) << c.text;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "support/failing_read_stream.h"
 #include "support/temp_dir.h"
 #include "support/test_streams.h"
 #include "support/text_parser.h"
@@ -259,6 +260,29 @@ TEST(ParseOpenFile, FirstBytesOfAFileThatCannotSeekAreKept) {
     }
 }
 #endif
+
+// A failed Read ends the input for good: the stream is not asked again, and every later read
+// gives -1 even though the stream would go on. Through the caller's stream itself (no buffer)
+// and through buffered streams over it, whose failed refill reaches the reader the same way.
+TEST(ReadChar, AFailedReadEndsTheInputForGood) {
+    for (int64_t bufferSize : {0, 1, 4, 64}) {
+        FailingReadStream stream("ab\rcd", 3, 1);  // fails once after "ab\r", then reads "cd"
+        ZelBufIO buffered;
+        ZelIO* io = &stream;
+        if (bufferSize) {
+            ASSERT_TRUE(buffered.Open(&stream, bufferSize, Zel_Mode_Read));
+            io = &buffered;
+        }
+        TextParser parser(io);
+        std::vector<int> chars;
+        for (int i = 0; i < 6; ++i) chars.push_back(parser->ReadChar());
+        EXPECT_EQ(chars, (std::vector<int>{'a', 'b', '\n', -1, -1, -1})) << "buffer " << bufferSize;
+        EXPECT_EQ(parser->PeekChar(), -1) << "buffer " << bufferSize;
+        EXPECT_EQ(parser->mLineNumber, 2u) << "buffer " << bufferSize;
+        EXPECT_EQ(stream.failedReads, 1) << "buffer " << bufferSize;
+        EXPECT_EQ(parser->GetResult(), Parse_OK) << "the readers leave the result alone";
+    }
+}
 
 TEST(ParseOpen, ReadsACallersStreamExactlyAsItComes) {
     TextParser parser(std::string("\xEF\xBB\xBFwidth"));

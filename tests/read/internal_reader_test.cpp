@@ -7,6 +7,7 @@
 
 #include "read/char_reader.h"
 #include "read/readers.h"
+#include "support/failing_read_stream.h"
 #include "support/text_parser.h"
 
 namespace {
@@ -158,6 +159,21 @@ TEST(UnreadChar, AFullStackDropsTheCharacter) {
     std::string read;
     for (int c; (c = zelparse::ReadRawChar(*p)) != -1;) read += static_cast<char>(c);
     EXPECT_EQ(read, "9876543210");
+}
+
+// The first Read of a file, which looks for the byte-order mark, fails like any other: the
+// parse that follows reads nothing and reports the failure, though the stream would go on.
+TEST(DropByteOrderMark, AFailedFirstReadEndsTheInput) {
+    FailingReadStream stream("n = 1\n", 0, 1);
+    TextParser parser(&stream);
+    zelparse::DropByteOrderMark(*parser.get());
+    EXPECT_EQ(stream.failedReads, 1);
+    EXPECT_EQ(parser->PeekChar(), -1);
+    ParseVar table[] = {{"n", Parse_Type_Int, 0, 4}, {}};
+    int32_t n = 0;
+    EXPECT_EQ(parser->Parse(table, &n), Parse_Error_Invalid_File);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(stream.failedReads, 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "read/readers.h"
+#include "support/failing_read_stream.h"
 #include "support/test_streams.h"
 #include "zelparse.h"
 
@@ -96,6 +97,33 @@ TEST(StreamEquivalence, EveryStreamReadsTheSame) {
             parser = ParseOpen(&buffered);
             EXPECT_EQ(ReadScript(parser, seed), expected) << "buffer of " << bufferSize << ", seed " << seed;
             ParseClose(parser);
+        }
+    }
+}
+
+// A failed read ends the input at the same character over every stream, whichever reader
+// meets it: one byte per Read, or through buffers whose refill is the Read that fails. The
+// stream goes on after the failure, and no reader reads on.
+TEST(StreamEquivalence, AFailedReadEndsEveryStreamAtTheSameCharacter) {
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        std::string text = RandomText(seed, 50 + seed * 37);
+        if (seed % 5 == 0) text[text.size() / 3] = '\x04';
+        const size_t failAt = text.size() / 2 + seed % 7;
+
+        FailingReadStream bytes(text, failAt, 1, 1);
+        ParseObject* parser = ParseOpen(&bytes);
+        std::string expected = ReadScript(parser, seed);
+        ParseClose(parser);
+        EXPECT_EQ(bytes.failedReads, 1) << "seed " << seed;
+
+        for (int64_t bufferSize : {1, 2, 3, 7, 64}) {
+            FailingReadStream chunks(text, failAt, 1, 5);
+            ZelBufIO buffered;
+            ASSERT_TRUE(buffered.Open(&chunks, bufferSize, Zel_Mode_Read));
+            parser = ParseOpen(&buffered);
+            EXPECT_EQ(ReadScript(parser, seed), expected) << "buffer of " << bufferSize << ", seed " << seed;
+            ParseClose(parser);
+            EXPECT_EQ(chunks.failedReads, 1) << "buffer of " << bufferSize << ", seed " << seed;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/failing_read_stream.h"
 #include "support/text_parser.h"
 #include "zelparse.h"
 
@@ -97,10 +98,10 @@ TEST(ReadString, BareAndBracedForms) {
         {"{Main view}", 2, "M", 9, ""},
         {"{}", 16, "", 0, ""},
         {"{ab{c}", 16, "ab", 0, "{c}", Parse_Error_String},
-        {"{unclosed", 16, "unclosed", 8, ""},
+        {"{unclosed", 16, "unclosed", 8, "", Parse_Error_Unexpected_EOF},
         {"{a\r\nb\nc\rd}", 16, "abcd", 4, ""},
         {"{a\\\r\nb}", 16, "a\nb", 3, ""},
-        {"{x\\", 16, "x", 1, ""},
+        {"{x\\", 16, "x", 1, "", Parse_Error_Unexpected_EOF},
         // Bare: up to whitespace or a brace after the first byte, which is given back.
         {"abc} more", 16, "abc", 3, "} more"},
         {"abc{", 16, "abc", 3, "{"},
@@ -191,7 +192,10 @@ TEST(ReadString, EscapeForms) {
         TextParser parser("{\\" + c.escape + (ends ? "" : "z}"));
         char buffer[8];
         uint64_t count = 0;
-        EXPECT_EQ(parser->ReadString(buffer, sizeof buffer, &count), Parse_OK) << c.escape;
+        // An escape the input ends keeps the byte of its terms, and cuts the value off.
+        EXPECT_EQ(parser->ReadString(buffer, sizeof buffer, &count),
+                  ends ? Parse_Error_Unexpected_EOF : Parse_OK)
+            << c.escape;
         EXPECT_EQ(std::string(buffer, count), c.value + (ends ? "" : "z")) << c.escape;
     }
 }
@@ -202,9 +206,81 @@ TEST(ReadString, RawByte04InsideBracesEndsTheInput) {
                     "cd}"));
     char buffer[8];
     uint64_t count = 0;
-    EXPECT_EQ(parser->ReadString(buffer, sizeof buffer, &count), Parse_OK);
+    EXPECT_EQ(parser->ReadString(buffer, sizeof buffer, &count), Parse_Error_Unexpected_EOF);
     EXPECT_STREQ(buffer, "ab");
+    EXPECT_EQ(count, 2u);
     EXPECT_EQ(parser.Rest(), "cd}");
+}
+
+// A braced value that the end of input, or the byte 0x04, cuts off is reported: what was read
+// is stored, terminated and counted whatever the buffer's size, and reading stops at the end.
+TEST(ReadString, ABracedValueTheInputCutsOffIsReportedStoredAndCounted) {
+    // clang-format off
+    const std::vector<StringCase> cases = {
+        {"{Main view", 16, "Main view", 9, ""},
+        {"{Main view", 5, "Main", 9, ""},
+        {"{Main view\r\nnext = 1\r\n", 32, "Main viewnext = 1", 17, ""},
+        {"{ab\\", 16, "ab", 2, ""},
+        {"{\\12", 16, "\x50", 1, ""},  // an octal escape keeps the terms it has
+        {std::string("{\\1\x04" "5}"), 16, "\x40", 1, "5}"},
+        {std::string("{ab\x04" "}cd"), 16, "ab", 2, "}cd"},
+        {"{", 16, "", 0, ""},
+    };
+    // clang-format on
+    for (const StringCase& c : cases) {
+        TextParser parser(c.input);
+        char buffer[32];
+        std::memset(buffer, '#', sizeof buffer);
+        uint64_t count = 99;
+        EXPECT_EQ(parser->ReadString(buffer, c.size, &count), Parse_Error_Unexpected_EOF) << c.input;
+        EXPECT_EQ(std::string(buffer), c.value) << c.input;
+        EXPECT_EQ(count, c.count) << c.input;
+        EXPECT_EQ(parser.Rest(), c.rest) << c.input;
+    }
+    TextParser measured("{Main view");
+    char untouched[2] = {'x', 'x'};
+    uint64_t count = 0;
+    EXPECT_EQ(measured->ReadString(untouched, 0, &count), Parse_Error_Unexpected_EOF);
+    EXPECT_EQ(count, 9u);
+    EXPECT_EQ(std::string(untouched, 2), "xx");
+}
+
+// A value that a failed read ends, braced or bare, is no value that ended: what was read is
+// stored and counted, and ReadString says the read failed.
+TEST(ReadString, AValueAFailedReadEndsIsReportedStoredAndCounted) {
+    struct Case {
+        std::string text;
+        size_t failAt;
+        std::string value;
+        uint64_t count;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"{Main view} next", 5, "Main", 4},
+        {"{a\\n}", 3, "a", 1},
+        {"{\\123}", 3, "\x40", 1},
+        {"word next", 3, "wor", 3},
+        {"word", 0, "", 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (int64_t bufferSize : {0, 16}) {
+            FailingReadStream stream(c.text, c.failAt, 1);
+            ZelBufIO buffered;
+            ZelIO* io = &stream;
+            if (bufferSize) {
+                ASSERT_TRUE(buffered.Open(&stream, bufferSize, Zel_Mode_Read));
+                io = &buffered;
+            }
+            TextParser parser(io);
+            char buffer[16];
+            uint64_t count = 99;
+            EXPECT_EQ(parser->ReadString(buffer, sizeof buffer, &count), Parse_Error_Invalid_File) << c.text;
+            EXPECT_EQ(std::string(buffer), c.value) << c.text;
+            EXPECT_EQ(count, c.count) << c.text;
+            EXPECT_EQ(parser.Rest(), "") << c.text;
+        }
+    }
 }
 
 TEST(ReadString, LongBracedStringBrokenByLineEnds) {
