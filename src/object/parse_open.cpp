@@ -30,7 +30,8 @@ ParseObject* OpenFile(const ZelPath* path, int32_t fileMode, int32_t bufferMode,
     if (!file->Open(path, fileMode)) return Fail(Parse_Error_Open);
     std::unique_ptr<ZelBufIO> buffer(new (std::nothrow) ZelBufIO());
     if (!buffer) return Fail(Parse_Error_Memory);
-    if (!buffer->Open(file.get(), -1, bufferMode)) return Fail(Parse_Error_Open);
+    // Given a stream and a mode it takes, the buffered stream fails only for its buffer.
+    if (!buffer->Open(file.get(), -1, bufferMode)) return Fail(Parse_Error_Memory);
     ParseObject* parser = ParseOpen(buffer.get());
     if (!parser) return nullptr;  // ParseOpen has stored Parse_Error_Memory
     ParseObjectInternal::Own(*parser, std::move(buffer), std::move(file));

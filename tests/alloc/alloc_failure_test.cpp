@@ -66,8 +66,8 @@ void FailEachAllocation(const std::vector<ParseResult>& expected, ParseObject* (
 }
 
 // The allocations of a file opener, in order: the file stream, the buffered stream, its
-// buffer (its Open fails, reported as an open failure), the object.
-const std::vector<ParseResult> kFileOpener = {Parse_Error_Memory, Parse_Error_Memory, Parse_Error_Open,
+// buffer, the object.
+const std::vector<ParseResult> kFileOpener = {Parse_Error_Memory, Parse_Error_Memory, Parse_Error_Memory,
                                               Parse_Error_Memory};
 
 class AllocationFailure : public ::testing::Test {
