@@ -483,7 +483,8 @@ private:
 ZELPARSE_API bool NeedsBraces(const char* data, uint64_t count);
 
 // A new object reading the file; null with sErrorCode Parse_Error_Open when the file cannot be
-// opened (or its path is null or 1024 bytes or longer), Parse_Error_Memory without memory.
+// opened (or is a folder, or its path is null or 1024 bytes or longer), Parse_Error_Memory
+// without memory.
 ZELPARSE_API ParseObject* ParseOpenFile(const ZelPath* path);
 // A new object writing the file, created or truncated; failures as for ParseOpenFile.
 ZELPARSE_API ParseObject* ParseOpenWriteFile(const ZelPath* path);

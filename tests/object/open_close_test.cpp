@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -61,6 +62,25 @@ TEST(ParseOpenFile, MissingFileGivesOpenError) {
     EXPECT_EQ(ParseOpenFile(static_cast<const ZelPath*>(nullptr)), nullptr);
     EXPECT_EQ(ParseOpenWriteFile(dir.File("no/such/folder.cfg").c_str()), nullptr);
     EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Open);
+}
+
+// A folder is no file to read, nor one to write over.
+TEST(ParseOpenFile, FolderIsAnOpenErrorForReadingAndWriting) {
+    TempDir dir;
+    const std::string folder = dir.File("folder.cfg");
+    std::filesystem::create_directory(folder);
+    const ZelPath path(folder.c_str());
+    typedef ParseObject* (*Opener)(const ZelPath*);
+    const Opener openers[] = {ParseOpenFile, ParseOpenWriteFile};
+    for (Opener open : openers) {
+        ParseObject::SetResult(nullptr, Parse_OK);
+        ParseObject* parser = open(&path);
+        EXPECT_EQ(parser, nullptr);
+        EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Open);
+        ParseClose(parser);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 // The state that both forms of the opener must give for the same path.
