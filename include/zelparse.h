@@ -5,6 +5,9 @@
 //     ParseObject* parser = ParseOpenFile("settings.cfg");
 //     if (!parser) { /* ParseObject::sErrorCode says why: Parse_Error_Open, _Memory */ }
 //
+// (where threads open at the same time, ParseOpenFileResult("settings.cfg", &reason) gives
+// each caller its own reason)
+//
 // or over a stream of your own (it stays yours: ParseClose neither closes nor destroys it)
 //
 //     ZelMemIO text("width = 640\r\n", 13);
@@ -65,6 +68,9 @@ class ParseObject;
 // (sErrorCode Parse_Error_Memory) or for a null stream (Parse_Error_Open). Messages name the
 // stream by its ClassName, cut to 1023 bytes.
 ZELPARSE_API ParseObject* ParseOpen(ZelIO* stream);
+// The same, with the reason in *reason (Parse_OK with an object), when reason is not null;
+// sErrorCode is left alone, so that threads opening at once each learn their own reason.
+ZELPARSE_API ParseObject* ParseOpen(ZelIO* stream, ParseResult* reason);
 
 // Called before every item at every nesting level; a nonzero return ends the parse with
 // Parse_Error_Abort.
@@ -225,7 +231,9 @@ public:
     uint64_t mFileSize;    // the stream's size at open; 0 when it has none
 
     // The result of the latest object creation, finished parse level or failed open, on any
-    // thread. It is the only report of why an open function returned null.
+    // thread. The open functions report here why they returned null (Parse_OK when they did
+    // not); the forms that take a ParseResult* (ParseOpenFileResult, ...) report there instead
+    // and leave this alone.
     ZELPARSE_API static ParseResult sErrorCode;
     // For callers; the library never reads or writes it.
     ZELPARSE_API static double sDefaultDouble;
@@ -489,10 +497,19 @@ ZELPARSE_API ParseObject* ParseOpenFile(const ZelPath* path);
 // A new object writing the file, created or truncated; failures as for ParseOpenFile.
 ZELPARSE_API ParseObject* ParseOpenWriteFile(const ZelPath* path);
 
+// The same, with the reason in *reason (Parse_OK with an object), when reason is not null;
+// sErrorCode is left alone, so that threads opening at once each learn their own reason.
+ZELPARSE_API ParseObject* ParseOpenFile(const ZelPath* path, ParseResult* reason);
+ZELPARSE_API ParseObject* ParseOpenWriteFile(const ZelPath* path, ParseResult* reason);
+
 extern "C" {
 
 ZELPARSE_API ParseObject* ParseOpenFile(const char* path);
 ZELPARSE_API ParseObject* ParseOpenWriteFile(const char* path);
+// The text forms with the reason: C functions cannot share a name, so these take their own.
+// Use them where another thread may open at the same time.
+ZELPARSE_API ParseObject* ParseOpenFileResult(const char* path, ParseResult* reason);
+ZELPARSE_API ParseObject* ParseOpenWriteFileResult(const char* path, ParseResult* reason);
 
 // Releases the object and everything it owns and returns its final result: mResult,
 // Parse_Error_Write when the owned stream could not write what it buffered, and

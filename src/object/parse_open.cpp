@@ -14,36 +14,83 @@ namespace {
 
 using zelparse::kFileNameSize;
 
-ParseObject* Fail(ParseResult result) {
-    ParseObject::SetResult(nullptr, result);
-    return nullptr;
+// What an open made, and why it made nothing. Every opener works it out the same way; the
+// plain forms then store the reason in sErrorCode, the forms with a reason pointer give it
+// there and leave sErrorCode alone.
+struct Opened {
+    ParseObject* parser;
+    ParseResult reason;
+};
+
+Opened Fail(ParseResult reason) { return {nullptr, reason}; }
+
+ParseObject* Report(Opened opened) {
+    ParseObject::SetResult(nullptr, opened.reason);
+    return opened.parser;
 }
 
-// What is made here is destroyed in the reverse order on every way out, until the object
-// takes it over.
-ParseObject* OpenFile(const ZelPath* path, int32_t fileMode, int32_t bufferMode, uint32_t flags) {
-    // A path that mFileName cannot hold is refused before anything is made: the name must be
-    // that of the file opened, since ParseClose removes the file of that name after a failure.
-    if (!path || path->Length() >= kFileNameSize) return Fail(Parse_Error_Open);
-    std::unique_ptr<ZelFileIO> file(new (std::nothrow) ZelFileIO());
-    if (!file) return Fail(Parse_Error_Memory);
-    if (!file->Open(path, fileMode)) return Fail(Parse_Error_Open);
+ParseObject* Report(Opened opened, ParseResult* reason) {
+    if (reason) *reason = opened.reason;
+    return opened.parser;
+}
+
+Opened OpenStream(ZelIO* stream) {
+    if (!stream) return Fail(Parse_Error_Open);
+    std::unique_ptr<ParseObject> parser = ParseObjectInternal::Create();
+    if (!parser) return Fail(Parse_Error_Memory);
+    parser->mIO = stream;
+    // A stream that reports a negative size has none.
+    int64_t size = stream->GetSize();
+    parser->mFileSize = size > 0 ? static_cast<uint64_t>(size) : 0;
+    const char* name = stream->ClassName();
+    if (name) {
+        std::strncpy(parser->mFileName, name, kFileNameSize - 1);
+        parser->mFileName[kFileNameSize - 1] = '\0';
+    }
+    return {parser.release(), Parse_OK};
+}
+
+// The object over an open file stream, through a buffered stream; what is made here is
+// destroyed in the reverse order on every way out, until the object takes it over. Messages
+// name the file by the caller's path text.
+Opened OverFile(const ZelPath* path, std::unique_ptr<ZelIO> file, int32_t bufferMode, uint32_t flags) {
     std::unique_ptr<ZelBufIO> buffer(new (std::nothrow) ZelBufIO());
     if (!buffer) return Fail(Parse_Error_Memory);
     // Given a stream and a mode it takes, the buffered stream fails only for its buffer.
     if (!buffer->Open(file.get(), -1, bufferMode)) return Fail(Parse_Error_Memory);
-    ParseObject* parser = ParseOpen(buffer.get());
-    if (!parser) return nullptr;  // ParseOpen has stored Parse_Error_Memory
+    Opened opened = OpenStream(buffer.get());
+    if (!opened.parser) return opened;
+    ParseObject* parser = opened.parser;
     ParseObjectInternal::Own(*parser, std::move(buffer), std::move(file));
     parser->mFlags |= flags;
     path->GetPath(parser->mFileName, kFileNameSize);
     if (bufferMode == Zel_Mode_Read) zelparse::DropByteOrderMark(*parser);
-    return parser;
+    return opened;
+}
+
+// A path that mFileName cannot hold is refused before anything is made: the name must be
+// that of the file opened, since ParseClose removes the file of that name after a failure.
+bool NameFits(const ZelPath* path) { return path && path->Length() < kFileNameSize; }
+
+Opened OpenReadFile(const ZelPath* path) {
+    if (!NameFits(path)) return Fail(Parse_Error_Open);
+    std::unique_ptr<ZelFileIO> file(new (std::nothrow) ZelFileIO());
+    if (!file) return Fail(Parse_Error_Memory);
+    if (!file->Open(path, Zel_Mode_Read)) return Fail(Parse_Error_Open);  // a folder too
+    return OverFile(path, std::move(file), Zel_Mode_Read, Parse_Own_Stream);
+}
+
+Opened OpenWriteFile(const ZelPath* path) {
+    if (!NameFits(path)) return Fail(Parse_Error_Open);
+    std::unique_ptr<ZelFileIO> file(new (std::nothrow) ZelFileIO());
+    if (!file) return Fail(Parse_Error_Memory);
+    if (!file->Open(path, Zel_Mode_Write | Zel_Mode_Create)) return Fail(Parse_Error_Open);
+    return OverFile(path, std::move(file), Zel_Mode_Write, Parse_Own_Stream | Parse_Write_File);
 }
 
 // The text forms go through a path object; a text that cannot be copied for want of memory is
 // reported as such rather than as a file that cannot be opened.
-ParseObject* OpenFileText(const char* text, ParseObject* (*open)(const ZelPath*)) {
+Opened OpenText(const char* text, Opened (*open)(const ZelPath*)) {
     ZelPath path;
     if (!path.SetPath(text)) return Fail(Parse_Error_Memory);
     return open(text ? &path : nullptr);
@@ -58,37 +105,27 @@ bool IsRegularFile(const char* path) {
 
 }  // namespace
 
-ParseObject* ParseOpen(ZelIO* stream) {
-    if (!stream) return Fail(Parse_Error_Open);
-    std::unique_ptr<ParseObject> parser = ParseObjectInternal::Create();
-    if (!parser) return Fail(Parse_Error_Memory);
-    parser->mIO = stream;
-    // A stream that reports a negative size has none.
-    int64_t size = stream->GetSize();
-    parser->mFileSize = size > 0 ? static_cast<uint64_t>(size) : 0;
-    const char* name = stream->ClassName();
-    if (name) {
-        std::strncpy(parser->mFileName, name, kFileNameSize - 1);
-        parser->mFileName[kFileNameSize - 1] = '\0';
-    }
-    return parser.release();
+ParseObject* ParseOpen(ZelIO* stream) { return Report(OpenStream(stream)); }
+ParseObject* ParseOpen(ZelIO* stream, ParseResult* reason) { return Report(OpenStream(stream), reason); }
+
+ParseObject* ParseOpenFile(const ZelPath* path) { return Report(OpenReadFile(path)); }
+ParseObject* ParseOpenFile(const ZelPath* path, ParseResult* reason) {
+    return Report(OpenReadFile(path), reason);
 }
 
-ParseObject* ParseOpenFile(const ZelPath* path) {
-    return OpenFile(path, Zel_Mode_Read, Zel_Mode_Read, Parse_Own_Stream);
+ParseObject* ParseOpenWriteFile(const ZelPath* path) { return Report(OpenWriteFile(path)); }
+ParseObject* ParseOpenWriteFile(const ZelPath* path, ParseResult* reason) {
+    return Report(OpenWriteFile(path), reason);
 }
 
-ParseObject* ParseOpenWriteFile(const ZelPath* path) {
-    return OpenFile(path, Zel_Mode_Write | Zel_Mode_Create, Zel_Mode_Write,
-                    Parse_Own_Stream | Parse_Write_File);
+ParseObject* ParseOpenFile(const char* path) { return Report(OpenText(path, OpenReadFile)); }
+ParseObject* ParseOpenFileResult(const char* path, ParseResult* reason) {
+    return Report(OpenText(path, OpenReadFile), reason);
 }
 
-ParseObject* ParseOpenFile(const char* path) {
-    return OpenFileText(path, static_cast<ParseObject* (*)(const ZelPath*)>(ParseOpenFile));
-}
-
-ParseObject* ParseOpenWriteFile(const char* path) {
-    return OpenFileText(path, static_cast<ParseObject* (*)(const ZelPath*)>(ParseOpenWriteFile));
+ParseObject* ParseOpenWriteFile(const char* path) { return Report(OpenText(path, OpenWriteFile)); }
+ParseObject* ParseOpenWriteFileResult(const char* path, ParseResult* reason) {
+    return Report(OpenText(path, OpenWriteFile), reason);
 }
 
 ParseResult ParseClose(ParseObject* parser) {

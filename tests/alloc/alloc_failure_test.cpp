@@ -110,6 +110,49 @@ TEST_F(AllocationFailure, TextFormsFailFirstOnTheCopyOfThePath) {
         file.c_str());
 }
 
+// The forms with a reason pointer give Parse_Error_Memory there and leave sErrorCode alone.
+TEST_F(AllocationFailure, ReasonFormsGiveTheReasonThemselves) {
+    struct Case {
+        const char* what;
+        size_t allocations;
+        ParseObject* (*open)(const std::string&, const ZelPath&, ParseResult*);
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"ParseOpenFileResult", 5,
+         [](const std::string& f, const ZelPath&, ParseResult* r) { return ParseOpenFileResult(f.c_str(), r); }},
+        {"ParseOpenWriteFileResult", 5,
+         [](const std::string& f, const ZelPath&, ParseResult* r) { return ParseOpenWriteFileResult(f.c_str(), r); }},
+        {"ParseOpenFile(path, reason)", 4,
+         [](const std::string&, const ZelPath& p, ParseResult* r) { return ParseOpenFile(&p, r); }},
+        {"ParseOpenWriteFile(path, reason)", 4,
+         [](const std::string&, const ZelPath& p, ParseResult* r) { return ParseOpenWriteFile(&p, r); }},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (size_t n = 1; n <= c.allocations; ++n) {
+            ParseObject::SetResult(nullptr, Parse_Error_Bool);
+            ParseResult reason = Parse_OK;
+            failing_new::Arm(static_cast<int>(n));
+            ParseObject* parser = c.open(file, path, &reason);
+            failing_new::Disarm();
+            EXPECT_EQ(parser, nullptr) << c.what << ", allocation " << n;
+            EXPECT_EQ(reason, Parse_Error_Memory) << c.what << ", allocation " << n;
+            EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool) << c.what << ", allocation " << n;
+            ParseClose(parser);
+        }
+    }
+    NamedStream stream("s");
+    ParseObject::SetResult(nullptr, Parse_Error_Bool);
+    ParseResult reason = Parse_OK;
+    failing_new::Arm(1);
+    ParseObject* parser = ParseOpen(&stream, &reason);
+    failing_new::Disarm();
+    EXPECT_EQ(parser, nullptr);
+    EXPECT_EQ(reason, Parse_Error_Memory);
+    EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool);
+}
+
 TEST_F(AllocationFailure, ErrorNameThatCannotBeCopiedIsNotRecorded) {
     NamedStream stream("a.cfg");
     ParseObject* parser = ParseOpen(&stream);

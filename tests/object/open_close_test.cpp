@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -147,6 +148,66 @@ TEST(ParseOpenWriteFile, PathsThatTheNameCannotHoldAreRefusedBeforeAnythingIsMad
     EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Open);
     EXPECT_EQ(ParseOpenFile(file.c_str()), nullptr);
     EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Open);
+}
+
+// Every opener has a form that gives its reason through a pointer: Parse_OK with an object,
+// else why there is none. These forms never touch sErrorCode, so that threads opening at once
+// each learn their own reason; a null pointer is allowed.
+TEST(OpenReasons, EachFormGivesItsOwnReasonAndLeavesSErrorCodeAlone) {
+    TempDir dir;
+    const std::string file = dir.File("settings.cfg");
+    WriteFile(file, "width = 640\r\n");
+    std::filesystem::create_directory(dir.File("folder"));
+    const ZelPath existing(file.c_str()), missing(dir.File("missing.cfg").c_str()),
+        folder(dir.File("folder").c_str()), fresh(dir.File("new.cfg").c_str()),
+        noFolder(dir.File("no/such.cfg").c_str()), tooLong(std::string(1024, 'p').c_str());
+    NamedStream stream("s");
+    struct Case {
+        const char* what;
+        std::function<ParseObject*(ParseResult*)> open;
+        ParseResult expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"ParseOpen", [&](ParseResult* r) { return ParseOpen(&stream, r); }, Parse_OK},
+        {"ParseOpen, null stream", [&](ParseResult* r) { return ParseOpen(nullptr, r); }, Parse_Error_Open},
+        {"ParseOpenFile", [&](ParseResult* r) { return ParseOpenFile(&existing, r); }, Parse_OK},
+        {"ParseOpenFile, missing", [&](ParseResult* r) { return ParseOpenFile(&missing, r); }, Parse_Error_Open},
+        {"ParseOpenFile, folder", [&](ParseResult* r) { return ParseOpenFile(&folder, r); }, Parse_Error_Open},
+        {"ParseOpenFile, null", [&](ParseResult* r) { return ParseOpenFile(nullptr, r); }, Parse_Error_Open},
+        {"ParseOpenFile, too long", [&](ParseResult* r) { return ParseOpenFile(&tooLong, r); }, Parse_Error_Open},
+        {"ParseOpenFileResult", [&](ParseResult* r) { return ParseOpenFileResult(existing.Text(), r); }, Parse_OK},
+        {"ParseOpenFileResult, missing",
+         [&](ParseResult* r) { return ParseOpenFileResult(missing.Text(), r); }, Parse_Error_Open},
+        {"ParseOpenFileResult, null", [&](ParseResult* r) { return ParseOpenFileResult(nullptr, r); }, Parse_Error_Open},
+        {"ParseOpenWriteFile", [&](ParseResult* r) { return ParseOpenWriteFile(&fresh, r); }, Parse_OK},
+        {"ParseOpenWriteFile, no folder",
+         [&](ParseResult* r) { return ParseOpenWriteFile(&noFolder, r); }, Parse_Error_Open},
+        {"ParseOpenWriteFile, folder", [&](ParseResult* r) { return ParseOpenWriteFile(&folder, r); }, Parse_Error_Open},
+        {"ParseOpenWriteFile, null", [&](ParseResult* r) { return ParseOpenWriteFile(nullptr, r); }, Parse_Error_Open},
+        {"ParseOpenWriteFileResult",
+         [&](ParseResult* r) { return ParseOpenWriteFileResult(fresh.Text(), r); }, Parse_OK},
+        {"ParseOpenWriteFileResult, no folder",
+         [&](ParseResult* r) { return ParseOpenWriteFileResult(noFolder.Text(), r); }, Parse_Error_Open},
+        {"ParseOpenWriteFileResult, too long",
+         [&](ParseResult* r) { return ParseOpenWriteFileResult(tooLong.Text(), r); }, Parse_Error_Open},
+        {"ParseOpenWriteFileResult, null",
+         [&](ParseResult* r) { return ParseOpenWriteFileResult(nullptr, r); }, Parse_Error_Open},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        ParseObject::SetResult(nullptr, Parse_Error_Bool);
+        ParseResult reason = Parse_Error_Number;
+        ParseObject* parser = c.open(&reason);
+        EXPECT_EQ(reason, c.expected) << c.what;
+        EXPECT_EQ(parser != nullptr, c.expected == Parse_OK) << c.what;
+        EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool) << c.what << " wrote sErrorCode";
+        ParseClose(parser);
+        ParseObject* unasked = c.open(nullptr);
+        EXPECT_EQ(unasked != nullptr, c.expected == Parse_OK) << c.what << ", no reason asked";
+        EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool) << c.what << ", no reason asked";
+        ParseClose(unasked);
+    }
 }
 
 // What ParseClose does with a written file, by the state the object ends in.
