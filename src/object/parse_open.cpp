@@ -1,18 +1,17 @@
 // Opening a parser over a stream or a file, and closing it.
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "../format_limits.h"
 #include "../read/char_reader.h"
+#include "../stream/save_file_io.h"
 #include "object_internal.h"
 
 namespace {
 
 using zelparse::kFileNameSize;
+using zelparse::SaveStart;
 
 // What an open made, and why it made nothing. Every opener works it out the same way; the
 // plain forms then store the reason in sErrorCode, the forms with a reason pointer give it
@@ -68,8 +67,8 @@ Opened OverFile(const ZelPath* path, std::unique_ptr<ZelIO> file, int32_t buffer
     return opened;
 }
 
-// A path that mFileName cannot hold is refused before anything is made: the name must be
-// that of the file opened, since ParseClose removes the file of that name after a failure.
+// A path that mFileName cannot hold is refused before anything is made: the name messages
+// show must be that of the file opened.
 bool NameFits(const ZelPath* path) { return path && path->Length() < kFileNameSize; }
 
 Opened OpenReadFile(const ZelPath* path) {
@@ -80,12 +79,24 @@ Opened OpenReadFile(const ZelPath* path) {
     return OverFile(path, std::move(file), Zel_Mode_Read, Parse_Own_Stream);
 }
 
+// A file is written under a new name beside it and takes its place at ParseClose, after a
+// clean result only. What cannot be replaced so (a device, a pipe, a file in a folder that
+// takes no new file) is written in place, as a truncating open writes it.
 Opened OpenWriteFile(const ZelPath* path) {
     if (!NameFits(path)) return Fail(Parse_Error_Open);
+    const uint32_t flags = Parse_Own_Stream | Parse_Write_File;
+    SaveStart start = SaveStart::Refused;
+    std::unique_ptr<ZelIO> save = zelparse::OpenSave(path->Text(), start);
+    switch (start) {
+    case SaveStart::Saving: return OverFile(path, std::move(save), Zel_Mode_Write, flags);
+    case SaveStart::Refused: return Fail(Parse_Error_Open);
+    case SaveStart::NoMemory: return Fail(Parse_Error_Memory);
+    case SaveStart::InPlace: break;
+    }
     std::unique_ptr<ZelFileIO> file(new (std::nothrow) ZelFileIO());
     if (!file) return Fail(Parse_Error_Memory);
     if (!file->Open(path, Zel_Mode_Write | Zel_Mode_Create)) return Fail(Parse_Error_Open);
-    return OverFile(path, std::move(file), Zel_Mode_Write, Parse_Own_Stream | Parse_Write_File);
+    return OverFile(path, std::move(file), Zel_Mode_Write, flags);
 }
 
 // The text forms go through a path object; a text that cannot be copied for want of memory is
@@ -94,13 +105,6 @@ Opened OpenText(const char* text, Opened (*open)(const ZelPath*)) {
     ZelPath path;
     if (!path.SetPath(text)) return Fail(Parse_Error_Memory);
     return open(text ? &path : nullptr);
-}
-
-// Only a file the writer made or truncated is removed after a failure: a device or a pipe the
-// caller wrote to (/dev/null, a FIFO) stays.
-bool IsRegularFile(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && (status.st_mode & S_IFMT) == S_IFREG;
 }
 
 }  // namespace
@@ -136,10 +140,10 @@ ParseResult ParseClose(ParseObject* parser) {
     delete[] parser->mErrorName;
     parser->mErrorName = nullptr;
     if (parser->mDepth > 0) parser->mResult = Parse_Error_Corrupt;
-    const ParseResult result = parser->mResult;
-    const uint32_t written = Parse_Own_Stream | Parse_Write_File;
-    if (result != Parse_OK && parser->mFileName[0] != '\0' && (parser->mFlags & written) == written &&
-        IsRegularFile(parser->mFileName))
-        std::remove(parser->mFileName);
-    return result;
+    // A save puts the new file in the target's place after a clean result only; after any
+    // other result the new file is removed and the target never touched.
+    if (!zelparse::FinishSave(ParseObjectInternal::OwnedFile(*parser), parser->mResult == Parse_OK))
+        parser->mResult = Parse_Error_Write;
+    ParseObjectInternal::DestroyOwned(*parser);
+    return parser->mResult;
 }

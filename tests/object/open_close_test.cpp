@@ -6,11 +6,13 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
 #endif
 
+#include "support/folder_names.h"
 #include "support/named_stream.h"
 #include "support/temp_dir.h"
 #include "support/test_streams.h"
@@ -91,12 +93,18 @@ struct OpenedState {
     uint64_t fileSize;
     bool buffered;
     bool overFile;
+    bool overSave;
 };
 
 OpenedState StateOf(ParseObject* parser) {
     ZelBufIO* buffer = dynamic_cast<ZelBufIO*>(parser->mIO);
-    return {parser->mFlags, parser->mFileName, parser->mFileSize, buffer != nullptr,
-            buffer && dynamic_cast<ZelFileIO*>(buffer->GetStream()) != nullptr};
+    ZelIO* under = buffer ? buffer->GetStream() : nullptr;
+    return {parser->mFlags,
+            parser->mFileName,
+            parser->mFileSize,
+            buffer != nullptr,
+            dynamic_cast<ZelFileIO*>(under) != nullptr,
+            under && std::string(under->ClassName()) == "SaveFileIO"};
 }
 
 TEST(ParseOpenFile, TextAndPathFormsGiveTheSameState) {
@@ -132,8 +140,9 @@ TEST(ParseOpenWriteFile, TextAndPathFormsWriteTheFileAndKeepIt) {
         OpenedState state = StateOf(parser);
         EXPECT_EQ(state.flags, Parse_Own_Stream | Parse_Write_File);
         EXPECT_EQ(state.fileName, file);
-        EXPECT_TRUE(state.buffered && state.overFile);
+        EXPECT_TRUE(state.buffered && state.overSave) << "a file is written through a save";
         EXPECT_EQ(parser->mIO->Write("width = 640\r\n", 13), 13);
+        EXPECT_EQ(ReadFile(file), "old contents that must go") << "until ParseClose";
         EXPECT_EQ(ParseClose(parser), Parse_OK);
         EXPECT_EQ(ReadFile(file), "width = 640\r\n");
     }
@@ -210,8 +219,10 @@ TEST(OpenReasons, EachFormGivesItsOwnReasonAndLeavesSErrorCodeAlone) {
     }
 }
 
-// What ParseClose does with a written file, by the state the object ends in.
-TEST(ParseClose, WrittenFileIsRemovedWhenTheResultIsAnError) {
+// What ParseClose does with a written file, by the state the object ends in: the new bytes
+// take the old file's place after a clean result only; after an error the old file is as it
+// was, and a file that was not there before is not there after.
+TEST(ParseClose, WrittenFileReplacesTheOldOneOnlyAfterACleanResult) {
     struct Case {
         const char* what;
         int32_t depth;
@@ -229,18 +240,29 @@ TEST(ParseClose, WrittenFileIsRemovedWhenTheResultIsAnError) {
         {"a code outside the table", 0, static_cast<ParseResult>(25), static_cast<ParseResult>(25), false},
     };
     // clang-format on
-    TempDir dir;
     for (const Case& c : cases) {
-        const std::string file = dir.File("out.cfg");
-        ParseObject* parser = ParseOpenWriteFile(file.c_str());
-        ASSERT_NE(parser, nullptr) << c.what;
-        parser->mIO->Write("x = 1\r\n", 7);
-        parser->mDepth = c.depth;
-        parser->SetResult(c.set);
-        ParseObject::SetResult(nullptr, Parse_Error_Bool);
-        EXPECT_EQ(ParseClose(parser), c.expected) << c.what;
-        EXPECT_EQ(FileExists(file), c.kept) << c.what;
-        EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool) << "ParseClose leaves sErrorCode alone";
+        for (bool oldFile : {false, true}) {
+            TempDir dir;
+            const std::string file = dir.File("out.cfg");
+            if (oldFile) WriteFile(file, "old = 0\r\n");
+            ParseObject* parser = ParseOpenWriteFile(file.c_str());
+            ASSERT_NE(parser, nullptr) << c.what;
+            parser->mIO->Write("x = 1\r\n", 7);
+            parser->mDepth = c.depth;
+            parser->SetResult(c.set);
+            ParseObject::SetResult(nullptr, Parse_Error_Bool);
+            EXPECT_EQ(ParseClose(parser), c.expected) << c.what;
+            if (c.kept) {
+                EXPECT_EQ(ReadFile(file), "x = 1\r\n") << c.what;
+            } else if (oldFile) {
+                EXPECT_EQ(ReadFile(file), "old = 0\r\n") << c.what << ": the old file is as it was";
+            } else {
+                EXPECT_FALSE(FileExists(file)) << c.what << ": no file where there was none";
+            }
+            EXPECT_EQ(FileNames(dir), std::vector<std::string>(FileExists(file) ? 1 : 0, "out.cfg"))
+                << c.what << ": nothing else is left in the folder";
+            EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool) << "ParseClose leaves sErrorCode alone";
+        }
     }
 }
 
