@@ -200,7 +200,7 @@ public:
     const char* GetErrorString() const override;
 
     // Opens the file; false when it is already open, the mode is not one of the above, the
-    // path is null or the system refuses.
+    // path is null or names a folder, or the system refuses.
     virtual bool Open(const char* path, int32_t mode);
     virtual bool Open(const ZelPath* path, int32_t mode);
 

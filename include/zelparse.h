@@ -5,16 +5,20 @@
 //     ParseObject* parser = ParseOpenFile("settings.cfg");
 //     if (!parser) { /* ParseObject::sErrorCode says why: Parse_Error_Open, _Memory */ }
 //
+// (where threads open at the same time, ParseOpenFileResult("settings.cfg", &reason) gives
+// each caller its own reason)
+//
 // or over a stream of your own (it stays yours: ParseClose neither closes nor destroys it)
 //
 //     ZelMemIO text("width = 640\r\n", 13);
 //     ParseObject* parser = ParseOpen(&text);
 //
 // and end it with ParseClose, which releases everything the object owns and returns the final
-// result. A file written through ParseOpenWriteFile whose result is an error (a failed write,
-// a section left open) is removed by ParseClose. A read is judged by what Parse returns: once
-// it has read to the end of the input, the object's own result, and ParseClose's, is
-// Parse_Error_EOF (Parse_OK when a default was stored at the end), not a failure.
+// result. A file written through ParseOpenWriteFile takes the old file's place at ParseClose,
+// and only when the result is clean: after an error (a failed write, a section left open) the
+// old file is as it was. A read is judged by what Parse returns: once it has read to the end
+// of the input, the object's own result, and ParseClose's, is Parse_Error_EOF (Parse_OK when a
+// default was stored at the end), not a failure.
 //
 //     char message[256];
 //     parser->GetErrorString(message, sizeof message);   // "Corrupt file: 'a.cfg', line 3"
@@ -68,7 +72,7 @@ enum ParseResult : int32_t {
 
 // Bits of ParseObject::mFlags.
 constexpr uint32_t Parse_Own_Stream = 0x1;          // ParseClose closes and destroys the streams
-constexpr uint32_t Parse_Write_File = 0x20;         // ParseClose removes the file after an error
+constexpr uint32_t Parse_Write_File = 0x20;         // opened by ParseOpenWriteFile
 constexpr uint32_t Parse_Quiet = 0x1000;            // writers leave out indentation and blank lines
 constexpr uint32_t Parse_Slash_Comments = 0x10000;  // comments are written with "// "
 constexpr uint32_t Parse_No_New_Line = 0x20000;     // line ends are written as one space
@@ -79,6 +83,9 @@ class ParseObject;
 // (sErrorCode Parse_Error_Memory) or for a null stream (Parse_Error_Open). Messages name the
 // stream by its ClassName, cut to 1023 bytes.
 ZELPARSE_API ParseObject* ParseOpen(ZelIO* stream);
+// The same, with the reason in *reason (Parse_OK with an object), when reason is not null;
+// sErrorCode is left alone, so that threads opening at once each learn their own reason.
+ZELPARSE_API ParseObject* ParseOpen(ZelIO* stream, ParseResult* reason);
 
 // Called before every item at every nesting level; a nonzero return ends the parse with
 // Parse_Error_Abort.
@@ -270,8 +277,10 @@ public:
     uint64_t mFileSize;    // the stream's size at open; 0 when it has none
 
     // The result of the latest object creation, finished parse level or failed open, on any
-    // thread. It is the only report of why an open function returned null, and a sure one
-    // only while no other thread opens or parses (the library's own stores are atomic).
+    // thread. The open functions report here why they returned null (Parse_OK when they did
+    // not); it is a sure report only while no other thread opens or parses (the library's own
+    // stores are atomic). The forms that take a ParseResult* (ParseOpenFileResult, ...) report
+    // there instead and leave this alone.
     ZELPARSE_API static ParseResult sErrorCode;
     // For callers; the library never reads or writes it.
     ZELPARSE_API static double sDefaultDouble;
@@ -337,7 +346,7 @@ public:
     //     out->BeginSection("window");               // window = {
     //     out->WriteItemBool("visible", true);       //     visible = True
     //     out->EndSection();                         // }
-    //     if (ParseClose(out) != Parse_OK) { /* the file has been removed */ }
+    //     if (ParseClose(out) != Parse_OK) { /* the old settings.cfg is as it was */ }
     //
     // Layout: sections are indented with one tab per level and followed by an empty line,
     // both left out with SetVerbose(false); SetWriteNewLine(false) writes one space for the
@@ -552,21 +561,44 @@ private:
 ZELPARSE_API bool NeedsBraces(const char* data, uint64_t count);
 
 // A new object reading the file; null with sErrorCode Parse_Error_Open when the file cannot be
-// opened (or its path is null or 1024 bytes or longer), Parse_Error_Memory without memory.
+// opened (or is a folder, or its path is null or 1024 bytes or longer), Parse_Error_Memory
+// without memory.
 ZELPARSE_API ParseObject* ParseOpenFile(const ZelPath* path);
-// A new object writing the file, created or truncated; failures as for ParseOpenFile.
+// A new object writing the file. The bytes go to a new file in the target's folder, made
+// under a name of its own; ParseClose puts it in the target's place after a clean result
+// only, so the old file stays as it was until then and after any failure. The target is
+// fixed when the object is opened: the file the path names then, as an absolute path, with
+// symbolic links followed (a link stays a link; the file it leads to is replaced). The new
+// file gets the old one's permission bits (and its owner and group where the system lets a
+// file be given away), or those of any new file (0666 less the umask). A target that is no
+// regular file (a device, a pipe) and a file whose folder takes no new file are written in
+// place, as a truncating open writes them, and never removed. Failures as for ParseOpenFile:
+// Parse_Error_Open also for a folder, a missing folder and a file that may not be written.
 ZELPARSE_API ParseObject* ParseOpenWriteFile(const ZelPath* path);
+
+// The same, with the reason in *reason (Parse_OK with an object), when reason is not null;
+// sErrorCode is left alone, so that threads opening at once each learn their own reason.
+ZELPARSE_API ParseObject* ParseOpenFile(const ZelPath* path, ParseResult* reason);
+ZELPARSE_API ParseObject* ParseOpenWriteFile(const ZelPath* path, ParseResult* reason);
 
 extern "C" {
 
 ZELPARSE_API ParseObject* ParseOpenFile(const char* path);
 ZELPARSE_API ParseObject* ParseOpenWriteFile(const char* path);
+// The text forms with the reason: C functions cannot share a name, so these take their own.
+// Use them where another thread may open at the same time.
+ZELPARSE_API ParseObject* ParseOpenFileResult(const char* path, ParseResult* reason);
+ZELPARSE_API ParseObject* ParseOpenWriteFileResult(const char* path, ParseResult* reason);
 
 // Releases the object and everything it owns and returns its final result: mResult,
 // Parse_Error_Write when the owned stream could not write what it buffered, and
-// Parse_Error_Corrupt when sections or table levels are still open. A file written through
-// ParseOpenWriteFile is removed when that result is an error (a device or a pipe written to is
-// left where it is). A null object gives Parse_OK.
+// Parse_Error_Corrupt when sections or table levels are still open. For a file written
+// through ParseOpenWriteFile, a clean result puts the new file in the target's place: it is
+// flushed to the disk, given its permission bits and renamed over the target, and the folder
+// is flushed; a failure of any of these is Parse_Error_Write, and leaves the old file as it
+// was (when only the folder's flush failed, the new file is in place). After an error the new
+// file is removed and the target never touched; what was written in place is left as it is.
+// A null object gives Parse_OK.
 ZELPARSE_API ParseResult ParseClose(ParseObject* parser);
 
 // Install (or, with a null function, remove) the abort and progress functions.

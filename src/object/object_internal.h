@@ -23,17 +23,24 @@ struct ParseObjectInternal {
         parser.mOwnedFile = file.release();
     }
 
-    // Closes what the object owns and destroys it, the wrapped stream first (the buffered
-    // stream no longer uses it after Close). False when the buffered stream could not write
+    // The stream under the owned buffered stream; null for a caller's stream.
+    static ZelIO* OwnedFile(const ParseObject& parser) { return parser.mOwnedFile; }
+
+    // Closes the owned buffered stream, which writes out what it held and closes the stream
+    // under it; both stay for DestroyOwned. False when the buffered stream could not write
     // out what it held, or its close failed.
     static bool CloseOwned(ParseObject& parser) {
+        return !parser.mOwnedBuffer || parser.mOwnedBuffer->Close();
+    }
+
+    // Destroys what the object owns, the wrapped stream first (the buffered stream no longer
+    // uses it after Close).
+    static void DestroyOwned(ParseObject& parser) {
         std::unique_ptr<ZelBufIO> buffer(parser.mOwnedBuffer);
         std::unique_ptr<ZelIO> file(parser.mOwnedFile);
         parser.mOwnedBuffer = nullptr;
         parser.mOwnedFile = nullptr;
-        const bool closed = !buffer || buffer->Close();
         file.reset();
-        return closed;
     }
 
     // A dynamic string's copy: room for length bytes and their terminator after the link that

@@ -9,7 +9,8 @@
 ParseResult ParseObject::sErrorCode = Parse_OK;
 double ParseObject::sDefaultDouble = 0.0;
 
-// mPushBack is left as it is: only mPushCount says what the stack holds.
+// mPushBack is left as it is: only mPushCount says what the stack holds. sErrorCode is the
+// openers' to set: the forms that give their reason through a pointer leave it alone.
 ParseObject::ParseObject()
     : mIO(nullptr),
       mFlags(0),
@@ -28,7 +29,6 @@ ParseObject::ParseObject()
       mKeptStrings(nullptr),
       mReadFailed(false) {
     mFileName[0] = '\0';
-    SetResult(this, Parse_OK);
 }
 
 ParseObject::~ParseObject() = default;

@@ -1,63 +1,39 @@
 // Opening a parser over a stream or a file, and closing it.
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "../format_limits.h"
 #include "../read/char_reader.h"
+#include "../stream/save_file_io.h"
 #include "object_internal.h"
 
 namespace {
 
 using zelparse::kFileNameSize;
+using zelparse::SaveStart;
 
-ParseObject* Fail(ParseResult result) {
-    ParseObject::SetResult(nullptr, result);
-    return nullptr;
+// What an open made, and why it made nothing. Every opener works it out the same way; the
+// plain forms then store the reason in sErrorCode, the forms with a reason pointer give it
+// there and leave sErrorCode alone.
+struct Opened {
+    ParseObject* parser;
+    ParseResult reason;
+};
+
+Opened Fail(ParseResult reason) { return {nullptr, reason}; }
+
+ParseObject* Report(Opened opened) {
+    ParseObject::SetResult(nullptr, opened.reason);
+    return opened.parser;
 }
 
-// What is made here is destroyed in the reverse order on every way out, until the object
-// takes it over.
-ParseObject* OpenFile(const ZelPath* path, int32_t fileMode, int32_t bufferMode, uint32_t flags) {
-    // A path that mFileName cannot hold is refused before anything is made: the name must be
-    // that of the file opened, since ParseClose removes the file of that name after a failure.
-    if (!path || path->Length() >= kFileNameSize) return Fail(Parse_Error_Open);
-    std::unique_ptr<ZelFileIO> file(new (std::nothrow) ZelFileIO());
-    if (!file) return Fail(Parse_Error_Memory);
-    if (!file->Open(path, fileMode)) return Fail(Parse_Error_Open);
-    std::unique_ptr<ZelBufIO> buffer(new (std::nothrow) ZelBufIO());
-    if (!buffer) return Fail(Parse_Error_Memory);
-    if (!buffer->Open(file.get(), -1, bufferMode)) return Fail(Parse_Error_Open);
-    ParseObject* parser = ParseOpen(buffer.get());
-    if (!parser) return nullptr;  // ParseOpen has stored Parse_Error_Memory
-    ParseObjectInternal::Own(*parser, std::move(buffer), std::move(file));
-    parser->mFlags |= flags;
-    path->GetPath(parser->mFileName, kFileNameSize);
-    if (bufferMode == Zel_Mode_Read) zelparse::DropByteOrderMark(*parser);
-    return parser;
+ParseObject* Report(Opened opened, ParseResult* reason) {
+    if (reason) *reason = opened.reason;
+    return opened.parser;
 }
 
-// The text forms go through a path object; a text that cannot be copied for want of memory is
-// reported as such rather than as a file that cannot be opened.
-ParseObject* OpenFileText(const char* text, ParseObject* (*open)(const ZelPath*)) {
-    ZelPath path;
-    if (!path.SetPath(text)) return Fail(Parse_Error_Memory);
-    return open(text ? &path : nullptr);
-}
-
-// Only a file the writer made or truncated is removed after a failure: a device or a pipe the
-// caller wrote to (/dev/null, a FIFO) stays.
-bool IsRegularFile(const char* path) {
-    struct stat status;
-    return stat(path, &status) == 0 && (status.st_mode & S_IFMT) == S_IFREG;
-}
-
-}  // namespace
-
-ParseObject* ParseOpen(ZelIO* stream) {
+Opened OpenStream(ZelIO* stream) {
     if (!stream) return Fail(Parse_Error_Open);
     std::unique_ptr<ParseObject> parser = ParseObjectInternal::Create();
     if (!parser) return Fail(Parse_Error_Memory);
@@ -70,24 +46,90 @@ ParseObject* ParseOpen(ZelIO* stream) {
         std::strncpy(parser->mFileName, name, kFileNameSize - 1);
         parser->mFileName[kFileNameSize - 1] = '\0';
     }
-    return parser.release();
+    return {parser.release(), Parse_OK};
 }
 
-ParseObject* ParseOpenFile(const ZelPath* path) {
-    return OpenFile(path, Zel_Mode_Read, Zel_Mode_Read, Parse_Own_Stream);
+// The object over an open file stream, through a buffered stream; what is made here is
+// destroyed in the reverse order on every way out, until the object takes it over. Messages
+// name the file by the caller's path text.
+Opened OverFile(const ZelPath* path, std::unique_ptr<ZelIO> file, int32_t bufferMode, uint32_t flags) {
+    std::unique_ptr<ZelBufIO> buffer(new (std::nothrow) ZelBufIO());
+    if (!buffer) return Fail(Parse_Error_Memory);
+    // Given a stream and a mode it takes, the buffered stream fails only for its buffer.
+    if (!buffer->Open(file.get(), -1, bufferMode)) return Fail(Parse_Error_Memory);
+    Opened opened = OpenStream(buffer.get());
+    if (!opened.parser) return opened;
+    ParseObject* parser = opened.parser;
+    ParseObjectInternal::Own(*parser, std::move(buffer), std::move(file));
+    parser->mFlags |= flags;
+    path->GetPath(parser->mFileName, kFileNameSize);
+    if (bufferMode == Zel_Mode_Read) zelparse::DropByteOrderMark(*parser);
+    return opened;
 }
 
-ParseObject* ParseOpenWriteFile(const ZelPath* path) {
-    return OpenFile(path, Zel_Mode_Write | Zel_Mode_Create, Zel_Mode_Write,
-                    Parse_Own_Stream | Parse_Write_File);
+// A path that mFileName cannot hold is refused before anything is made: the name messages
+// show must be that of the file opened.
+bool NameFits(const ZelPath* path) { return path && path->Length() < kFileNameSize; }
+
+Opened OpenReadFile(const ZelPath* path) {
+    if (!NameFits(path)) return Fail(Parse_Error_Open);
+    std::unique_ptr<ZelFileIO> file(new (std::nothrow) ZelFileIO());
+    if (!file) return Fail(Parse_Error_Memory);
+    if (!file->Open(path, Zel_Mode_Read)) return Fail(Parse_Error_Open);  // a folder too
+    return OverFile(path, std::move(file), Zel_Mode_Read, Parse_Own_Stream);
 }
 
-ParseObject* ParseOpenFile(const char* path) {
-    return OpenFileText(path, static_cast<ParseObject* (*)(const ZelPath*)>(ParseOpenFile));
+// A file is written under a new name beside it and takes its place at ParseClose, after a
+// clean result only. What cannot be replaced so (a device, a pipe, a file in a folder that
+// takes no new file) is written in place, as a truncating open writes it.
+Opened OpenWriteFile(const ZelPath* path) {
+    if (!NameFits(path)) return Fail(Parse_Error_Open);
+    const uint32_t flags = Parse_Own_Stream | Parse_Write_File;
+    SaveStart start = SaveStart::Refused;
+    std::unique_ptr<ZelIO> save = zelparse::OpenSave(path->Text(), start);
+    switch (start) {
+    case SaveStart::Saving: return OverFile(path, std::move(save), Zel_Mode_Write, flags);
+    case SaveStart::Refused: return Fail(Parse_Error_Open);
+    case SaveStart::NoMemory: return Fail(Parse_Error_Memory);
+    case SaveStart::InPlace: break;
+    }
+    std::unique_ptr<ZelFileIO> file(new (std::nothrow) ZelFileIO());
+    if (!file) return Fail(Parse_Error_Memory);
+    if (!file->Open(path, Zel_Mode_Write | Zel_Mode_Create)) return Fail(Parse_Error_Open);
+    return OverFile(path, std::move(file), Zel_Mode_Write, flags);
 }
 
-ParseObject* ParseOpenWriteFile(const char* path) {
-    return OpenFileText(path, static_cast<ParseObject* (*)(const ZelPath*)>(ParseOpenWriteFile));
+// The text forms go through a path object; a text that cannot be copied for want of memory is
+// reported as such rather than as a file that cannot be opened.
+Opened OpenText(const char* text, Opened (*open)(const ZelPath*)) {
+    ZelPath path;
+    if (!path.SetPath(text)) return Fail(Parse_Error_Memory);
+    return open(text ? &path : nullptr);
+}
+
+}  // namespace
+
+ParseObject* ParseOpen(ZelIO* stream) { return Report(OpenStream(stream)); }
+ParseObject* ParseOpen(ZelIO* stream, ParseResult* reason) { return Report(OpenStream(stream), reason); }
+
+ParseObject* ParseOpenFile(const ZelPath* path) { return Report(OpenReadFile(path)); }
+ParseObject* ParseOpenFile(const ZelPath* path, ParseResult* reason) {
+    return Report(OpenReadFile(path), reason);
+}
+
+ParseObject* ParseOpenWriteFile(const ZelPath* path) { return Report(OpenWriteFile(path)); }
+ParseObject* ParseOpenWriteFile(const ZelPath* path, ParseResult* reason) {
+    return Report(OpenWriteFile(path), reason);
+}
+
+ParseObject* ParseOpenFile(const char* path) { return Report(OpenText(path, OpenReadFile)); }
+ParseObject* ParseOpenFileResult(const char* path, ParseResult* reason) {
+    return Report(OpenText(path, OpenReadFile), reason);
+}
+
+ParseObject* ParseOpenWriteFile(const char* path) { return Report(OpenText(path, OpenWriteFile)); }
+ParseObject* ParseOpenWriteFileResult(const char* path, ParseResult* reason) {
+    return Report(OpenText(path, OpenWriteFile), reason);
 }
 
 ParseResult ParseClose(ParseObject* parser) {
@@ -99,10 +141,10 @@ ParseResult ParseClose(ParseObject* parser) {
     parser->mErrorName = nullptr;
     ParseObjectInternal::ReleaseKept(*parser);
     if (parser->mDepth > 0) parser->mResult = Parse_Error_Corrupt;
-    const ParseResult result = parser->mResult;
-    const uint32_t written = Parse_Own_Stream | Parse_Write_File;
-    if (result != Parse_OK && parser->mFileName[0] != '\0' && (parser->mFlags & written) == written &&
-        IsRegularFile(parser->mFileName))
-        std::remove(parser->mFileName);
-    return result;
+    // A save puts the new file in the target's place after a clean result only; after any
+    // other result the new file is removed and the target never touched.
+    if (!zelparse::FinishSave(ParseObjectInternal::OwnedFile(*parser), parser->mResult == Parse_OK))
+        parser->mResult = Parse_Error_Write;
+    ParseObjectInternal::DestroyOwned(*parser);
+    return parser->mResult;
 }

@@ -79,6 +79,13 @@ bool ZelFileIO::Open(const char* path, int32_t mode) {
     if (IsOpen() || !path || !OpenFlags(mode, flags)) return Internal::Fail(*this, EINVAL, "invalid open");
     int handle = ZEL_OPEN(path, flags | ZEL_BINARY, ZEL_CREATE_PERMISSIONS);
     if (handle < 0) return Internal::Fail(*this, errno, "open failed");
+    // A folder opens for reading on POSIX, yet every read of it fails: it is refused here, as
+    // Windows refuses it.
+    ZEL_STAT_STRUCT info;
+    if (ZEL_FSTAT(handle, &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR) {
+        ZEL_CLOSE(handle);
+        return Internal::Fail(*this, EISDIR, "open failed");
+    }
     mHandle = handle;
     mMode = mode;
     mPosition = 0;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "failing_new.h"
+#include "support/folder_names.h"
 #include "support/named_stream.h"
 #include "support/temp_dir.h"
 #include "zelparse.h"
@@ -30,9 +32,10 @@ long OpenFiles() {
 }
 
 // Runs open with the Nth allocation failing for N = 1, 2, ... and checks each failure against
-// expected[N - 1]; the run after the last expected failure must succeed.
+// expected[N - 1], and with afterFailure when given; the run after the last expected failure
+// must succeed.
 void FailEachAllocation(const std::vector<ParseResult>& expected, ParseObject* (*open)(const void*),
-                        const void* argument) {
+                        const void* argument, const std::function<void(size_t)>& afterFailure = nullptr) {
     const long filesBefore = OpenFiles();
     const bool countFiles = filesBefore >= 0;  // else the descriptor checks are skipped
     for (size_t n = 1; n <= expected.size() + 1; ++n) {
@@ -50,6 +53,7 @@ void FailEachAllocation(const std::vector<ParseResult>& expected, ParseObject* (
             }
             EXPECT_EQ(made, static_cast<int>(n)) << "the open stops at the failed allocation";
             ParseClose(parser);
+            if (afterFailure) afterFailure(n);
         } else {
             ASSERT_NE(parser, nullptr) << "with every allocation granted the open succeeds";
             EXPECT_EQ(made, static_cast<int>(expected.size())) << "no allocation goes untested";
@@ -65,10 +69,14 @@ void FailEachAllocation(const std::vector<ParseResult>& expected, ParseObject* (
     }
 }
 
-// The allocations of a file opener, in order: the file stream, the buffered stream, its
-// buffer (its Open fails, reported as an open failure), the object.
-const std::vector<ParseResult> kFileOpener = {Parse_Error_Memory, Parse_Error_Memory, Parse_Error_Open,
+// The allocations of the reading opener, in order: the file stream, the buffered stream, its
+// buffer, the object.
+const std::vector<ParseResult> kFileOpener = {Parse_Error_Memory, Parse_Error_Memory, Parse_Error_Memory,
                                               Parse_Error_Memory};
+// The writing opener's: the save stream, its two paths (the target's and the new file's, in
+// one block, before the new file is made), then as the reading opener.
+const std::vector<ParseResult> kWriteFileOpener = {Parse_Error_Memory, Parse_Error_Memory, Parse_Error_Memory,
+                                                   Parse_Error_Memory, Parse_Error_Memory};
 
 class AllocationFailure : public ::testing::Test {
 protected:
@@ -76,6 +84,12 @@ protected:
         file = dir.File("settings.cfg");
         WriteFile(file, "width = 640\r\n");
         path.SetPath(file.c_str());
+    }
+    // The file the fixture made, as it was, alone in its folder.
+    void ExpectOldFileAlone(size_t n) {
+        EXPECT_EQ(ReadFile(file), "width = 640\r\n") << "allocation " << n << " changed the old file";
+        EXPECT_EQ(FileNames(dir), std::vector<std::string>{"settings.cfg"})
+            << "allocation " << n << " left a file behind";
     }
     TempDir dir;
     std::string file;
@@ -95,9 +109,12 @@ TEST_F(AllocationFailure, ParseOpenFileWithAPath) {
         kFileOpener, [](const void* p) { return ParseOpenFile(static_cast<const ZelPath*>(p)); }, &path);
 }
 
+// A save that fails for want of memory, even after its new file was made, leaves the old file
+// as it was and nothing beside it.
 TEST_F(AllocationFailure, ParseOpenWriteFileWithAPath) {
     FailEachAllocation(
-        kFileOpener, [](const void* p) { return ParseOpenWriteFile(static_cast<const ZelPath*>(p)); }, &path);
+        kWriteFileOpener, [](const void* p) { return ParseOpenWriteFile(static_cast<const ZelPath*>(p)); },
+        &path, [this](size_t n) { ExpectOldFileAlone(n); });
 }
 
 TEST_F(AllocationFailure, TextFormsFailFirstOnTheCopyOfThePath) {
@@ -105,9 +122,55 @@ TEST_F(AllocationFailure, TextFormsFailFirstOnTheCopyOfThePath) {
     expected.insert(expected.end(), kFileOpener.begin(), kFileOpener.end());
     FailEachAllocation(
         expected, [](const void* t) { return ParseOpenFile(static_cast<const char*>(t)); }, file.c_str());
+    std::vector<ParseResult> expectedWrite = {Parse_Error_Memory};
+    expectedWrite.insert(expectedWrite.end(), kWriteFileOpener.begin(), kWriteFileOpener.end());
     FailEachAllocation(
-        expected, [](const void* t) { return ParseOpenWriteFile(static_cast<const char*>(t)); },
-        file.c_str());
+        expectedWrite, [](const void* t) { return ParseOpenWriteFile(static_cast<const char*>(t)); },
+        file.c_str(), [this](size_t n) { ExpectOldFileAlone(n); });
+}
+
+// The forms with a reason pointer give Parse_Error_Memory there and leave sErrorCode alone.
+TEST_F(AllocationFailure, ReasonFormsGiveTheReasonThemselves) {
+    struct Case {
+        const char* what;
+        size_t allocations;
+        ParseObject* (*open)(const std::string&, const ZelPath&, ParseResult*);
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"ParseOpenFileResult", 5,
+         [](const std::string& f, const ZelPath&, ParseResult* r) { return ParseOpenFileResult(f.c_str(), r); }},
+        {"ParseOpenWriteFileResult", 6,
+         [](const std::string& f, const ZelPath&, ParseResult* r) { return ParseOpenWriteFileResult(f.c_str(), r); }},
+        {"ParseOpenFile(path, reason)", 4,
+         [](const std::string&, const ZelPath& p, ParseResult* r) { return ParseOpenFile(&p, r); }},
+        {"ParseOpenWriteFile(path, reason)", 5,
+         [](const std::string&, const ZelPath& p, ParseResult* r) { return ParseOpenWriteFile(&p, r); }},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (size_t n = 1; n <= c.allocations; ++n) {
+            ParseObject::SetResult(nullptr, Parse_Error_Bool);
+            ParseResult reason = Parse_OK;
+            failing_new::Arm(static_cast<int>(n));
+            ParseObject* parser = c.open(file, path, &reason);
+            failing_new::Disarm();
+            EXPECT_EQ(parser, nullptr) << c.what << ", allocation " << n;
+            EXPECT_EQ(reason, Parse_Error_Memory) << c.what << ", allocation " << n;
+            EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool) << c.what << ", allocation " << n;
+            ParseClose(parser);
+            ExpectOldFileAlone(n);
+        }
+    }
+    NamedStream stream("s");
+    ParseObject::SetResult(nullptr, Parse_Error_Bool);
+    ParseResult reason = Parse_OK;
+    failing_new::Arm(1);
+    ParseObject* parser = ParseOpen(&stream, &reason);
+    failing_new::Disarm();
+    EXPECT_EQ(parser, nullptr);
+    EXPECT_EQ(reason, Parse_Error_Memory);
+    EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool);
 }
 
 TEST_F(AllocationFailure, ErrorNameThatCannotBeCopiedIsNotRecorded) {

@@ -38,12 +38,13 @@ endfunction()
 # apart from the list, so that a list edited to the C++ names still fails.
 function(zelparse_check_c_linkage exported out)
   set(failures "")
-  foreach(name ParseClose ParseSetAbort ParseSetMeter ParseSetVerbose ParseOpenFile ParseOpenWriteFile)
+  foreach(name ParseClose ParseSetAbort ParseSetMeter ParseSetVerbose ParseOpenFile ParseOpenWriteFile
+               ParseOpenFileResult ParseOpenWriteFileResult)
     if(NOT name IN_LIST exported)
       list(APPEND failures "C function not exported under its plain name: ${name}")
     endif()
     string(LENGTH "${name}" length)
-    if(name MATCHES "^ParseOpen")
+    if(name MATCHES "^ParseOpen(Write)?File$")
       # Only the const char* form is C; the ZelPath form is C++ and listed as such.
       set(cxx_name "^_Z${length}${name}PKc$")
     else()

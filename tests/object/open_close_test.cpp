@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
 #endif
 
+#include "support/folder_names.h"
 #include "support/named_stream.h"
 #include "support/temp_dir.h"
 #include "support/test_streams.h"
@@ -63,6 +67,25 @@ TEST(ParseOpenFile, MissingFileGivesOpenError) {
     EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Open);
 }
 
+// A folder is no file to read, nor one to write over.
+TEST(ParseOpenFile, FolderIsAnOpenErrorForReadingAndWriting) {
+    TempDir dir;
+    const std::string folder = dir.File("folder.cfg");
+    std::filesystem::create_directory(folder);
+    const ZelPath path(folder.c_str());
+    typedef ParseObject* (*Opener)(const ZelPath*);
+    const Opener openers[] = {ParseOpenFile, ParseOpenWriteFile};
+    for (Opener open : openers) {
+        ParseObject::SetResult(nullptr, Parse_OK);
+        ParseObject* parser = open(&path);
+        EXPECT_EQ(parser, nullptr);
+        EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Open);
+        ParseClose(parser);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 // The state that both forms of the opener must give for the same path.
 struct OpenedState {
     uint32_t flags;
@@ -70,12 +93,18 @@ struct OpenedState {
     uint64_t fileSize;
     bool buffered;
     bool overFile;
+    bool overSave;
 };
 
 OpenedState StateOf(ParseObject* parser) {
     ZelBufIO* buffer = dynamic_cast<ZelBufIO*>(parser->mIO);
-    return {parser->mFlags, parser->mFileName, parser->mFileSize, buffer != nullptr,
-            buffer && dynamic_cast<ZelFileIO*>(buffer->GetStream()) != nullptr};
+    ZelIO* under = buffer ? buffer->GetStream() : nullptr;
+    return {parser->mFlags,
+            parser->mFileName,
+            parser->mFileSize,
+            buffer != nullptr,
+            dynamic_cast<ZelFileIO*>(under) != nullptr,
+            under && std::string(under->ClassName()) == "SaveFileIO"};
 }
 
 TEST(ParseOpenFile, TextAndPathFormsGiveTheSameState) {
@@ -111,8 +140,9 @@ TEST(ParseOpenWriteFile, TextAndPathFormsWriteTheFileAndKeepIt) {
         OpenedState state = StateOf(parser);
         EXPECT_EQ(state.flags, Parse_Own_Stream | Parse_Write_File);
         EXPECT_EQ(state.fileName, file);
-        EXPECT_TRUE(state.buffered && state.overFile);
+        EXPECT_TRUE(state.buffered && state.overSave) << "a file is written through a save";
         EXPECT_EQ(parser->mIO->Write("width = 640\r\n", 13), 13);
+        EXPECT_EQ(ReadFile(file), "old contents that must go") << "until ParseClose";
         EXPECT_EQ(ParseClose(parser), Parse_OK);
         EXPECT_EQ(ReadFile(file), "width = 640\r\n");
     }
@@ -129,8 +159,70 @@ TEST(ParseOpenWriteFile, PathsThatTheNameCannotHoldAreRefusedBeforeAnythingIsMad
     EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Open);
 }
 
-// What ParseClose does with a written file, by the state the object ends in.
-TEST(ParseClose, WrittenFileIsRemovedWhenTheResultIsAnError) {
+// Every opener has a form that gives its reason through a pointer: Parse_OK with an object,
+// else why there is none. These forms never touch sErrorCode, so that threads opening at once
+// each learn their own reason; a null pointer is allowed.
+TEST(OpenReasons, EachFormGivesItsOwnReasonAndLeavesSErrorCodeAlone) {
+    TempDir dir;
+    const std::string file = dir.File("settings.cfg");
+    WriteFile(file, "width = 640\r\n");
+    std::filesystem::create_directory(dir.File("folder"));
+    const ZelPath existing(file.c_str()), missing(dir.File("missing.cfg").c_str()),
+        folder(dir.File("folder").c_str()), fresh(dir.File("new.cfg").c_str()),
+        noFolder(dir.File("no/such.cfg").c_str()), tooLong(std::string(1024, 'p').c_str());
+    NamedStream stream("s");
+    struct Case {
+        const char* what;
+        std::function<ParseObject*(ParseResult*)> open;
+        ParseResult expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"ParseOpen", [&](ParseResult* r) { return ParseOpen(&stream, r); }, Parse_OK},
+        {"ParseOpen, null stream", [&](ParseResult* r) { return ParseOpen(nullptr, r); }, Parse_Error_Open},
+        {"ParseOpenFile", [&](ParseResult* r) { return ParseOpenFile(&existing, r); }, Parse_OK},
+        {"ParseOpenFile, missing", [&](ParseResult* r) { return ParseOpenFile(&missing, r); }, Parse_Error_Open},
+        {"ParseOpenFile, folder", [&](ParseResult* r) { return ParseOpenFile(&folder, r); }, Parse_Error_Open},
+        {"ParseOpenFile, null", [&](ParseResult* r) { return ParseOpenFile(nullptr, r); }, Parse_Error_Open},
+        {"ParseOpenFile, too long", [&](ParseResult* r) { return ParseOpenFile(&tooLong, r); }, Parse_Error_Open},
+        {"ParseOpenFileResult", [&](ParseResult* r) { return ParseOpenFileResult(existing.Text(), r); }, Parse_OK},
+        {"ParseOpenFileResult, missing",
+         [&](ParseResult* r) { return ParseOpenFileResult(missing.Text(), r); }, Parse_Error_Open},
+        {"ParseOpenFileResult, null", [&](ParseResult* r) { return ParseOpenFileResult(nullptr, r); }, Parse_Error_Open},
+        {"ParseOpenWriteFile", [&](ParseResult* r) { return ParseOpenWriteFile(&fresh, r); }, Parse_OK},
+        {"ParseOpenWriteFile, no folder",
+         [&](ParseResult* r) { return ParseOpenWriteFile(&noFolder, r); }, Parse_Error_Open},
+        {"ParseOpenWriteFile, folder", [&](ParseResult* r) { return ParseOpenWriteFile(&folder, r); }, Parse_Error_Open},
+        {"ParseOpenWriteFile, null", [&](ParseResult* r) { return ParseOpenWriteFile(nullptr, r); }, Parse_Error_Open},
+        {"ParseOpenWriteFileResult",
+         [&](ParseResult* r) { return ParseOpenWriteFileResult(fresh.Text(), r); }, Parse_OK},
+        {"ParseOpenWriteFileResult, no folder",
+         [&](ParseResult* r) { return ParseOpenWriteFileResult(noFolder.Text(), r); }, Parse_Error_Open},
+        {"ParseOpenWriteFileResult, too long",
+         [&](ParseResult* r) { return ParseOpenWriteFileResult(tooLong.Text(), r); }, Parse_Error_Open},
+        {"ParseOpenWriteFileResult, null",
+         [&](ParseResult* r) { return ParseOpenWriteFileResult(nullptr, r); }, Parse_Error_Open},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        ParseObject::SetResult(nullptr, Parse_Error_Bool);
+        ParseResult reason = Parse_Error_Number;
+        ParseObject* parser = c.open(&reason);
+        EXPECT_EQ(reason, c.expected) << c.what;
+        EXPECT_EQ(parser != nullptr, c.expected == Parse_OK) << c.what;
+        EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool) << c.what << " wrote sErrorCode";
+        ParseClose(parser);
+        ParseObject* unasked = c.open(nullptr);
+        EXPECT_EQ(unasked != nullptr, c.expected == Parse_OK) << c.what << ", no reason asked";
+        EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool) << c.what << ", no reason asked";
+        ParseClose(unasked);
+    }
+}
+
+// What ParseClose does with a written file, by the state the object ends in: the new bytes
+// take the old file's place after a clean result only; after an error the old file is as it
+// was, and a file that was not there before is not there after.
+TEST(ParseClose, WrittenFileReplacesTheOldOneOnlyAfterACleanResult) {
     struct Case {
         const char* what;
         int32_t depth;
@@ -148,18 +240,29 @@ TEST(ParseClose, WrittenFileIsRemovedWhenTheResultIsAnError) {
         {"a code outside the table", 0, static_cast<ParseResult>(25), static_cast<ParseResult>(25), false},
     };
     // clang-format on
-    TempDir dir;
     for (const Case& c : cases) {
-        const std::string file = dir.File("out.cfg");
-        ParseObject* parser = ParseOpenWriteFile(file.c_str());
-        ASSERT_NE(parser, nullptr) << c.what;
-        parser->mIO->Write("x = 1\r\n", 7);
-        parser->mDepth = c.depth;
-        parser->SetResult(c.set);
-        ParseObject::SetResult(nullptr, Parse_Error_Bool);
-        EXPECT_EQ(ParseClose(parser), c.expected) << c.what;
-        EXPECT_EQ(FileExists(file), c.kept) << c.what;
-        EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool) << "ParseClose leaves sErrorCode alone";
+        for (bool oldFile : {false, true}) {
+            TempDir dir;
+            const std::string file = dir.File("out.cfg");
+            if (oldFile) WriteFile(file, "old = 0\r\n");
+            ParseObject* parser = ParseOpenWriteFile(file.c_str());
+            ASSERT_NE(parser, nullptr) << c.what;
+            parser->mIO->Write("x = 1\r\n", 7);
+            parser->mDepth = c.depth;
+            parser->SetResult(c.set);
+            ParseObject::SetResult(nullptr, Parse_Error_Bool);
+            EXPECT_EQ(ParseClose(parser), c.expected) << c.what;
+            if (c.kept) {
+                EXPECT_EQ(ReadFile(file), "x = 1\r\n") << c.what;
+            } else if (oldFile) {
+                EXPECT_EQ(ReadFile(file), "old = 0\r\n") << c.what << ": the old file is as it was";
+            } else {
+                EXPECT_FALSE(FileExists(file)) << c.what << ": no file where there was none";
+            }
+            EXPECT_EQ(FileNames(dir), std::vector<std::string>(FileExists(file) ? 1 : 0, "out.cfg"))
+                << c.what << ": nothing else is left in the folder";
+            EXPECT_EQ(ParseObject::sErrorCode, Parse_Error_Bool) << "ParseClose leaves sErrorCode alone";
+        }
     }
 }
 

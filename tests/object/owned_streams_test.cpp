@@ -1,6 +1,7 @@
 // What ParseClose does with the streams an object owns when they cannot write out: the result
-// is a write error and the written file is gone. The object is given a buffered stream over a
-// stream of the test's own to own, as the file openers give it theirs.
+// is a write error. The object is given a buffered stream over a stream of the test's own to
+// own, as the file openers give it theirs. ParseClose removes no file by the name the object
+// shows: a save removes only the new file it made itself.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,7 +27,7 @@ ParseObject* OwnedOver(FailingStream* inner, const std::string& file) {
     return parser;
 }
 
-TEST(ParseClose, FailedCloseIsAWriteErrorAndRemovesTheFile) {
+TEST(ParseClose, FailedCloseIsAWriteErrorAndRemovesNoFileByItsName) {
     TempDir dir;
     const std::string file = dir.File("refused.cfg");
     WriteFile(file, "partial");
@@ -35,7 +36,7 @@ TEST(ParseClose, FailedCloseIsAWriteErrorAndRemovesTheFile) {
     ParseObject* parser = OwnedOver(inner, file);
     EXPECT_EQ(parser->mIO->Write("x = 1\r\n", 7), 7) << "buffered, not yet refused";
     EXPECT_EQ(ParseClose(parser), Parse_Error_Write);
-    EXPECT_FALSE(FileExists(file));
+    EXPECT_EQ(ReadFile(file), "partial");
 }
 
 TEST(ParseClose, OpenSectionsOutweighAFailedClose) {
@@ -47,7 +48,7 @@ TEST(ParseClose, OpenSectionsOutweighAFailedClose) {
     ParseObject* parser = OwnedOver(inner, file);
     parser->mDepth = 1;
     EXPECT_EQ(ParseClose(parser), Parse_Error_Corrupt);
-    EXPECT_FALSE(FileExists(file));
+    EXPECT_EQ(ReadFile(file), "partial");
 }
 
 // The flag alone gives the object nothing to own: a caller's stream stays the caller's.
