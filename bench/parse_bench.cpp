@@ -1,7 +1,8 @@
 // A whole file parsed into records: ParseOpenFile + Parse over a generated file of sections
 // holding ints, doubles, bools, bare and braced strings and a nested section. Reports bytes
-// per second and the process's peak resident memory, which must not grow with the file: the
-// parse allocates only the copies of dynamic strings, one at a time.
+// per second and the process's peak resident memory. The parse itself allocates only the
+// copies of dynamic strings, which the parser keeps until ParseClose (so that the records stay
+// valid), so the peak grows with the text of those strings and nothing else.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
