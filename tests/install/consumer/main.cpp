@@ -1,8 +1,9 @@
 // Uses the installed headers and library: opens a parser over memory, sets a result and
-// prints its message, and checks the headers' version against ZELPARSE_EXPECTED_VERSION, the
-// version its build found the package or the pkg-config file to have. Exits 0 when everything
-// is as expected.
+// prints its message, reads an item through a typed table (zeltable.h), and checks the
+// headers' version against ZELPARSE_EXPECTED_VERSION, the version its build found the package
+// or the pkg-config file to have. Exits 0 when everything is as expected.
 #include <zelparse.h>
+#include <zeltable.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,11 @@
 #if !defined(ZELPARSE_VERSION_MAJOR) || !defined(ZELPARSE_VERSION_MINOR) || !defined(ZELPARSE_VERSION_PATCH)
 #error "the installed zelparse.h does not define the version numbers"
 #endif
+
+struct Record {
+    int32_t width;
+};
+static ParseVar kTable[] = {ZELPARSE_FIELD(Record, width), ZELPARSE_END};
 
 int main() {
     char numbers[64];
@@ -32,5 +38,11 @@ int main() {
     std::printf("%s\n", message);
     bool ok = std::strcmp(message, "Corrupt file: 'ZelMemIO', line 1") == 0;
     ok = ParseClose(parser) == Parse_Error_Corrupt && ok;
+    ZelMemIO again(text, sizeof text - 1);
+    parser = ParseOpen(&again);
+    if (!parser) return 1;
+    Record record{};
+    ok = parser->Parse(kTable, &record) == Parse_OK && record.width == 640 && ok;
+    ParseClose(parser);
     return ok ? 0 : 2;
 }
