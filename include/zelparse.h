@@ -472,9 +472,10 @@ public:
     //   which GetToken cannot give back whole); a fixed string whose capacity holds no
     //   terminating zero; a Bit, Bool, Int, UInt, Hex or List entry of a size other than 1,
     //   2 or 4, a Float of a size other than 4 or 8 (the reader stores nothing into those);
-    //   a value entry at a level whose record is null. A table nested deeper than the
-    //   reader reads (Parse_Max_Depth levels, the top one included), such as a table that
-    //   holds itself, ends with Parse_Error_Corrupt.
+    //   a value entry at a level whose record is null. Sections nested deeper than the
+    //   reader reads (Parse_Max_Depth levels, the top one and the sections open around the
+    //   record included; merged tables are no levels), or tables merged that deep, end with
+    //   Parse_Error_Corrupt: a table that holds itself ends so.
     // Returns true while the result is Parse_OK, like every writer; a null table writes
     // nothing. mDepth is as it was before the call, after a failure too.
     //

@@ -172,14 +172,15 @@ bool WriteValue(ParseObject& out, const ParseVar* entry, const void* record) {
 
 // The highest order above 0 among the entries that the level's order check runs for when the
 // item of this entry is read: the entry's own, or for a merged table the highest of its
-// entries at any depth. 0 when there is none.
-int32_t CheckOrder(const ParseVar* entry, int32_t nesting) {
+// entries at any depth. 0 when there is none. merges counts the merged tables around the
+// entry, so that a table merged into itself ends.
+int32_t CheckOrder(const ParseVar* entry, int32_t merges) {
     if (!IsMergedTable(entry)) return entry->order > 0 ? entry->order : 0;
     const ParseVar* table = PointerOf<const ParseVar>(entry->data1);
-    if (!table || nesting >= kMaxDepth) return 0;
+    if (!table || merges + 1 >= kMaxDepth) return 0;
     int32_t highest = 0;
     for (const ParseVar* e = table; e->type != Parse_Type_End; ++e) {
-        const int32_t order = CheckOrder(e, nesting + 1);
+        const int32_t order = CheckOrder(e, merges + 1);
         if (order > highest) highest = order;
     }
     return highest;
@@ -188,20 +189,23 @@ int32_t CheckOrder(const ParseVar* entry, int32_t nesting) {
 // Where a Required entry of the level goes: before the first entry listed ahead of it whose
 // item's order check would find it missing (an order above its own, and above 0); its own
 // place when there is none.
-const ParseVar* RequiredPlace(const ParseVar* level, const ParseVar* entry, int32_t nesting) {
+const ParseVar* RequiredPlace(const ParseVar* level, const ParseVar* entry, int32_t merges) {
     if (!(entry->flags & Parse_Flag_Required)) return entry;
     const int32_t own = entry->order > 0 ? entry->order : 0;
     for (const ParseVar* e = level; e != entry; ++e)
-        if (CheckOrder(e, nesting) > own) return e;
+        if (CheckOrder(e, merges) > own) return e;
     return entry;
 }
 
 bool WriteLevel(ParseObject& out, const ParseVar* table, const void* record, ParseWriteProc write,
-                int32_t nesting);
+                int32_t merges);
 
-// One entry of a level.
+// One entry of a level. A section is one level more for the reader, as mDepth counts them: the
+// text goes no deeper than the reader reads (the top level is one of its levels). A merged
+// table is no level of the text; merges counts them, so that a table merged into itself ends
+// too.
 bool WriteEntry(ParseObject& out, const ParseVar* entry, const void* record, ParseWriteProc write,
-                int32_t nesting) {
+                int32_t merges) {
     switch (entry->type) {
     case Parse_Type_Callback:
     case Parse_Type_Container:
@@ -211,11 +215,14 @@ bool WriteEntry(ParseObject& out, const ParseVar* entry, const void* record, Par
     case Parse_Type_Table: {
         const ParseVar* table = PointerOf<const ParseVar>(entry->data1);
         if (!table) return true;
-        if (nesting + 1 >= kMaxDepth) return Fail(out, Parse_Error_Corrupt);
-        if (!entry->name) return WriteLevel(out, table, record, write, nesting + 1);
+        if (!entry->name) {
+            if (merges + 1 >= kMaxDepth) return Fail(out, Parse_Error_Corrupt);
+            return WriteLevel(out, table, record, write, merges + 1);
+        }
+        if (out.mDepth + 1 >= kMaxDepth) return Fail(out, Parse_Error_Corrupt);
         const void* own = PointerOf<const void>(entry->data2);
         out.BeginSection(entry->name);
-        WriteLevel(out, table, own ? own : record, write, nesting + 1);
+        WriteLevel(out, table, own ? own : record, write, 0);
         return out.EndSection();
     }
     default:
@@ -234,30 +241,30 @@ bool HasRequired(const ParseVar* table) {
 // before it are written, lowest order first, just before that entry; a level without Required
 // entries is written in table order as it stands.
 bool WriteLevel(ParseObject& out, const ParseVar* table, const void* record, ParseWriteProc write,
-                int32_t nesting) {
+                int32_t merges) {
     if (!HasRequired(table)) {
         for (const ParseVar* entry = table; entry->type != Parse_Type_End; ++entry)
-            if (!WriteEntry(out, entry, record, write, nesting)) return false;
+            if (!WriteEntry(out, entry, record, write, merges)) return false;
         return out.mResult == Parse_OK;
     }
     for (const ParseVar* entry = table; entry->type != Parse_Type_End; ++entry) {
-        if (CheckOrder(entry, nesting) > 0) {
+        if (CheckOrder(entry, merges) > 0) {
             int64_t written = INT64_MIN;  // the orders written so far, in rising order
             for (;;) {
                 int64_t next = INT64_MAX;
                 for (const ParseVar* e = entry + 1; e->type != Parse_Type_End; ++e)
-                    if (e->order > written && e->order < next && RequiredPlace(table, e, nesting) == entry)
+                    if (e->order > written && e->order < next && RequiredPlace(table, e, merges) == entry)
                         next = e->order;
                 if (next == INT64_MAX) break;
                 for (const ParseVar* e = entry + 1; e->type != Parse_Type_End; ++e)
-                    if (e->order == next && RequiredPlace(table, e, nesting) == entry &&
-                        !WriteEntry(out, e, record, write, nesting))
+                    if (e->order == next && RequiredPlace(table, e, merges) == entry &&
+                        !WriteEntry(out, e, record, write, merges))
                         return false;
                 written = next;
             }
         }
-        if (RequiredPlace(table, entry, nesting) != entry) continue;  // written before
-        if (!WriteEntry(out, entry, record, write, nesting)) return false;
+        if (RequiredPlace(table, entry, merges) != entry) continue;  // written before
+        if (!WriteEntry(out, entry, record, write, merges)) return false;
     }
     return out.mResult == Parse_OK;
 }
@@ -267,6 +274,6 @@ bool WriteLevel(ParseObject& out, const ParseVar* table, const void* record, Par
 bool ParseObject::WriteRecord(const ParseVar* table, const void* record, ParseWriteProc write) {
     if (mResult != Parse_OK) return false;
     if (!table) return true;
-    WriteLevel(*this, table, record, write, mDepth > 0 ? mDepth : 0);
+    WriteLevel(*this, table, record, write, 0);
     return mResult == Parse_OK;
 }

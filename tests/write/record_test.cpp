@@ -642,40 +642,54 @@ TEST(WriteRecord, AMergedTablesOrderCountsForItsLevel) {
 }
 
 // Sections nest as deep as the reader reads them (Parse_Max_Depth levels, the top one
-// included); a table nested deeper, such as a table that holds itself, ends with
-// Parse_Error_Corrupt, with every section closed again.
+// included; a merged table is no level); a table nested deeper, such as a table that holds
+// itself as a section or merged, ends with Parse_Error_Corrupt, with every section closed
+// again.
 ParseVar kLoop[] = {{"x", Parse_Type_Int, 0, 4}, {"inner", Parse_Type_Table, 0, 0, {}}, {}};
 ParseVar kMergeLoop[] = {{"x", Parse_Type_Int, 0, 4}, {nullptr, Parse_Type_Table, 0, 0, {}}, {}};
 
 TEST(WriteRecord, NestingStopsWhereTheReaderStops) {
-    // A chain of tables, each but the last holding the next as a section.
+    // A chain of tables, each merging a small one of its own (a parse marks the entries it has
+    // seen, so levels read one inside another share no table) and holding the next as a
+    // section.
     auto Chain = [](std::vector<ParseVar>& storage, size_t sections) {
-        storage.assign(3 * (sections + 1), ParseVar{});
+        storage.assign(6 * (sections + 1), ParseVar{});
         for (size_t i = 0; i <= sections; ++i) {
-            storage[3 * i] = {"x", Parse_Type_Int, 0, 4};
-            if (i < sections) storage[3 * i + 1] = {"s", Parse_Type_Table, 0, 0, {&storage[3 * (i + 1)]}};
+            ParseVar* level = &storage[6 * i];
+            level[0] = {"x", Parse_Type_Int, 0, 4};
+            level[1] = {nullptr, Parse_Type_Table, 0, 0, {&level[4]}};
+            if (i < sections) level[2] = {"s", Parse_Type_Table, 0, 0, {&storage[6 * (i + 1)]}};
+            level[4] = {"y", Parse_Type_Int, 4, 4};
         }
         return storage.data();
     };
-    int32_t x = 1;
+    int32_t x[2] = {1, 2};
     std::vector<ParseVar> deepest;
     TextWriter out;
-    EXPECT_TRUE(out->WriteRecord(Chain(deepest, Parse_Max_Depth - 1), &x));
-    int32_t back = 0;
-    EXPECT_EQ(ParseText(out.Text(), deepest.data(), &back).result, Parse_OK);
-    EXPECT_EQ(back, 1);
+    EXPECT_TRUE(out->WriteRecord(Chain(deepest, Parse_Max_Depth - 1), x));
+    int32_t back[2] = {};
+    EXPECT_EQ(ParseText(out.Text(), deepest.data(), back).result, Parse_OK);
+    EXPECT_EQ(back[0], 1);
+    EXPECT_EQ(back[1], 2);
 
+    // One section more, or one the caller opened around the record, is too deep.
     std::vector<ParseVar> deeper;
     TextWriter tooDeep;
-    EXPECT_FALSE(tooDeep->WriteRecord(Chain(deeper, Parse_Max_Depth), &x));
+    EXPECT_FALSE(tooDeep->WriteRecord(Chain(deeper, Parse_Max_Depth), x));
     EXPECT_EQ(tooDeep->GetResult(), Parse_Error_Corrupt);
     EXPECT_EQ(tooDeep->mDepth, 0);
+    TextWriter inside;
+    inside->BeginSection("outer");
+    EXPECT_FALSE(inside->WriteRecord(deepest.data(), x));
+    EXPECT_EQ(inside->GetResult(), Parse_Error_Corrupt);
+    EXPECT_EQ(inside->mDepth, 1);
+    inside->EndSection();
 
     kLoop[1].data1 = ParseCell(static_cast<const void*>(kLoop));
     kMergeLoop[1].data1 = ParseCell(static_cast<const void*>(kMergeLoop));
     for (ParseVar* table : {kLoop, kMergeLoop}) {
         TextWriter loop;
-        EXPECT_FALSE(loop->WriteRecord(table, &x));
+        EXPECT_FALSE(loop->WriteRecord(table, x));
         EXPECT_EQ(loop->GetResult(), Parse_Error_Corrupt);
         EXPECT_EQ(loop->mDepth, 0);
     }
