@@ -256,6 +256,13 @@ static_assert(offsetof(ParseVar, type) == 8 && offsetof(ParseVar, offset) == 16 
                   offsetof(ParseVar, flags) == 72 && offsetof(ParseVar, order) == 76,
               "the entry layout callers' tables are compiled against");
 
+// WriteRecord's function for the entries it does not write itself (Callback and Container
+// entries, the catch-all and the bare-word entry among them): called with the record of the
+// entry's level and the entry, it writes what the entry stands for with the writers. False
+// ends the record there (with Parse_Error_Abort, unless the object's result already says
+// why).
+typedef bool (*ParseWriteProc)(ParseObject* parser, const void* record, const ParseVar* entry);
+
 // The parser and writer object. Objects come only from the open functions below and end only
 // in ParseClose. The fields are public so that a caller's own functions can look at the state;
 // they are the library's to change.
@@ -431,6 +438,49 @@ public:
     // Two comment lines and two empty lines, never indented, always "#" and CR LF:
     // "#" and the text, then "#Date: " and the local date and time as ctime gives it.
     ZELPARSE_API bool WriteHeader(const char* text);
+
+    // The record as the text that the same table reads back: Parse(table, record) of it
+    // gives the record again. Every entry in table order, with the writers above, under the
+    // name as the entry spells it:
+    //   Bool     True or False, after its invert bit; any nonzero value is true.
+    //   Bit      True when every bit of its mask is set, after its invert bit; else False.
+    //   Int      in decimal; UInt in decimal from its unsigned bits.
+    //   Hex      0x and the upper-case digits of its unsigned bits (0xFF8800).
+    //   Float    of size 8 as WriteItem writes a double; of size 4 with the fewest of 6 to 9
+    //            significant digits that read back as the same float (FLT_MAX as
+    //            3.4028235e+38). The non-finite ones as +inf, -inf, +nan and -nan: a NaN
+    //            reads back as the quiet NaN of its sign, without its payload.
+    //   String   fixed or dynamic, as WriteItem writes a text; a null dynamic string is left
+    //            out.
+    //   List     its word.
+    //   Table    named: a section, its entries from its own record (data2), or from the
+    //            current one when that is null; merged (nameless): its entries inline, from
+    //            the current record, which is where the reader stores them.
+    // Numbers, bools, hex and list words end with CR LF, as numeric items do. A value is
+    // written as the record holds it, also outside the entry's limits (the read reports it
+    // then, as for a UInt of size 4 above 2147483647), and a Parse_Flag_Default entry also
+    // when it holds its default: a record is written whole, each entry once. Callback and
+    // Container entries, named or not (the catch-all and the bare-word entry among them), go
+    // to write, and nothing is written for them without it; nameless entries of the other
+    // types, which no item can name, and entries of no known type are left out.
+    //   Order: an entry goes where the table lists it, except a Parse_Flag_Required entry
+    //   listed after an entry of higher order (above 0): it goes just before the first such
+    //   entry, lowest order first, so that the read's order check finds it given.
+    //   Refused with Parse_Error_Write, with nothing written for the entry nor after it:
+    //   a List index that no word reads back as (outside the list; a word that an earlier
+    //   one equals without regard to case; an empty word, or one holding whitespace or '=',
+    //   which GetToken cannot give back whole); a fixed string whose capacity holds no
+    //   terminating zero; a Bit, Bool, Int, UInt, Hex or List entry of a size other than 1,
+    //   2 or 4, a Float of a size other than 4 or 8 (the reader stores nothing into those);
+    //   a value entry at a level whose record is null. Sections nested deeper than the
+    //   reader reads (Parse_Max_Depth levels, the top one and the sections open around the
+    //   record included; merged tables are no levels), or tables merged that deep, end with
+    //   Parse_Error_Corrupt: a table that holds itself ends so.
+    // Returns true while the result is Parse_OK, like every writer; a null table writes
+    // nothing. mDepth is as it was before the call, after a failure too.
+    //
+    //     out->WriteRecord(kSettingsTable, &settings);   // width = 640, scale = 1.5, ...
+    ZELPARSE_API bool WriteRecord(const ParseVar* table, const void* record, ParseWriteProc write = nullptr);
 
     // ---- Reading characters -------------------------------------------------------------
     //

@@ -1,0 +1,279 @@
+// A record written by its own table: each entry's value as the item that the same table reads
+// back, sections for named sub-tables, and the caller's function for what only it can write.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "../format_limits.h"
+#include "../parse/number_words.h"
+#include "../parse/parse_internal.h"
+#include "../read/format_bytes.h"
+#include "output.h"
+
+using namespace zelparse;
+
+namespace {
+
+// Numeric, bool and word items end with CR LF whatever Parse_No_New_Line says.
+const char* const kItemEnd = "\r\n";
+
+// The first failure of the record is the object's result; a later one changes nothing.
+bool Fail(ParseObject& out, ParseResult result) {
+    if (out.mResult == Parse_OK) out.mResult = result;
+    return false;
+}
+
+// name = word and CR LF, as the writers write a number or a bool.
+bool WordItem(ParseObject& out, const char* name, const char* word) {
+    if (PutIndent(out) != Parse_OK) return false;
+    return PutFormat(out, "%s = %s%s", name, word, kItemEnd) == Parse_OK;
+}
+
+// The unsigned bits of an integer member of size 1, 2 or 4; false for any other size, which
+// the reader stores nothing into.
+bool LoadBits(const unsigned char* at, uint64_t size, uint32_t* bits) {
+    if (size == 1) {
+        uint8_t v;
+        std::memcpy(&v, at, 1);
+        *bits = v;
+    } else if (size == 2) {
+        uint16_t v;
+        std::memcpy(&v, at, 2);
+        *bits = v;
+    } else if (size == 4) {
+        std::memcpy(bits, at, 4);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The bits of a signed integer member of size bytes as its value.
+int32_t SignExtend(uint32_t bits, uint64_t size) {
+    if (size == 1) return static_cast<int8_t>(static_cast<uint8_t>(bits));
+    if (size == 2) return static_cast<int16_t>(static_cast<uint16_t>(bits));
+    return static_cast<int32_t>(bits);
+}
+
+bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A float in the "%g" style, with the fewest of 6 to 9 significant digits that the reader
+// takes back as the same float (it reads a double and stores it as a float, so that is the
+// test); 9 digits always do. to_chars never writes a decimal comma. The non-finite values are
+// the words the double writer uses.
+bool FormatFloat(char* buffer, size_t size, float value) {
+    const char* word = nullptr;
+    if (std::isnan(value)) word = std::signbit(value) ? "-nan" : "+nan";
+    if (std::isinf(value)) word = value < 0 ? "-inf" : "+inf";
+    if (word) {
+        if (std::strlen(word) >= size) return false;
+        std::memcpy(buffer, word, std::strlen(word) + 1);
+        return true;
+    }
+    for (int digits = 6; digits <= 9; ++digits) {
+        const std::to_chars_result written =
+            std::to_chars(buffer, buffer + size - 1, value, std::chars_format::general, digits);
+        if (written.ec != std::errc()) return false;
+        *written.ptr = '\0';
+        if (SameFloat(static_cast<float>(ParseFloat(buffer)), value)) return true;
+    }
+    return true;
+}
+
+// The word that reads back as the index: the list has it, no earlier word takes it first
+// (they compare without regard to case), and GetToken gives it back whole.
+const char* ListWord(const ParseVar* entry, uint32_t index) {
+    const char* const* words = PointerOf<const char* const>(entry->data1);
+    if (!words) return nullptr;
+    for (uint32_t i = 0; i < index; ++i)
+        if (!words[i]) return nullptr;
+    const char* word = words[index];
+    if (!word || word[0] == '\0') return nullptr;
+    for (uint32_t i = 0; i < index; ++i)
+        if (EqualNoCase(words[i], word)) return nullptr;
+    for (const char* p = word; *p; ++p)
+        if (!ByteIs(static_cast<unsigned char>(*p), kTokenByte)) return nullptr;
+    return word;
+}
+
+// An entry that holds one value: Bit, Bool, Int, UInt, Hex, Float, String or List.
+bool IsValueType(int32_t type) {
+    switch (type) {
+    case Parse_Type_Bit:
+    case Parse_Type_Bool:
+    case Parse_Type_Int:
+    case Parse_Type_UInt:
+    case Parse_Type_Hex:
+    case Parse_Type_Float:
+    case Parse_Type_String:
+    case Parse_Type_List: return true;
+    default: return false;
+    }
+}
+
+bool WriteText(ParseObject& out, const ParseVar* entry, const unsigned char* at) {
+    const uint64_t capacity = CellAs<uint64_t>(entry->data1);
+    if (capacity == 0) {
+        const char* text;
+        std::memcpy(&text, at, sizeof text);
+        return !text || out.WriteItem(entry->name, text);
+    }
+    // A fixed string is a char array: its text ends within it.
+    if (!std::memchr(at, 0, static_cast<size_t>(capacity))) return Fail(out, Parse_Error_Write);
+    return out.WriteItem(entry->name, reinterpret_cast<const char*>(at));
+}
+
+bool WriteFloat(ParseObject& out, const ParseVar* entry, const unsigned char* at) {
+    if (entry->size == 8) {
+        double value;
+        std::memcpy(&value, at, sizeof value);
+        return out.WriteItem(entry->name, value);
+    }
+    if (entry->size != 4) return Fail(out, Parse_Error_Write);
+    float value;
+    std::memcpy(&value, at, sizeof value);
+    char number[64];  // 9 digits, a sign, a point and an exponent never need more than 16
+    if (!FormatFloat(number, sizeof number, value)) return Fail(out, Parse_Error_Write);
+    return WordItem(out, entry->name, number);
+}
+
+// The value of a named value entry, from the record of its level.
+bool WriteValue(ParseObject& out, const ParseVar* entry, const void* record) {
+    if (!record) return Fail(out, Parse_Error_Write);
+    const unsigned char* at = static_cast<const unsigned char*>(record) + entry->offset;
+    if (entry->type == Parse_Type_String) return WriteText(out, entry, at);
+    if (entry->type == Parse_Type_Float) return WriteFloat(out, entry, at);
+    uint32_t bits = 0;
+    if (!LoadBits(at, entry->size, &bits)) return Fail(out, Parse_Error_Write);
+    switch (entry->type) {
+    case Parse_Type_Bit: {
+        const uint32_t mask = static_cast<uint32_t>(FirstHalf(entry->data1));
+        const bool invert = (SecondHalf(entry->data1) & 1) != 0;
+        return out.WriteItemBool(entry->name, ((bits & mask) == mask) != invert);
+    }
+    case Parse_Type_Bool: {
+        const bool invert = (FirstHalf(entry->data1) & 1) != 0;
+        return out.WriteItemBool(entry->name, (bits != 0) != invert);
+    }
+    case Parse_Type_Int: return out.WriteItem(entry->name, static_cast<int>(SignExtend(bits, entry->size)));
+    case Parse_Type_UInt: return out.WriteItem(entry->name, static_cast<unsigned int>(bits));
+    case Parse_Type_Hex: {
+        if (PutIndent(out) != Parse_OK) return false;
+        return PutFormat(out, "%s = 0x%X%s", entry->name, static_cast<unsigned int>(bits), kItemEnd) ==
+               Parse_OK;
+    }
+    default: {  // Parse_Type_List
+        const char* word = ListWord(entry, bits);
+        if (!word) return Fail(out, Parse_Error_Write);
+        return WordItem(out, entry->name, word);
+    }
+    }
+}
+
+// The highest order above 0 among the entries that the level's order check runs for when the
+// item of this entry is read: the entry's own, or for a merged table the highest of its
+// entries at any depth. 0 when there is none. merges counts the merged tables around the
+// entry, so that a table merged into itself ends.
+int32_t CheckOrder(const ParseVar* entry, int32_t merges) {
+    if (!IsMergedTable(entry)) return entry->order > 0 ? entry->order : 0;
+    const ParseVar* table = PointerOf<const ParseVar>(entry->data1);
+    if (!table || merges + 1 >= kMaxDepth) return 0;
+    int32_t highest = 0;
+    for (const ParseVar* e = table; e->type != Parse_Type_End; ++e) {
+        const int32_t order = CheckOrder(e, merges + 1);
+        if (order > highest) highest = order;
+    }
+    return highest;
+}
+
+// Where a Required entry of the level goes: before the first entry listed ahead of it whose
+// item's order check would find it missing (an order above its own, and above 0); its own
+// place when there is none.
+const ParseVar* RequiredPlace(const ParseVar* level, const ParseVar* entry, int32_t merges) {
+    if (!(entry->flags & Parse_Flag_Required)) return entry;
+    const int32_t own = entry->order > 0 ? entry->order : 0;
+    for (const ParseVar* e = level; e != entry; ++e)
+        if (CheckOrder(e, merges) > own) return e;
+    return entry;
+}
+
+bool WriteLevel(ParseObject& out, const ParseVar* table, const void* record, ParseWriteProc write,
+                int32_t merges);
+
+// One entry of a level. A section is one level more for the reader, as mDepth counts them: the
+// text goes no deeper than the reader reads (the top level is one of its levels). A merged
+// table is no level of the text; merges counts them, so that a table merged into itself ends
+// too.
+bool WriteEntry(ParseObject& out, const ParseVar* entry, const void* record, ParseWriteProc write,
+                int32_t merges) {
+    switch (entry->type) {
+    case Parse_Type_Callback:
+    case Parse_Type_Container:
+        if (!write) return true;
+        if (!write(&out, record, entry)) return Fail(out, Parse_Error_Abort);
+        return out.mResult == Parse_OK;
+    case Parse_Type_Table: {
+        const ParseVar* table = PointerOf<const ParseVar>(entry->data1);
+        if (!table) return true;
+        if (!entry->name) {
+            if (merges + 1 >= kMaxDepth) return Fail(out, Parse_Error_Corrupt);
+            return WriteLevel(out, table, record, write, merges + 1);
+        }
+        if (out.mDepth + 1 >= kMaxDepth) return Fail(out, Parse_Error_Corrupt);
+        const void* own = PointerOf<const void>(entry->data2);
+        out.BeginSection(entry->name);
+        WriteLevel(out, table, own ? own : record, write, 0);
+        return out.EndSection();
+    }
+    default:
+        if (!entry->name || !IsValueType(entry->type)) return true;
+        return WriteValue(out, entry, record);
+    }
+}
+
+bool HasRequired(const ParseVar* table) {
+    for (const ParseVar* entry = table; entry->type != Parse_Type_End; ++entry)
+        if (entry->flags & Parse_Flag_Required) return true;
+    return false;
+}
+
+// The entries of one table level. The Required entries that an entry's order check needs
+// before it are written, lowest order first, just before that entry; a level without Required
+// entries is written in table order as it stands.
+bool WriteLevel(ParseObject& out, const ParseVar* table, const void* record, ParseWriteProc write,
+                int32_t merges) {
+    if (!HasRequired(table)) {
+        for (const ParseVar* entry = table; entry->type != Parse_Type_End; ++entry)
+            if (!WriteEntry(out, entry, record, write, merges)) return false;
+        return out.mResult == Parse_OK;
+    }
+    for (const ParseVar* entry = table; entry->type != Parse_Type_End; ++entry) {
+        if (CheckOrder(entry, merges) > 0) {
+            int64_t written = INT64_MIN;  // the orders written so far, in rising order
+            for (;;) {
+                int64_t next = INT64_MAX;
+                for (const ParseVar* e = entry + 1; e->type != Parse_Type_End; ++e)
+                    if (e->order > written && e->order < next && RequiredPlace(table, e, merges) == entry)
+                        next = e->order;
+                if (next == INT64_MAX) break;
+                for (const ParseVar* e = entry + 1; e->type != Parse_Type_End; ++e)
+                    if (e->order == next && RequiredPlace(table, e, merges) == entry &&
+                        !WriteEntry(out, e, record, write, merges))
+                        return false;
+                written = next;
+            }
+        }
+        if (RequiredPlace(table, entry, merges) != entry) continue;  // written before
+        if (!WriteEntry(out, entry, record, write, merges)) return false;
+    }
+    return out.mResult == Parse_OK;
+}
+
+}  // namespace
+
+bool ParseObject::WriteRecord(const ParseVar* table, const void* record, ParseWriteProc write) {
+    if (mResult != Parse_OK) return false;
+    if (!table) return true;
+    WriteLevel(*this, table, record, write, 0);
+    return mResult == Parse_OK;
+}
