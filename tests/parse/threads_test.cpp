@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/c_numbers.h"
 #include "support/temp_dir.h"
 #include "zelparse.h"
 
@@ -140,6 +141,7 @@ std::string Expected(int id) {
 }
 
 std::string Show(const Server& s) {
+    CNumbers c;  // the tick as "%g" writes it in the "C" locale
     char text[512];
     std::snprintf(text, sizeof text,
                   "name=%.*s port=%u colour=%x tick=%g mode=%d secure=%d motd=%.*s lobby={%d,%d} "
