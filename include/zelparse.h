@@ -34,8 +34,16 @@
 // from any thread. Tables may share what the library only reads: limits, defaults, list
 // words. Callers' functions run on the thread that called Parse. ParseObject::sErrorCode is
 // one for the process and every object sets it, so read it only while no other thread opens
-// or parses. Changing the locale (setlocale) while another thread reads or writes numbers is
-// as unsafe as for any C library call that reads it.
+// or parses. Numbers are read and written without the C locale (std::from_chars and
+// std::to_chars): whatever locale the process has, and while another thread changes it with
+// setlocale, every number reads and writes the same. (The writers still hand the rest of
+// their text, names and integers, to vsnprintf, which C lets setlocale race with, as for any
+// caller.) The suite runs these cases under ThreadSanitizer (scripts/test --tsan), which
+// finds no data race in the library's code on them (the C library is not instrumented):
+// eight threads, each with objects and tables of its own, parse one text in memory, save
+// files of their own, read them back and read one file together; one table goes from thread
+// to thread under a lock; four threads write numbers and read them back while a fifth
+// changes the locale.
 #ifndef ZELPARSE_H
 #define ZELPARSE_H
 

@@ -1,8 +1,8 @@
 // Number and boolean words, read the same whatever locale the host application has set.
-#include <clocale>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "parse_internal.h"
 
@@ -63,27 +63,62 @@ IntegerWord ParseHex(const char* word) {
     return Saturate(negative, magnitude);
 }
 
-// As atof reads in the "C" locale. Where the host's locale has another decimal point, strtod
-// is given the text with that point in place of '.', and the text ends at a character of the
-// locale's point, which the "C" locale would not take either.
-double ParseFloat(const char* word) {
-    const char* point = std::localeconv()->decimal_point;
-    if (!point || !*point || std::strcmp(point, ".") == 0) return std::strtod(word, nullptr);
-    const size_t pointLength = std::strlen(point);
-    char text[2048];
-    size_t length = 0;
-    for (; *word && length + pointLength < sizeof text; ++word) {
-        if (*word == '.') {
-            std::memcpy(text + length, point, pointLength);
-            length += pointLength;
-        } else if (*word == point[0]) {
-            break;
-        } else {
-            text[length++] = *word;
+namespace {
+
+// Where a text that std::from_chars found beyond a double's range goes: true when its
+// magnitude is too large, false when it is too small. digits holds what from_chars matched, a
+// mantissa of decimal digits (hexadecimal ones when hex) with at most one point, then perhaps
+// an exponent; only the side of 1 the magnitude lies on matters, as the limits are far from it.
+bool BeyondTheLargest(const char* digits, const char* end, bool hex) {
+    const int64_t cap = int64_t(1) << 40;  // no text of a token comes near
+    // Digits from the first nonzero one to the point, or less the zeros between the point and
+    // the first nonzero digit: the power of the base just above the mantissa.
+    int64_t place = 0;
+    bool seenNonzero = false, afterPoint = false;
+    const char* at = digits;
+    for (; at < end; ++at) {
+        const char c = *at;
+        if (c == '.') {
+            afterPoint = true;
+            continue;
         }
+        if (hex ? HexDigit(c) < 0 : !IsDigit(c)) break;
+        if (c != '0') seenNonzero = true;
+        if (seenNonzero && !afterPoint) ++place;
+        if (!seenNonzero && afterPoint) --place;
     }
-    text[length] = '\0';
-    return std::strtod(text, nullptr);
+    int64_t exponent = 0;
+    if (at < end) {  // e or p, a sign, digits: from_chars matched nothing else
+        bool negative;
+        for (const char* e = SkipSign(at + 1, &negative); e < end && IsDigit(*e); ++e)
+            if (exponent < cap) exponent = exponent * 10 + (*e - '0');
+        if (negative) exponent = -exponent;
+    }
+    return (hex ? place * 4 : place) + exponent > 0;
+}
+
+}  // namespace
+
+// As strtod reads in the "C" locale, with std::from_chars, which no locale touches: from_chars
+// takes neither a leading + nor a 0x before hexadecimal digits, and leaves the value alone
+// beyond the range, where strtod gives an infinity or a zero of the word's sign.
+double ParseFloat(const char* word) {
+    const char* end = word + std::strlen(word);
+    bool negative;
+    const char* digits = SkipSign(word, &negative);
+    if (*digits == '+' || *digits == '-') return 0.0;  // a second sign: no number
+    std::chars_format format = std::chars_format::general;
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X') &&
+        (HexDigit(digits[2]) >= 0 || (digits[2] == '.' && HexDigit(digits[3]) >= 0))) {
+        format = std::chars_format::hex;
+        digits += 2;
+    }
+    double magnitude = 0.0;
+    const std::from_chars_result read = std::from_chars(digits, end, magnitude, format);
+    if (read.ec == std::errc::invalid_argument) return 0.0;
+    if (read.ec == std::errc::result_out_of_range)
+        magnitude = BeyondTheLargest(digits, read.ptr, format == std::chars_format::hex) ? HUGE_VAL : 0.0;
+    return negative ? -magnitude : magnitude;
 }
 
 int FloatOverflow(const char* word, double value, uint64_t size) {

@@ -1,11 +1,11 @@
 // Doubles written with a decimal dot whatever the locale says, with the digits they need to
-// read back.
+// read back: std::to_chars writes as printf does in the "C" locale, and reads no locale.
 #include "number_text.h"
 
-#include <clocale>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "../parse/number_words.h"
 
@@ -25,15 +25,6 @@ bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0;
 
 }  // namespace
 
-void UseDecimalDot(char* text, const char* point) {
-    if (!text || !point || point[0] == '\0' || std::strcmp(point, ".") == 0) return;
-    char* at = std::strstr(text, point);
-    if (!at) return;
-    const size_t width = std::strlen(point);
-    *at = '.';
-    if (width > 1) std::memmove(at + 1, at + width, std::strlen(at + width) + 1);
-}
-
 // Every finite double reads back from 17 significant digits, so the last try needs no check.
 // The words of the non-finite values carry a sign, which the reader needs to take them as a
 // number.
@@ -41,12 +32,12 @@ bool FormatDouble(char* buffer, size_t size, double value) {
     if (!buffer || size == 0) return false;
     if (std::isnan(value)) return CopyWord(buffer, size, std::signbit(value) ? "-nan" : "+nan");
     if (std::isinf(value)) return CopyWord(buffer, size, value < 0 ? "-inf" : "+inf");
-    const std::lconv* numeric = std::localeconv();
-    const char* point = numeric ? numeric->decimal_point : nullptr;
     for (int digits = 6;; ++digits) {
-        const int length = std::snprintf(buffer, size, "%.*g", digits, value);
-        if (length < 0 || static_cast<size_t>(length) >= size) return false;
-        UseDecimalDot(buffer, point);
+        // The text, then room for the terminator.
+        const std::to_chars_result written =
+            std::to_chars(buffer, buffer + size - 1, value, std::chars_format::general, digits);
+        if (written.ec != std::errc()) return false;
+        *written.ptr = '\0';
         if (digits == 17 || SameDouble(ParseFloat(buffer), value)) return true;
     }
 }

@@ -7,16 +7,10 @@
 
 namespace zelparse {
 
-// Replaces the first occurrence of the locale's decimal point (point, one byte or more, as
-// localeconv gives it) in text by '.'. Nothing changes for a point that is "." already, an
-// empty or null point, or a text without it.
-void UseDecimalDot(char* text, const char* point);
-
 // value in the "%g" style of the "C" locale, into buffer of size bytes (32 are always
 // enough): the shortest of "%.6g" (what "%g" writes) to "%.17g" that the reader takes back
 // as the same double, sign of zero included. The infinities are "+inf" and "-inf", a NaN
-// "+nan" or, with its sign bit set, "-nan". False when printf refuses or the text does not
-// fit.
+// "+nan" or, with its sign bit set, "-nan". False when the text does not fit.
 bool FormatDouble(char* buffer, size_t size, double value);
 
 }  // namespace zelparse

@@ -1,7 +1,9 @@
 // Several threads at once, each with its own objects and its own tables: over one text in
 // memory, over files each thread writes and reads back, and over one file they all read. One
-// table serves one parse at a time, handed from thread to thread under a lock. Every record,
+// table serves one parse at a time, handed from thread to thread under a lock. Numbers are
+// written and read back while another thread changes the process's locale. Every record,
 // result and message is checked; the threads collect what differs and the test reports it.
+// scripts/test --tsan runs them under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/c_numbers.h"
+#include "support/comma_locale.h"
 #include "support/temp_dir.h"
 #include "zelparse.h"
 
@@ -140,6 +144,7 @@ std::string Expected(int id) {
 }
 
 std::string Show(const Server& s) {
+    CNumbers c;  // the tick as "%g" writes it in the "C" locale
     char text[512];
     std::snprintf(text, sizeof text,
                   "name=%.*s port=%u colour=%x tick=%g mode=%d secure=%d motd=%.*s lobby={%d,%d} "
@@ -252,15 +257,15 @@ std::string BadText(int id) {
     return text.replace(tick, 10, "tick = fast");
 }
 
-// Runs body(thread, failures) on kThreads threads that all start at once, and returns what
-// they saw, each failure with its thread.
-Failures RunThreads(const std::function<void(int, Failures&)>& body) {
+// Runs body(thread, failures) on count threads that all start at once, and returns what they
+// saw, each failure with its thread.
+Failures RunThreads(const std::function<void(int, Failures&)>& body, int count = kThreads) {
     std::mutex mutex;
     std::condition_variable start;
     bool go = false;
-    std::vector<Failures> seen(kThreads);
+    std::vector<Failures> seen(static_cast<size_t>(count));
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < count; ++t) {
         threads.emplace_back([&, t] {
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -276,7 +281,7 @@ Failures RunThreads(const std::function<void(int, Failures&)>& body) {
     start.notify_all();
     for (std::thread& thread : threads) thread.join();
     Failures all;
-    for (int t = 0; t < kThreads; ++t)
+    for (int t = 0; t < count; ++t)
         for (const std::string& failure : seen[static_cast<size_t>(t)])
             all.push_back("thread " + std::to_string(t) + ", " + failure);
     return all;
@@ -381,6 +386,104 @@ TEST(Threads, OneTableServesOneParseAtATime) {
                           mine);
         }
     });
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failures, the first:\n" << Join(failures);
+}
+
+// A record of numbers, each of which a decimal comma would change: written, then read back.
+struct Numbers {
+    double values[6];
+    float ratio;
+    int32_t count;
+};
+
+const double kNumbers[] = {0.5, 1234.5678, -2.5e-07, 1.0 / 3.0, 6.02214076e23, -0.0};
+const char kNumbersText[] =
+    "v0 = 0.5\r\nv1 = 1234.5678\r\nv2 = -2.5e-07\r\nv3 = 0.3333333333333333\r\nv4 = 6.02214076e+23\r\n"
+    "v5 = -0\r\nratio = 0.75\r\ncount = -42\r\n";
+
+// Writes the record's numbers, reads them back through a table of the thread's own, and
+// checks the text and every bit.
+void WriteAndReadNumbers(const std::string& where, Failures& failures) {
+    ZelMemIO written;
+    ParseObject* out = ParseOpen(&written);
+    if (!out) {
+        failures.push_back(where + ": no writer");
+        return;
+    }
+    for (int i = 0; i < 6; ++i) out->WriteItem(("v" + std::to_string(i)).c_str(), kNumbers[i]);
+    out->WriteItem("ratio", static_cast<double>(0.75f));
+    out->WriteItem("count", -42);
+    const ParseResult closed = ParseClose(out);
+    const std::string text(written.Data(), written.Size());
+    Expect(failures, closed == Parse_OK,
+           where + ": ParseClose of the writer returned " + std::to_string(closed));
+    Expect(failures, text == kNumbersText, where + ": wrote \"" + text + "\"");
+
+    // clang-format off
+    ParseVar table[] = {
+        {"v0", Parse_Type_Float, offsetof(Numbers, values[0]), 8},
+        {"v1", Parse_Type_Float, offsetof(Numbers, values[1]), 8},
+        {"v2", Parse_Type_Float, offsetof(Numbers, values[2]), 8},
+        {"v3", Parse_Type_Float, offsetof(Numbers, values[3]), 8},
+        {"v4", Parse_Type_Float, offsetof(Numbers, values[4]), 8},
+        {"v5", Parse_Type_Float, offsetof(Numbers, values[5]), 8},
+        {"ratio", Parse_Type_Float, offsetof(Numbers, ratio), 4},
+        {"count", Parse_Type_Int, offsetof(Numbers, count), 4},
+        {},
+    };
+    // clang-format on
+    ZelMemIO in(kNumbersText, sizeof kNumbersText - 1);
+    ParseObject* parser = ParseOpen(&in);
+    if (!parser) {
+        failures.push_back(where + ": no parser");
+        return;
+    }
+    Numbers numbers{};
+    const ParseResult result = parser->Parse(table, &numbers);
+    ParseClose(parser);
+    Expect(failures, result == Parse_OK, where + ": Parse returned " + std::to_string(result));
+    for (int i = 0; i < 6; ++i)
+        Expect(failures, std::memcmp(&numbers.values[i], &kNumbers[i], sizeof(double)) == 0,
+               where + ": v" + std::to_string(i) + " read back with other bits");
+    Expect(failures, numbers.ratio == 0.75f && numbers.count == -42,
+           where + ": ratio or count read back wrong");
+}
+
+TEST(Threads, NumbersStayTheSameWhileAnotherThreadChangesTheLocale) {
+    // The process's LC_NUMERIC goes from a decimal-comma locale to "C" and back, over and over,
+    // while four threads each write their numbers and read them back: neither the text nor the
+    // values may change, as the library's number conversions read no locale.
+    std::string comma, before;
+    {
+        CommaLocale probe;
+        if (!probe.Active()) GTEST_SKIP() << "no decimal-comma locale on this machine";
+        comma = probe.Name();
+        before = probe.Before();
+    }
+    TestLocalePath path;  // glibc looks the locale up at each change
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> changes{0};
+    std::thread changer([&] {
+        while (!stop.load()) {
+            std::setlocale(LC_NUMERIC, comma.c_str());
+            std::setlocale(LC_NUMERIC, "C");
+            changes.fetch_add(2);
+            std::this_thread::yield();  // lets the others run where threads take turns (valgrind)
+        }
+    });
+    while (changes.load() == 0) std::this_thread::yield();
+    const int64_t changesBefore = changes.load();
+    const Failures failures = RunThreads(
+        [&](int, Failures& mine) {
+            for (int round = 0; round < 300; ++round)
+                WriteAndReadNumbers("round " + std::to_string(round), mine);
+        },
+        4);
+    const int64_t changesDuring = changes.load() - changesBefore;
+    stop.store(true);
+    changer.join();
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_GT(changesDuring, 0) << "the locale never changed while the threads worked";
     EXPECT_TRUE(failures.empty()) << failures.size() << " failures, the first:\n" << Join(failures);
 }
 

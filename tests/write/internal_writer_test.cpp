@@ -96,34 +96,6 @@ TEST(PutIndentAndPutNewLine, FollowTheFlags) {
     EXPECT_EQ(c.stream.written, "\t\t\r\n ");
 }
 
-TEST(UseDecimalDot, ReplacesTheLocalesPoint) {
-    struct Case {
-        const char* text;
-        const char* point;
-        std::string result;
-    };
-    // clang-format off
-    const std::vector<Case> cases = {
-        {"1,5", ",", "1.5"},
-        {"-1,23457e+06", ",", "-1.23457e+06"},
-        {"1.5", ".", "1.5"},
-        {"1e+20", ",", "1e+20"},
-        {"640", ",", "640"},
-        {"1\xd9\xab"
-         "5",
-         "\xd9\xab", "1.5"},  // a point of two bytes
-        {"2,5", "", "2,5"},
-        {"2,5", nullptr, "2,5"},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%s", c.text);
-        zelparse::UseDecimalDot(text, c.point);
-        EXPECT_EQ(std::string(text), c.result) << c.text;
-    }
-}
-
 TEST(FormatDouble, LikePrintfInTheCLocaleAndRefusesASmallBuffer) {
     char text[32];
     ASSERT_TRUE(zelparse::FormatDouble(text, sizeof text, -1.5e-7));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/c_numbers.h"
 #include "support/text_parser.h"
 #include "support/text_writer.h"
 #include "zelparse.h"
@@ -206,6 +207,7 @@ TEST(RoundTrip, Doubles) {
     TextWriter out;
     for (double v : values) EXPECT_TRUE(out->WriteItem("d", v));
     const std::vector<std::string> tokens = ReadTokens(out.Text(), values.size());
+    CNumbers c;  // strtod as in the "C" locale
     for (size_t i = 0; i < values.size(); ++i) {
         char* end = nullptr;
         const double back = std::strtod(tokens[i].c_str(), &end);
@@ -242,6 +244,7 @@ TEST(RoundTrip, DoublesAreTheShortestTextThatReadsBack) {
     TextWriter out;
     for (double v : values) EXPECT_TRUE(out->WriteItem("d", v));
     const std::vector<std::string> tokens = ReadTokens(out.Text(), values.size());
+    CNumbers c;  // strtod and "%.*g" as in the "C" locale
     for (size_t i = 0; i < values.size(); ++i) {
         const double back = std::strtod(tokens[i].c_str(), nullptr);
         EXPECT_EQ(std::memcmp(&back, &values[i], sizeof back), 0) << tokens[i];
