@@ -58,6 +58,9 @@ int Disarm() {
 
 long Live() { return gLive; }
 
+void Pause() { gArmed = false; }
+void Resume() { gArmed = true; }
+
 std::size_t Largest() { return gLargest; }
 
 }  // namespace failing_new

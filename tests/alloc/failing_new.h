@@ -14,6 +14,11 @@ int Disarm();
 // Allocations made while armed that are not released yet.
 long Live();
 
+// Stops counting for a while, keeping the count, so that the test's own work between two
+// steps of the library is neither counted nor failed; Resume counts on.
+void Pause();
+void Resume();
+
 // The size of the largest allocation made while armed.
 size_t Largest();
 
