@@ -351,11 +351,20 @@ inline std::string RichWrapped() {
 inline const std::string kRichWrapped = RichWrapped();
 inline const std::string kRichLongName(2000, 'n');
 inline const std::string kRichLongComment(70000, 'c');
+inline const std::string kRichComment(20000, 'k');
+// Bytes of every value, braced with escapes and wrapped.
+inline std::string RichRawBytes() {
+    std::string bytes(3000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 37 % 256);
+    return bytes;
+}
+inline const std::string kRichRawBytes = RichRawBytes();
 
 // The rich document: every writer, every option, every integer width, non-finite doubles,
 // strings that need every escape and a wrap, raw bytes with NULs, sections, containers, a
 // caller's braced value, an item whose formatting outgrows the stack (the formatter's one
-// allocation), a comment larger than the writers' buffer and items enough to fill it twice.
+// allocation), a comment larger than the writers' buffer, a thousand items, 3 000 raw bytes
+// of every value, and comments that fill the buffer in long texts.
 inline void WriteRichDocument(ParseObject* out) {
     out->WriteHeader("rich document");
     out->WriteComment("a comment");
@@ -422,8 +431,13 @@ inline void WriteRichDocument(ParseObject* out) {
     out->WriteItem(kRichLongName.c_str(), 1);     // formatted in memory of its own
     out->WriteComment(kRichLongComment.c_str());  // one Write larger than the buffer
     out->BeginSection("items");
-    for (int i = 0; i < 10000; ++i) out->WriteItem("item", i);
+    for (int i = 0; i < 1000; ++i) out->WriteItem("item", i);
     out->EndSection();
+    out->BeginWriteItem("bytes");
+    out->WriteRawData(kRichRawBytes.data(), kRichRawBytes.size());
+    out->EndWriteItem();
+    // Most of the length, in texts the buffer takes whole.
+    for (int i = 0; i < 6; ++i) out->WriteComment(kRichComment.c_str());
 }
 
 #endif

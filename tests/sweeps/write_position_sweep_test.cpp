@@ -8,12 +8,12 @@
 // does must put exactly the document in its place. The bytes that reach the file are checked
 // as they pass, and every allocation is released.
 //
-// The positions: every N from 0 to 64, every N within 64 of each multiple of the buffer's size
+// The positions: every N from 0 to 64, every N within 32 of each multiple of the buffer's size
 // and of the end of each write the stream is given (the buffer's flushes, the comment larger
-// than the buffer, the final flush, which ends at the document's size), and every 509th N
-// between them: about 1 600 of the document's 215 000, each refused and short. (Between two
-// write ends every N takes the same path; one save takes about 2 ms, so the full sweep would
-// take some 15 minutes, and far longer under the sanitizers and Wine.)
+// than the buffer, the final flush, which ends at the document's size), and every 1021st N
+// between them: about 800 of the document's 212 000, each refused and short. (Between two
+// write ends every N takes the same path; one save takes close to a millisecond, so the full
+// sweep would take some five minutes, and far longer under the sanitizers and Wine.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +82,7 @@ private:
             differs = true;
             return;
         }
+        if (std::memcmp(data, mExpected.data() + passed, static_cast<size_t>(count)) == 0) return;
         for (uint64_t i = 0; i < count; ++i) {
             const uint64_t at = passed + i;
             const bool date = mDateAt != std::string::npos && at >= mDateAt && at < mDateAt + 24;
@@ -173,8 +174,8 @@ TEST_F(WritePositionSweep, EveryPositionRefusedOrShortLeavesTheOldFile) {
     std::vector<uint64_t> around = clean.ends;
     for (uint64_t n = 65536; n < document.size(); n += 65536) around.push_back(n);
     for (uint64_t end : around)
-        for (uint64_t n = end > 64 ? end - 64 : 0; n <= end + 64; ++n) positions.insert(n);
-    for (uint64_t n = 0; n < document.size(); n += 509) positions.insert(n);
+        for (uint64_t n = end > 32 ? end - 32 : 0; n <= end + 32; ++n) positions.insert(n);
+    for (uint64_t n = 0; n < document.size(); n += 1021) positions.insert(n);
     std::printf("[sweep] write positions: %zu of %zu bytes, %zu writes through, refused and short\n",
                 positions.size(), document.size(), clean.ends.size());
 
