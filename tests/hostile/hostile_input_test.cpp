@@ -6,6 +6,7 @@
 // stream, as a file is read: no input is ever held whole in memory. How long a case may take
 // is its CTest TIMEOUT (tests/CMakeLists.txt); the times are printed, never checked.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -118,6 +119,8 @@ struct Case {
     uint64_t allowanceMiB;
     // Checks the record while the parser is still open; null checks nothing more.
     std::function<void(const Record&, ChildReport&)> check = nullptr;
+    // Parses on a thread with a stack of this many bytes; 0: on the child's main thread.
+    size_t stack = 0;
 };
 
 const char* ResultName(int32_t result) {
@@ -156,11 +159,30 @@ void ParseCase(const Input& input, ParseVar* table,
     report.closeResult = ParseClose(parser);
 }
 
+// The case on a thread of its own with the given stack.
+struct OnThread {
+    const Case* c;
+    ChildReport* report;
+};
+void* ParseOnThread(void* data) {
+    OnThread* on = static_cast<OnThread*>(data);
+    ParseCase(on->c->input, on->c->table, on->c->check, *on->report);
+    return nullptr;
+}
+
 void RunCases(const std::vector<Case>& cases) {
     const long baseline = BaselineKilobytes();
     for (const Case& c : cases) {
-        ChildOutcome outcome =
-            RunInChild([&c](ChildReport& report) { ParseCase(c.input, c.table, c.check, report); });
+        ChildOutcome outcome = RunInChild([&c](ChildReport& report) {
+            if (c.stack == 0) return ParseCase(c.input, c.table, c.check, report);
+            OnThread on{&c, &report};
+            pthread_attr_t attributes;
+            pthread_t thread;
+            if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, c.stack) != 0 ||
+                pthread_create(&thread, &attributes, ParseOnThread, &on) != 0)
+                return report.Fail("no thread");
+            pthread_join(thread, nullptr);
+        });
         const long peakMiB = (outcome.peakKilobytes - baseline) / 1024;
         std::printf("[hostile] %-50s | %-26s | line %10llu | %6.2f s | peak +%ld MiB, bound +%llu MiB\n",
                     c.name.c_str(), ResultName(outcome.report.result),
@@ -225,6 +247,46 @@ TEST(Hostile, NestingFarPastTheLimit) {
          levels + 1, 4},
         {"a million levels in a comment", {"# ", "{\n", levels, ""}, gTable, Parse_Error_Unexpected_EOF,
          levels + 1, 4},
+    };
+    // clang-format on
+    RunCases(cases);
+}
+
+// The limit is there so that the deepest nesting fits a small thread stack: the same cases on a
+// thread with 1 MiB of stack (the sanitizers' larger frames get 8 MiB).
+TEST(Hostile, NestingOnAOneMegabyteStack) {
+    const uint64_t levels = 1000000;
+#if ZELPARSE_TEST_PEAK_MEASURED
+    const size_t stack = 1024 * 1024;
+#else
+    const size_t stack = 8 * 1024 * 1024;
+#endif
+    // clang-format off
+    std::vector<Case> cases = {
+        {"a million sections on a small stack", {"", "a = {\n", levels, ""}, gTable, Parse_Error_Corrupt,
+         Parse_Max_Depth, 4},
+        {"a million containers on a small stack", {"", "CONTAINER c = {\n", levels, ""}, gTable,
+         Parse_Error_Corrupt, Parse_Max_Depth, 4},
+        {"a million callbacks on a small stack", {"", "cb = {\n", levels, ""}, gTable, Parse_Error_Corrupt,
+         Parse_Max_Depth + 1, 4},
+    };
+    // clang-format on
+    for (Case& c : cases) c.stack = stack;
+    RunCases(cases);
+}
+
+// Every dynamic string a parse hands back is kept until ParseClose, so a text of a million
+// sections that each set one keeps a million copies: each costs its few bytes and the
+// allocator's share, well within 48 bytes a section.
+TEST(Hostile, AMillionSectionsEachKeepingADynamicString) {
+    const uint64_t count = 1000000;
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"a million sections each keeping a string", {"", "a = { s = x }\n", count, ""}, gTable, Parse_OK,
+         count + 1, count * 48 / kMiB,
+         [](const Record& record, ChildReport& report) {
+             if (!record.text || std::strcmp(record.text, "x") != 0) report.Fail("the last string is not kept");
+         }},
     };
     // clang-format on
     RunCases(cases);
