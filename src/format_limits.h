@@ -22,8 +22,15 @@ constexpr uint64_t kNameSize = 50;
 
 // A value read as one word (numbers, bools, list words) goes into this many bytes with its
 // terminator; a longer word is cut, which no valid number or list word ever is. A dynamic
-// string starts in a buffer of the same size on the stack and moves to the heap when it grows.
+// string starts in a buffer of the same size on the stack and continues on the heap.
 constexpr uint64_t kTokenSize = 1024;
+
+// A dynamic string that outgrows the stack goes on in blocks on the heap, the first of this
+// size and each one after twice the one before, up to the last size; at its end it is copied
+// into one block and the blocks released as the copy fills. Blocks that never move cost no
+// copy while the value grows, and a long value is resident once, with one block beside it.
+constexpr uint64_t kFirstStringBlock = 4 * kTokenSize;
+constexpr uint64_t kLastStringBlock = 1024 * 1024;
 
 // The name that messages show and that ParseClose removes after a failed write: the object
 // holds it in an array of this size, so a longer path is refused before anything is created.

@@ -53,7 +53,10 @@ void StorePointer(unsigned char* destination, char* text) {
     if (destination) std::memcpy(destination, &text, sizeof text);
 }
 
-// A value of any length, kept on the stack while it is short and on the heap when it grows.
+// A value of any length: on the stack while it is short, then in blocks on the heap that never
+// move, each twice the size of the one before, up to kLastStringBlock. Copy makes the one
+// block the record points at and releases the blocks as it fills it, the last first, so that
+// the value is never resident twice: a long value costs its own size and one block.
 class GrowingText {
 public:
     // The stack buffer is filled before it is read: no need to clear it.
@@ -61,52 +64,86 @@ public:
     GrowingText() = default;
     GrowingText(const GrowingText&) = delete;
     GrowingText& operator=(const GrowingText&) = delete;
-    ~GrowingText() { delete[] mHeap; }
+    ~GrowingText() { ReleaseBlocks(); }
 
     void Add(int c) {
         unsigned char byte = static_cast<unsigned char>(c);
         (*this)(&byte, 1);
     }
     void operator()(const unsigned char* bytes, uint64_t count) {
-        if (mFailed) return;
-        if (count > mCapacity - mLength && !Grow(count)) {
-            mFailed = true;
-            return;
+        while (count > 0 && !mFailed) {
+            if (mRoom == 0 && !AddBlock()) {
+                mFailed = true;
+                return;
+            }
+            const uint64_t take = count < mRoom ? count : mRoom;
+            std::memcpy(mNext, bytes, static_cast<size_t>(take));
+            mNext += take;
+            mRoom -= take;
+            mLength += take;
+            bytes += take;
+            count -= take;
         }
-        std::memcpy(Data() + mLength, bytes, static_cast<size_t>(count));
-        mLength += count;
     }
     void End() {}
 
     bool Failed() const { return mFailed; }
-    // A new copy with its terminator, made so that the object can keep it; null without
-    // memory.
-    char* Copy() const {
+    // The value in a new copy with its terminator, made so that the object can keep it, and
+    // the blocks released; null without memory (the blocks then stay for the destructor).
+    char* Copy() {
         char* copy = ParseObjectInternal::NewText(mLength);
         if (!copy) return nullptr;
-        std::memcpy(copy, Data(), static_cast<size_t>(mLength));
+        // The last block holds what its room leaves; every block before it is full.
+        uint64_t end = mLength;
+        uint64_t used = mBlockCount > 0 ? BlockSize(mBlockCount - 1) - mRoom : 0;
+        while (mBlockCount > 0) {
+            end -= used;
+            std::memcpy(copy + end, mLast + kLinkSize, static_cast<size_t>(used));
+            ReleaseLast();
+            used = mBlockCount > 0 ? BlockSize(mBlockCount - 1) : 0;
+        }
+        std::memcpy(copy, mStack, static_cast<size_t>(end));
         copy[mLength] = '\0';
         return copy;
     }
 
 private:
-    char* Data() { return mHeap ? mHeap : mStack; }
-    const char* Data() const { return mHeap ? mHeap : mStack; }
-    bool Grow(uint64_t count) {
-        uint64_t capacity = mCapacity * 2;
-        while (capacity - mLength < count) capacity *= 2;
-        char* heap = new (std::nothrow) char[static_cast<size_t>(capacity)];
-        if (!heap) return false;
-        std::memcpy(heap, Data(), static_cast<size_t>(mLength));
-        delete[] mHeap;
-        mHeap = heap;
-        mCapacity = capacity;
+    // Each block starts with the link to the one before it, copied in and out as bytes.
+    static constexpr size_t kLinkSize = sizeof(char*);
+
+    // The bytes block number index (0 for the first) holds.
+    static uint64_t BlockSize(uint64_t index) {
+        uint64_t size = kFirstStringBlock;
+        for (; index > 0 && size < kLastStringBlock; --index) size *= 2;
+        return size;
+    }
+    bool AddBlock() {
+        const uint64_t size = BlockSize(mBlockCount);
+        char* block = new (std::nothrow) char[kLinkSize + static_cast<size_t>(size)];
+        if (!block) return false;
+        std::memcpy(block, &mLast, kLinkSize);
+        mLast = block;
+        ++mBlockCount;
+        mNext = block + kLinkSize;
+        mRoom = size;
         return true;
+    }
+    void ReleaseLast() {
+        char* previous;
+        std::memcpy(&previous, mLast, kLinkSize);
+        delete[] mLast;
+        mLast = previous;
+        --mBlockCount;
+    }
+    void ReleaseBlocks() {
+        while (mBlockCount > 0) ReleaseLast();
     }
 
     char mStack[kTokenSize];
-    char* mHeap = nullptr;
-    uint64_t mCapacity = kTokenSize;
+    char* mNext = mStack;  // where the next byte goes
+    uint64_t mRoom = kTokenSize;
+    char* mLast = nullptr;  // the block being filled; null while the stack is
+    uint64_t mBlockCount = 0;
     uint64_t mLength = 0;
     bool mFailed = false;
 };

@@ -12,6 +12,7 @@ bool gArmed = false;
 int gCount = 0;
 int gFailAt = 0;
 long gLive = 0;
+std::size_t gLargest = 0;
 
 // Each block carries a header that says whether it was counted.
 struct alignas(std::max_align_t) Header {
@@ -24,7 +25,10 @@ void* Allocate(std::size_t size) {
     Header* block = static_cast<Header*>(std::malloc(sizeof(Header) + (size ? size : 1)));
     if (!block) return nullptr;
     block->counted = counted;
-    if (counted) ++gLive;
+    if (counted) {
+        ++gLive;
+        if (size > gLargest) gLargest = size;
+    }
     return block + 1;
 }
 
@@ -43,6 +47,7 @@ void Arm(int failAt) {
     gCount = 0;
     gFailAt = failAt;
     gLive = 0;
+    gLargest = 0;
     gArmed = true;
 }
 
@@ -52,6 +57,11 @@ int Disarm() {
 }
 
 long Live() { return gLive; }
+
+void Pause() { gArmed = false; }
+void Resume() { gArmed = true; }
+
+std::size_t Largest() { return gLargest; }
 
 }  // namespace failing_new
 

@@ -3,6 +3,8 @@
 #ifndef ZELPARSE_TEST_FAILING_NEW_H
 #define ZELPARSE_TEST_FAILING_NEW_H
 
+#include <cstddef>
+
 namespace failing_new {
 
 // Counts allocations from now on; the failAt-th one (1 for the first) fails, 0 fails none.
@@ -11,6 +13,14 @@ void Arm(int failAt);
 int Disarm();
 // Allocations made while armed that are not released yet.
 long Live();
+
+// Stops counting for a while, keeping the count, so that the test's own work between two
+// steps of the library is neither counted nor failed; Resume counts on.
+void Pause();
+void Resume();
+
+// The size of the largest allocation made while armed.
+size_t Largest();
 
 }  // namespace failing_new
 

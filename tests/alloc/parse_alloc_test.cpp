@@ -3,8 +3,10 @@
 // the parser is closed. The copies the parse hands back stay allocated until ParseClose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "failing_new.h"
 #include "zelparse.h"
@@ -107,6 +109,54 @@ TEST(ParseAllocation, CopiesLiveUntilParseCloseAndTheHandOverAllocatesNothing) {
         EXPECT_EQ(table[1].data2.pointer, nullptr) << c.text;
         ParseClose(parser);
         EXPECT_EQ(failing_new::Live(), 0) << c.text << ": ParseClose releases every copy";
+    }
+}
+
+// A long dynamic string grows in blocks that never move, and the copy the record gets is filled
+// as they are released (so that the value is resident once, and one block: the hostile-input
+// tests measure that); no allocation is larger than that copy or one block. Lengths on each side of where
+// the stack buffer (1 KiB) and each block (4 KiB, doubling up to 1 MiB) fill, then a few MiB:
+// each is read back exactly, and every allocation failed in turn gives Parse_Error_Memory and
+// leaves nothing behind.
+TEST(ParseAllocation, LongDynamicStringGrowsInBlocksNoLargerThanItsCopyOrOneMiB) {
+    std::vector<uint64_t> lengths = {0, 1};
+    for (uint64_t filled = 1024, block = 4096; filled < 6 * 1024 * 1024;
+         filled += block, block = block < 1024 * 1024 ? block * 2 : block) {
+        lengths.insert(lengths.end(), {filled - 1, filled, filled + 1});
+    }
+    lengths.push_back(6 * 1024 * 1024 + 12345);
+    for (uint64_t length : lengths) {
+        std::string value(static_cast<size_t>(length), ' ');
+        for (size_t i = 0; i < value.size(); ++i) value[i] = static_cast<char>('a' + (i * 7) % 26);
+        const std::string text = "s = {" + value + "}\n";
+        ZelMemIO stream(text.data(), text.size());
+        ParseObject* parser = ParseOpen(&stream);
+        ASSERT_NE(parser, nullptr);
+        Record record{nullptr, nullptr};
+        failing_new::Arm(0);
+        const ParseResult result = parser->Parse(gTable, &record);
+        const int made = failing_new::Disarm();
+        const size_t largest = failing_new::Largest();
+        EXPECT_EQ(result, Parse_OK) << length;
+        EXPECT_TRUE(record.text && record.text == value) << length;
+        // The copy with its link and terminator, or a block of 1 MiB with its link.
+        const size_t copy = static_cast<size_t>(length) + sizeof(char*) + 1;
+        EXPECT_LE(largest, std::max(copy, size_t{1024 * 1024} + sizeof(char*))) << length;
+        ParseClose(parser);
+        EXPECT_EQ(failing_new::Live(), 0) << length;
+        if (length > 64 * 1024) continue;  // the sweep below is the same for every longer one
+        for (int n = 1; n <= made; ++n) {
+            ZelMemIO again(text.data(), text.size());
+            ParseObject* other = ParseOpen(&again);
+            ASSERT_NE(other, nullptr);
+            Record failed{nullptr, nullptr};
+            failing_new::Arm(n);
+            EXPECT_EQ(other->Parse(gTable, &failed), Parse_Error_Memory) << length << ", allocation " << n;
+            EXPECT_EQ(failing_new::Disarm(), n) << "nothing is allocated after the failure";
+            EXPECT_EQ(failed.text, nullptr);
+            ParseClose(other);
+            EXPECT_EQ(failing_new::Live(), 0) << length << ", allocation " << n;
+        }
     }
 }
 
