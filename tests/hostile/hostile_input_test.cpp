@@ -21,12 +21,12 @@
 #include "support/parse_helpers.h"
 #include "zelparse.h"
 
-// Under AddressSanitizer a peak says little of the library (shadow memory, released blocks held
-// in quarantine): the results are checked, the memory bounds are not.
-#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer or ThreadSanitizer a peak says little of the library (shadow memory,
+// released blocks held in quarantine): the results are checked, the memory bounds are not.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ZELPARSE_TEST_PEAK_MEASURED 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define ZELPARSE_TEST_PEAK_MEASURED 0
 #endif
 #endif
