@@ -1,11 +1,11 @@
-// The library's main job in one program: a settings record described by a parse table is
-// read from a file, changed, written back with the writers, read again and compared; and a
-// file with a mistake in it gives a message that names the file and the line.
+// The library's main job in one program: a settings record described by typed parse tables
+// (zeltable.h) is read from a file, changed, written back by the same tables with WriteRecord,
+// read again and compared; and a file with a mistake in it gives a message that names the
+// file and the line.
 //
 //     zelparse_scene scene.cfg scene_broken.cfg [written.cfg]
-#include <zelparse.h>
+#include <zeltable.h>
 
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,14 +18,14 @@ const int kMaxLayers = 8;
 struct Layer {
     char name[32];
     int32_t opacity;  // percent
-    uint8_t locked;
+    bool locked;
 };
 
 struct Scene {
     char title[64];
     double scale;
     uint8_t mode;  // an index into kModes
-    uint8_t visible;
+    bool visible;
     int32_t colour;  // 0xRRGGBB
     uint32_t flags;  // kGrid, kSnap
     struct {
@@ -64,13 +64,11 @@ ParseResult ReadPoints(ParseObject* parser, void* record, ParseVar*) {
 }
 
 // A layer: its own small table, into the next free layer of the record.
-// clang-format off
 ParseVar kLayerTable[] = {
-    {"opacity", Parse_Type_Int, offsetof(Layer, opacity), 4, {0, 100}, {100}, {}, nullptr, nullptr, Parse_Flag_Default},
-    {"locked", Parse_Type_Bool, offsetof(Layer, locked), 1},
-    {},
+    ZELPARSE_FIELD(Layer, opacity).Range(0, 100).Default(100),
+    ZELPARSE_FIELD(Layer, locked),
+    ZELPARSE_END,
 };
-// clang-format on
 
 Scene* gReading = nullptr;  // the record the container function fills
 
@@ -82,32 +80,27 @@ ParseResult ReadLayer(ParseObject* parser, ParseVar*, const char* name) {
     return parser->Parse(kLayerTable, layer);
 }
 
-// clang-format off
 ParseVar kWindowTable[] = {
-    {"x", Parse_Type_Int, offsetof(Scene, window.x), 4},
-    {"y", Parse_Type_Int, offsetof(Scene, window.y), 4},
-    {"width", Parse_Type_Int, offsetof(Scene, window.width), 4, {1, 16384}, {}, {}, nullptr, nullptr, Parse_Flag_Required},
-    {"height", Parse_Type_Int, offsetof(Scene, window.height), 4, {1, 16384}, {}, {}, nullptr, nullptr, Parse_Flag_Required},
-    {},
+    ZELPARSE_FIELD(Scene, window.x),
+    ZELPARSE_FIELD(Scene, window.y),
+    ZELPARSE_FIELD(Scene, window.width).Range(1, 16384).Required(),
+    ZELPARSE_FIELD(Scene, window.height).Range(1, 16384).Required(),
+    ZELPARSE_END,
 };
-// clang-format on
 
-// clang-format off
 ParseVar kSceneTable[] = {
-    {"title", Parse_Type_String, offsetof(Scene, title), 0, {sizeof Scene::title}},
-    {"scale", Parse_Type_Float, offsetof(Scene, scale), 8, {&kMinScale}, {&kMaxScale}, {&kDefaultScale}, nullptr,
-     nullptr, Parse_Flag_Default},
-    {"mode", Parse_Type_List, offsetof(Scene, mode), 1, {kModes}, {0}},
-    {"visible", Parse_Type_Bool, offsetof(Scene, visible), 1, {0, 1}, {}, {}, nullptr, nullptr, Parse_Flag_Default},
-    {"colour", Parse_Type_Hex, offsetof(Scene, colour), 4, {0, 0xFFFFFF}},
-    {"grid", Parse_Type_Bit, offsetof(Scene, flags), 4, {int32_t(kGrid), 0}},
-    {"snap", Parse_Type_Bit, offsetof(Scene, flags), 4, {int32_t(kSnap), 0}},
-    {"window", Parse_Type_Table, 0, 0, {kWindowTable}},
-    {"points", Parse_Type_Callback, 0, 0, {ReadPoints}, {}, {int32_t(Parse_Callback_Reads_Brace)}},
-    {nullptr, Parse_Type_Container, 0, 0, {}, {}, {ReadLayer}},
-    {},
+    ZELPARSE_FIELD(Scene, title),
+    ZELPARSE_FIELD(Scene, scale).Min(&kMinScale).Max(&kMaxScale).Default(&kDefaultScale),
+    ZELPARSE_FIELD(Scene, mode).List(kModes),
+    ZELPARSE_FIELD(Scene, visible).Default(true),
+    ZELPARSE_FIELD(Scene, colour).Hex().Range(0, 0xFFFFFF),
+    ZELPARSE_FIELD(Scene, flags).Bit(kGrid).Name("grid"),  // the two view flags share one member
+    ZELPARSE_FIELD(Scene, flags).Bit(kSnap).Name("snap"),
+    ZELPARSE_SECTION("window", kWindowTable),
+    ZELPARSE_CALLBACK("points", ReadPoints).ReadsBrace(),
+    ZELPARSE_CONTAINER(nullptr, kLayerTable, ReadLayer),  // the containers no other entry takes
+    ZELPARSE_END,
 };
-// clang-format on
 
 // Reads the file into the record; prints the message and returns false on an error.
 bool ReadScene(const char* path, Scene* scene) {
@@ -129,41 +122,34 @@ bool ReadScene(const char* path, Scene* scene) {
     return result == Parse_OK;
 }
 
+// What WriteRecord leaves to the program, the entries only its own functions read: the points,
+// and a container for each layer, written with the layer's table.
+bool WriteSceneParts(ParseObject* out, const void* record, const ParseVar* entry) {
+    const Scene* scene = static_cast<const Scene*>(record);
+    if (entry->type == Parse_Type_Callback) {
+        out->BeginWriteItem("points");
+        for (int i = 0; i < scene->pointCount; ++i) {
+            out->Indent();
+            out->WriteDataVa("%d %d", static_cast<int>(scene->points[i][0]),
+                             static_cast<int>(scene->points[i][1]));
+            if (i + 1 < scene->pointCount) out->WriteNewLine();
+        }
+        return out->EndWriteItem();
+    }
+    for (int i = 0; i < scene->layerCount; ++i) {
+        out->BeginContainer(scene->layers[i].name);
+        out->WriteRecord(kLayerTable, &scene->layers[i]);
+        out->EndContainer();
+    }
+    return true;  // a failed write is the object's result, and ends the record
+}
+
 bool WriteScene(const char* path, const Scene& scene) {
     ParseObject* out = ParseOpenWriteFile(path);
     if (!out) return false;
     out->WriteHeader("A scene of the demo viewer");
-    out->WriteItem("title", scene.title);
-    out->WriteItem("scale", scene.scale);
-    out->WriteItem("mode", kModes[scene.mode]);
-    out->WriteItemBool("visible", scene.visible != 0);
-    // No item writer writes hexadecimal: the primitives do.
-    out->Indent();
-    out->WriteDataVa("colour = %06x", static_cast<unsigned>(scene.colour));
-    out->WriteNewLine();
-    out->WriteComment(" the two view flags share one word of the record");
-    out->WriteItemBool("grid", (scene.flags & kGrid) != 0);
-    out->WriteItemBool("snap", (scene.flags & kSnap) != 0);
-    out->BeginSection("window");
-    out->WriteItem("x", static_cast<int>(scene.window.x));
-    out->WriteItem("y", static_cast<int>(scene.window.y));
-    out->WriteItem("width", static_cast<int>(scene.window.width));
-    out->WriteItem("height", static_cast<int>(scene.window.height));
-    out->EndSection();
-    out->BeginWriteItem("points");
-    for (int i = 0; i < scene.pointCount; ++i) {
-        out->Indent();
-        out->WriteDataVa("%d %d", static_cast<int>(scene.points[i][0]), static_cast<int>(scene.points[i][1]));
-        if (i + 1 < scene.pointCount) out->WriteNewLine();
-    }
-    out->EndWriteItem();
-    for (int i = 0; i < scene.layerCount; ++i) {
-        out->BeginContainer(scene.layers[i].name);
-        out->WriteItem("opacity", static_cast<int>(scene.layers[i].opacity));
-        out->WriteItemBool("locked", scene.layers[i].locked != 0);
-        out->EndContainer();
-    }
-    return ParseClose(out) == Parse_OK;  // a failed write removes the file
+    out->WriteRecord(kSceneTable, &scene, WriteSceneParts);
+    return ParseClose(out) == Parse_OK;  // a failed write leaves the old file as it was
 }
 
 void PrintScene(const Scene& scene) {

@@ -1,5 +1,5 @@
 # The program prints only when Parse fails: nothing for the README's settings.cfg (whose
-# record checks/reading_a_file_into_a_record_1.inc has tested), and the README's message for
+# record checks/hand_written_tables_parsevar_1.inc has tested), and the README's message for
 # the same file with width = 9000 on line 2.
 if(NOT program_output STREQUAL "")
   readme_fail("with the README's settings.cfg it printed \"${program_output}\", expected nothing")

@@ -1,0 +1,58 @@
+# The lead program: it prints what the record it read back holds, and writes server-new.cfg
+# byte for byte as the README shows it (CR LF line ends, a tab per open section, an empty line
+# after each section; file(READ) would drop the carriage returns, so the bytes are compared as
+# hex). checks/at_a_glance_1.inc has read the README's server.cfg into the record the README
+# describes; run again beside the program's server-new.cfg, it reads that back as the same
+# record with the program's changes, bit for bit.
+set(expected_output "Castle One: 48 players, 3 maps")
+if(NOT program_output STREQUAL expected_output)
+  readme_fail("it printed \"${program_output}\", the README says \"${expected_output}\"")
+endif()
+readme_says("It prints `${expected_output}`")
+
+set(expected "server = {\r\n")
+string(APPEND expected "\tname = {Castle One}\r\n")
+string(APPEND expected "\tmotd = {Welcome!\\nNo cheating.}\r\n")
+string(APPEND expected "\tmax_players = 48\r\n")
+string(APPEND expected "\tmode = fast\r\n")
+string(APPEND expected "\ttick = 0.05\r\n")
+string(APPEND expected "\tcolor = 0xFF8800\r\n")
+foreach(map "harbour;3" "{old keep};5" "castle;2")
+  list(GET map 0 name)
+  list(GET map 1 rounds)
+  string(APPEND expected "\tmap = {\r\n\t\tname = ${name}\r\n\t\trounds = ${rounds}\r\n\t}\r\n\r\n")
+endforeach()
+string(APPEND expected "}\r\n\r\n")
+
+if(NOT EXISTS ${program_dir}/server-new.cfg)
+  readme_fail("it wrote no server-new.cfg")
+endif()
+file(READ ${program_dir}/server-new.cfg written_hex HEX)
+string(HEX "${expected}" expected_hex)
+if(NOT written_hex STREQUAL expected_hex)
+  # Both as text, with the carriage returns and tabs shown.
+  foreach(name written expected)
+    string(REGEX MATCHALL ".." bytes "${${name}_hex}")
+    set(${name} "")
+    foreach(byte IN LISTS bytes)
+      if(byte STREQUAL "0d")
+        string(APPEND ${name} "<CR>")
+      elseif(byte STREQUAL "09")
+        string(APPEND ${name} "<tab>")
+      else()
+        math(EXPR code "0x${byte}")
+        string(ASCII ${code} char)
+        string(APPEND ${name} "${char}")
+      endif()
+    endforeach()
+  endforeach()
+  message("server-new.cfg as written:\n${written}\nas the README shows it:\n${expected}")
+  readme_fail("server-new.cfg is not what the README shows")
+endif()
+string(REPLACE "\r\n" "\n" shown "${expected}")
+readme_says("holds (with CR LF line ends):\n\n```\n${shown}```")
+
+readme_run(read-back ${CHECK_PROGRAM} FROM ${program_dir} ARGS server-new.cfg)
+if(NOT run_result EQUAL 0)
+  readme_fail("server-new.cfg does not read back as the record written:\n${run_output}")
+endif()
