@@ -101,6 +101,10 @@ namespace zelparse {
 
 ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record) {
     ++parser.mDepth;
+    // A table parsed inside itself (a section of its own, a caller's function that parses it
+    // again) still holds the copies its enclosing level stored in that level's record: they go
+    // to the object now, so that a value read at this level never releases them.
+    ForEachEntry(table, [&parser](ParseVar* entry) { HandOverCopy(parser, entry); });
     // Nested deeper than the limit, the level reads nothing.
     ParseResult result =
         parser.mDepth > kMaxDepth ? Parse_Error_Corrupt : ReadElements(parser, table, record);

@@ -127,6 +127,47 @@ TEST(CallbackValue, TargetIsData2OrTheRecord) {
     EXPECT_EQ(seen, &other);
 }
 
+// A table parsed inside itself, into a record of its own, by a section and by a caller's
+// function: every dynamic string of either record stays valid until ParseClose, also the one
+// the enclosing level read before the nested level read the same item.
+struct Named {
+    const char* s;
+};
+Named gInnerNamed;
+ParseResult ParseAgain(ParseObject* parser, void* target, ParseVar*);
+// clang-format off
+ParseVar gSelfStrings[] = {
+    {"s", Parse_Type_String, offsetof(Named, s), 0, {0}, {}, {}, nullptr, nullptr, Parse_Flag_Multiple},
+    {"inner", Parse_Type_Table, 0, 0, {gSelfStrings}, {&gInnerNamed}},
+    {"again", Parse_Type_Callback, 0, 0, {ParseAgain}, {&gInnerNamed}, {Parse_Callback_Reads_Brace}},
+    {},
+};
+// clang-format on
+ParseResult ParseAgain(ParseObject* parser, void* target, ParseVar*) {
+    return parser->Parse(gSelfStrings, target);
+}
+
+TEST(BlockValue, NestedLevelOfTheSameTableKeepsTheEnclosingStrings) {
+    // clang-format off
+    const char* const texts[] = {
+        "s = {outer value} inner = { s = {inner value} }",
+        "s = {outer value} again = { s = {inner value} }",
+        "s = {first} s = {outer value} inner = { s = {x} s = {inner value} }",
+    };
+    // clang-format on
+    for (const char* text : texts) {
+        Named outer{};
+        gInnerNamed = Named{};
+        TextParser parser(text);
+        ASSERT_EQ(parser->Parse(gSelfStrings, &outer), Parse_OK) << text;
+        ASSERT_NE(outer.s, nullptr) << text;
+        ASSERT_NE(gInnerNamed.s, nullptr) << text;
+        EXPECT_STREQ(outer.s, "outer value") << text;
+        EXPECT_STREQ(gInnerNamed.s, "inner value") << text;
+        EXPECT_TRUE(TableIsClean(gSelfStrings)) << text;
+    }
+}
+
 TEST(BlockValue, ContainerFoundByNameGetsANullName) {
     static std::vector<std::string> names;
     static ParseContainerProc function = [](ParseObject* parser, ParseVar*, const char* name) -> ParseResult {
