@@ -89,15 +89,73 @@
 //   ZELPARSE_ANY_NAME(function)             a catch-all for every item no other entry takes
 //                                           (Parse_Flag_Any_Name and Parse_Flag_Multiple)
 //   ZELPARSE_BARE_WORDS(function)           the function that takes the table's bare words
+//   ZELPARSE_ARRAY(name, Record, member, count, table)
+//                                           a repeated section: every name = { ... } read with
+//                                           the element's table into the next element of an
+//                                           array member (below)
 //   ZELPARSE_END                            ends the table
 // Sections, containers and callbacks take .Required(), .Multiple(), .Order(n), .Before(f) and
 // .After(f) too, and sections and containers .Record(p). A sub-table is a ParseVar array that
 // can be written (a parse marks its entries), declared before the table that names it.
+//
+// An array of sections. member is an array of records, Element member[N] (a path such as
+// world.maps, as for ZELPARSE_FIELD), count an integer member of the same Record that holds how
+// many of its elements are in use, and table the element's table, a static ParseVar array
+// (named as it is declared: the entry keeps the array's address):
+//
+//     struct Map { char name[32]; int32_t rounds; };
+//     struct Server { int32_t mapCount; Map maps[8]; };
+//     static ParseVar kMap[] = {ZELPARSE_FIELD(Map, name), ZELPARSE_FIELD(Map, rounds), ZELPARSE_END};
+//     static ParseVar kServer[] = {
+//         ZELPARSE_ARRAY("map", Server, maps, mapCount, kMap),   // map = { ... } map = { ... }
+//         ZELPARSE_END,
+//     };
+//
+// Each map = { ... } is parsed with kMap into maps[mapCount], through its closing brace, and
+// then counted: the count goes on from what the record holds, so zero it (Server server{})
+// for a fresh read. With all N in use (or a count below 0 or above N), the next one ends the
+// parse with Parse_Error_Multiple, naming the item ("Multiple instances of 'map' found"); a
+// value that is no block (map = harbour) with Parse_Error_Corrupt, as for a section. An
+// element whose block fails is not counted. At a level whose record is null the blocks are
+// parsed into no record, and nothing is counted. The entry is a Callback entry with
+// Parse_Flag_Multiple (.Required() asks for at least one element; .Order(n), .Before(f) and
+// .After(f) as for any entry) whose value function reads the value itself
+// (Parse_Callback_Direct, so that it can refuse a value that is no block); the element's table
+// may hold arrays of its own.
+//
+// Writing. WriteRecord hands Callback and Container entries to the caller's function, and
+// zelparse::WriteTyped is the one for tables built here:
+//
+//     out->WriteRecord(kServer, &server, zelparse::WriteTyped);
+//
+// writes each element in use of an array entry as name = { ... }, its entries by
+// WriteRecord(table, &element, WriteTyped), so that arrays in elements are written too, and
+// leaves out every other Callback and Container entry (it returns true for them). A count
+// below 0 or above N is refused with Parse_Error_Write, nothing written for the entry. A
+// caller with functions of its own writes its entries and hands the rest on:
+//
+//     static bool WriteScene(ParseObject* out, const void* record, const ParseVar* entry) {
+//         if (entry->data1.proc == ReadPoints) return WritePoints(out, record);
+//         return zelparse::WriteArray(out, record, entry, WriteScene);
+//     }
+//
+// zelparse::WriteArray(out, record, entry, write) is WriteTyped with the elements' entries
+// written by write (WriteTyped is WriteArray(out, record, entry, WriteTyped)): WriteScene
+// above also writes the points of a table inside an element; handing the rest to WriteTyped
+// instead would leave those out. zelparse::IsArrayEntry(entry) tells an array entry.
+//
+// The marks. An array entry's data3 holds Parse_Callback_Direct and the bit 0x100 of
+// zelparse::kArrayEntryBit, above the low byte of callback bits that the library reads (it
+// tests no other bit there); WriteArray passes the entry's function a copy of the entry with
+// the flag zelparse::kArrayWriteFlag, 0x80000000, which the library never sets or tests, and
+// with its own request in place of the record, to have it write rather than read.
 #ifndef ZELTABLE_H
 #define ZELTABLE_H
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "zelparse.h"
@@ -515,6 +573,111 @@ private:
     }
 };
 
+// ---- Arrays of sections --------------------------------------------------------------------
+
+// In data3's first half of an entry ZELPARSE_ARRAY makes, beside Parse_Callback_Direct.
+constexpr uint32_t kArrayEntryBit = 0x100;
+// In the flags of the copy of an array entry that WriteArray hands to the entry's function.
+constexpr uint32_t kArrayWriteFlag = 0x80000000u;
+
+// True for an entry ZELPARSE_ARRAY made.
+inline bool IsArrayEntry(const ParseVar* entry) {
+    if (!entry || entry->type != Parse_Type_Callback) return false;
+    ParseVarProc function;
+    std::memcpy(&function, &entry->data1, sizeof function);
+    int32_t bits;
+    std::memcpy(&bits, &entry->data3, sizeof bits);
+    return function && (static_cast<uint32_t>(bits) & kArrayEntryBit) != 0;
+}
+
+namespace table_detail {
+
+// What an array entry's function gets in place of the record when WriteArray asks it to write.
+struct ArrayWrite {
+    const void* record;    // the record of the entry's level
+    ParseWriteProc write;  // the function for the elements' own Callback and Container entries
+};
+
+// The value function of ZELPARSE_ARRAY(name, Record, member, count, table): Array is the
+// member's type, Element[N], at Offset in the record; Count the count's type, at CountOffset;
+// Table the address of the element's table. It reads one element, or, with kArrayWriteFlag on
+// the entry, writes them all.
+template <typename Array, size_t Offset, typename Count, size_t CountOffset, auto Table>
+ParseResult ArrayValue(ParseObject* parser, void* data, ParseVar* entry) {
+    using Element = typename std::remove_extent<Array>::type;
+    constexpr uint64_t kSize = std::extent<Array>::value;
+    ParseVar* table = *Table;
+    // The count as a number of elements, or kSize + 1 for a count below 0 or above kSize.
+    auto inUse = [](const unsigned char* record) -> uint64_t {
+        Count count;
+        std::memcpy(&count, record + CountOffset, sizeof count);
+        if constexpr (std::is_signed<Count>::value) {
+            if (count < 0) return kSize + 1;
+        }
+        return static_cast<uint64_t>(count) > kSize ? kSize + 1 : static_cast<uint64_t>(count);
+    };
+
+    if (entry->flags & kArrayWriteFlag) {
+        const ArrayWrite* request = static_cast<const ArrayWrite*>(data);
+        const unsigned char* record = static_cast<const unsigned char*>(request->record);
+        if (!record) return Parse_Error_Write;
+        const uint64_t count = inUse(record);
+        if (count > kSize) return Parse_Error_Write;
+        const Element* elements = reinterpret_cast<const Element*>(record + Offset);
+        for (uint64_t i = 0; i < count; ++i) {
+            // No deeper than the reader reads, as for a section.
+            if (parser->mDepth + 1 >= Parse_Max_Depth) return Parse_Error_Corrupt;
+            parser->BeginSection(entry->name);
+            parser->WriteRecord(table, &elements[i], request->write);
+            if (!parser->EndSection()) return parser->GetResult();
+        }
+        return Parse_OK;
+    }
+
+    unsigned char* record = static_cast<unsigned char*>(data);
+    const uint64_t count = record ? inUse(record) : 0;
+    if (count >= kSize) return parser->Set_Parse_Error_Multiple(entry->name);
+    if (parser->ReadChar() != '{') return Parse_Error_Corrupt;
+    if (!record) return parser->Parse(table, nullptr);
+    Element* element = reinterpret_cast<Element*>(record + Offset) + count;
+    const ParseResult result = parser->Parse(table, element);
+    if (result == Parse_OK) {
+        const Count next = static_cast<Count>(count + 1);
+        std::memcpy(record + CountOffset, &next, sizeof next);
+    }
+    return result;
+}
+
+}  // namespace table_detail
+
+// An array entry's elements in use, each as name = { ... } with its entries written by
+// WriteRecord(table, &element, write); true, with nothing written, for every other entry. A
+// ParseWriteProc's work for an array entry: see WriteTyped.
+inline bool WriteArray(ParseObject* out, const void* record, const ParseVar* entry, ParseWriteProc write) {
+    if (!IsArrayEntry(entry)) return true;
+    ParseVar request = *entry;
+    request.flags |= kArrayWriteFlag;
+    table_detail::ArrayWrite call{record, write};
+    ParseVarProc function;
+    std::memcpy(&function, &entry->data1, sizeof function);
+    const ParseResult result = function(out, &call, &request);
+    if (result != Parse_OK && out->GetResult() == Parse_OK) out->SetResult(result);
+    return out->GetResult() == Parse_OK;
+}
+
+// WriteRecord's function for tables built with zeltable.h: writes the entries ZELPARSE_ARRAY
+// made, arrays in their elements too, and leaves out every other Callback and Container entry.
+//     out->WriteRecord(kServer, &server, zelparse::WriteTyped);
+inline bool WriteTyped(ParseObject* out, const void* record, const ParseVar* entry) {
+    return WriteArray(out, record, entry, WriteTyped);
+}
+
+// The entry ZELPARSE_ARRAY makes: it takes the calls of every entry.
+class Array : public table_detail::EntryCalls<Array> {
+public:
+    constexpr explicit Array(const table_detail::Entry& entry) : EntryCalls(entry) {}
+};
+
 // The builders the macros below call.
 template <typename Member>
 constexpr Field<Member, table_detail::KindOf<Member>(), true> MakeField(const char* name, uint64_t offset) {
@@ -530,7 +693,8 @@ constexpr Field<Member, table_detail::KindOf<Member>(), true> MakeField(const ch
                   "a dynamic String member is const char*: the text belongs to the parser");
     static_assert(!std::is_array<Bare>::value || table_detail::kIsFixedString<Bare>,
                   "of the arrays only char[N] is an entry, a fixed String: read other arrays with "
-                  "ZELPARSE_CALLBACK");
+                  "ZELPARSE_CALLBACK, and an array of records, one for each name = { ... }, with "
+                  "ZELPARSE_ARRAY");
     static_assert(table_detail::KindOf<Member>() != FieldKind::None || table_detail::kIsInteger<Bare> ||
                       std::is_same<Bare, long double>::value || std::is_same<Bare, char*>::value ||
                       std::is_array<Bare>::value || std::is_const<Member>::value,
@@ -590,6 +754,60 @@ constexpr ParseVar MakeBareWords(ParseVarProc function) {
     return ParseVar{nullptr, Parse_Type_Callback, 0, 0, ParseCell(function)};
 }
 
+namespace table_detail {
+
+// The most a count of type C can hold; C is refused by a static_assert unless it is an integer.
+template <typename C>
+constexpr uint64_t CountLimit() {
+    if constexpr (std::is_integral<C>::value) {
+        return static_cast<uint64_t>(std::numeric_limits<C>::max());
+    } else {
+        return UINT64_MAX;
+    }
+}
+
+}  // namespace table_detail
+
+// Member is the array member's type, Count the count's, Table the table's (ParseVar[M]) and
+// TableAddress its address.
+template <typename Member, typename Count, typename Table, size_t Offset, size_t CountOffset,
+          auto TableAddress>
+constexpr Array MakeArray(const char* name) {
+    using Element = typename std::remove_extent<Member>::type;
+    constexpr bool kArray = std::is_array<Member>::value && std::extent<Member>::value > 0;
+    constexpr bool kRecords = std::is_class<Element>::value && !std::is_const<Element>::value;
+    constexpr bool kCount =
+        std::is_integral<Count>::value && !std::is_same<Count, bool>::value && !std::is_const<Count>::value;
+    constexpr bool kTable = std::is_array<Table>::value && std::rank<Table>::value == 1 &&
+                            std::is_same<typename std::remove_extent<Table>::type, ParseVar>::value;
+    static_assert(kArray,
+                  "ZELPARSE_ARRAY's member is an array of records, Element member[N], one element for "
+                  "each name = { ... }: a single section is ZELPARSE_SECTION(name, table)");
+    static_assert(!kArray || kRecords,
+                  "ZELPARSE_ARRAY's elements are records (a struct or class), each read with the "
+                  "element's table, and the parse stores into them: read an array of numbers or words "
+                  "with ZELPARSE_CALLBACK");
+    static_assert(kCount,
+                  "ZELPARSE_ARRAY's count is an integer member of the record that the parse counts the "
+                  "elements in use with: int32_t mapCount");
+    static_assert(!kArray || !kCount || std::extent<Member>::value <= table_detail::CountLimit<Count>(),
+                  "ZELPARSE_ARRAY's count cannot hold the array's size: make it an integer type as wide "
+                  "as the number of elements needs");
+    static_assert(kTable,
+                  "ZELPARSE_ARRAY's table is the element's static ParseVar array, named as it is "
+                  "declared (static ParseVar kMap[] = {...}; ZELPARSE_ARRAY(\"map\", Server, maps, "
+                  "mapCount, kMap)): not a pointer to it, and not const, since a parse marks its entries");
+    table_detail::Entry entry;
+    entry.name = name;
+    entry.type = Parse_Type_Callback;
+    entry.flags = Parse_Flag_Multiple;
+    entry.data3 = table_detail::Cell::Halves(static_cast<int32_t>(kArrayEntryBit | Parse_Callback_Direct), 0);
+    if constexpr (kArray && kRecords && kCount && kTable)
+        entry.data1 = table_detail::Cell::Function(
+            &table_detail::ArrayValue<Member, Offset, Count, CountOffset, TableAddress>);
+    return Array(entry);
+}
+
 }  // namespace zelparse
 
 // An entry for the member of Record (a path such as window.x), named after its last part.
@@ -603,6 +821,13 @@ constexpr ParseVar MakeBareWords(ParseVarProc function) {
 #define ZELPARSE_CONTAINER(name, table, function) ::zelparse::MakeContainer(name, table, function)
 #define ZELPARSE_ANY_NAME(function) ::zelparse::MakeAnyName(function)
 #define ZELPARSE_BARE_WORDS(function) ::zelparse::MakeBareWords(function)
+// Every name = { ... } into the next element of Record's array member (a path such as
+// world.maps), counted in Record's integer member count, read with table (a static ParseVar
+// array).
+#define ZELPARSE_ARRAY(name, Record, member, count, table)                                 \
+    ::zelparse::MakeArray<decltype(static_cast<Record*>(nullptr)->member),                 \
+                          decltype(static_cast<Record*>(nullptr)->count), decltype(table), \
+                          offsetof(Record, member), offsetof(Record, count), &table>(name)
 #define ZELPARSE_END (::ParseVar{})
 
 #endif  // ZELTABLE_H

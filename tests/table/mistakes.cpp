@@ -10,6 +10,9 @@ enum class Wide : uint64_t { A };
 struct Other {
     int32_t x;
 };
+struct Element {
+    int32_t x;
+};
 struct Record {
     int32_t width;
     uint8_t mode;
@@ -25,6 +28,11 @@ struct Record {
     const int32_t fixed;
     Wide wide;
     int64_t big;
+    int32_t elementCount;
+    Element elements[4];
+    int8_t manyCount;
+    Element many[200];
+    Element grid[2][2];
 };
 
 // Not static, so that the limits only a mistake uses are no unused variables.
@@ -32,6 +40,9 @@ float gFloatMax = 2.0f;
 double gDoubleMax = 8.0;
 int32_t gLimit = 3;
 const char* const kModes[] = {"slow", "fast", nullptr};
+ParseVar kElement[] = {ZELPARSE_FIELD(Element, x), ZELPARSE_END};
+ParseVar* gElementPointer = kElement;
+constexpr ParseVar kConstElement[] = {ZELPARSE_FIELD(Element, x), ZELPARSE_END};
 
 // clang-format off
 static ParseVar kTable[] = {
@@ -43,6 +54,7 @@ static ParseVar kTable[] = {
     ZELPARSE_FIELD(Record, scale).Max(&gDoubleMax).Default(&gDoubleMax).NoMin(),
     ZELPARSE_FIELD(Record, title),
     ZELPARSE_FIELD(Record, motd),
+    ZELPARSE_ARRAY("element", Record, elements, elementCount, kElement).Required(),
 #if defined(ZELPARSE_MISTAKE_int64_member)
     ZELPARSE_FIELD(Record, big),
 #elif defined(ZELPARSE_MISTAKE_int64_enum)
@@ -99,6 +111,22 @@ static ParseVar kTable[] = {
     ZELPARSE_FIELD(Record, motd).Lenient(),
 #elif defined(ZELPARSE_MISTAKE_no_max_on_list)
     ZELPARSE_FIELD(Record, mode).List(kModes).NoMax(),
+#elif defined(ZELPARSE_MISTAKE_array_of_one_record)
+    ZELPARSE_ARRAY("other", Record, other, elementCount, kElement),
+#elif defined(ZELPARSE_MISTAKE_array_of_numbers)
+    ZELPARSE_ARRAY("value", Record, values, elementCount, kElement),
+#elif defined(ZELPARSE_MISTAKE_array_of_arrays)
+    ZELPARSE_ARRAY("row", Record, grid, elementCount, kElement),
+#elif defined(ZELPARSE_MISTAKE_array_count_of_float)
+    ZELPARSE_ARRAY("element", Record, elements, ratio, kElement),
+#elif defined(ZELPARSE_MISTAKE_array_count_of_bool)
+    ZELPARSE_ARRAY("element", Record, elements, visible, kElement),
+#elif defined(ZELPARSE_MISTAKE_array_count_too_narrow)
+    ZELPARSE_ARRAY("element", Record, many, manyCount, kElement),
+#elif defined(ZELPARSE_MISTAKE_array_table_pointer)
+    ZELPARSE_ARRAY("element", Record, elements, elementCount, gElementPointer),
+#elif defined(ZELPARSE_MISTAKE_array_const_table)
+    ZELPARSE_ARRAY("element", Record, elements, elementCount, kConstElement),
 #endif
     ZELPARSE_END,
 };

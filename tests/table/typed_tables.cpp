@@ -125,6 +125,10 @@ enum class Wide : uint16_t { A, B };
 enum class Mode : uint32_t { Slow, Fast };
 enum Signed32 : int32_t { kNegative = -1, kPositive = 1 };
 
+struct Point {
+    int32_t x;
+};
+
 struct Every {
     int8_t i8;
     int16_t i16;
@@ -149,12 +153,19 @@ struct Every {
             int32_t deep;
         } inner;
     } outer;
+    uint8_t pointCount;
+    Point points[3];
+    struct {
+        int64_t count;
+        Point list[2];
+    } group;
 };
 
 static float kFloatMin = -1.5f, kFloatMax = 2.5f, kFloatDefault = 0.5f;
 static double kDoubleMin = -10.0, kDoubleMax = 10.0, kDoubleDefault = 1.0;
 static const char* const kWords[] = {"slow", "fast", nullptr};
 static ParseVar kSub[] = {ZELPARSE_END};
+static ParseVar kPoint[] = {ZELPARSE_FIELD(Point, x), ZELPARSE_END};
 static Every gEveryRecord;
 static int32_t gTarget;
 
@@ -164,6 +175,8 @@ static ParseResult Contain(ParseObject*, ParseVar*, const char*) { return Parse_
 
 constexpr int32_t kCharType = std::is_signed<char>::value ? Parse_Type_Int : Parse_Type_UInt;
 constexpr uint32_t kAnyName = Parse_Flag_Any_Name | Parse_Flag_Multiple;
+constexpr uint32_t kArrayBits = zelparse::kArrayEntryBit | Parse_Callback_Direct;
+using zelparse::table_detail::ArrayValue;
 
 #define AT(member) offsetof(Every, member)
 
@@ -240,6 +253,8 @@ constexpr EntryCase kCases[] = {
     {"catch-all", ZELPARSE_ANY_NAME(Hook), {nullptr, Parse_Type_Callback, 0, 0, {Hook}, {}, {}, nullptr, nullptr, kAnyName}},
     {"catch-all with a target, direct", ZELPARSE_ANY_NAME(Hook).Target(&gTarget).Direct(), {nullptr, Parse_Type_Callback, 0, 0, {Hook}, {&gTarget}, {Parse_Callback_Direct}, nullptr, nullptr, kAnyName}},
     {"bare words", ZELPARSE_BARE_WORDS(Hook), {nullptr, Parse_Type_Callback, 0, 0, {Hook}}},
+    {"array", ZELPARSE_ARRAY("point", Every, points, pointCount, kPoint), {"point", Parse_Type_Callback, 0, 0, {&ArrayValue<Point[3], AT(points), uint8_t, AT(pointCount), &kPoint>}, {}, {kArrayBits}, nullptr, nullptr, Parse_Flag_Multiple}},
+    {"array by paths, with flags and functions", ZELPARSE_ARRAY("spot", Every, group.list, group.count, kPoint).Required().Order(2).Before(Hook).After(OtherHook), {"spot", Parse_Type_Callback, 0, 0, {&ArrayValue<Point[2], AT(group.list), int64_t, AT(group.count), &kPoint>}, {}, {kArrayBits}, Hook, OtherHook, Parse_Flag_Multiple | Parse_Flag_Required, 2}},
     {"end", ZELPARSE_END, {}},
 };
 // clang-format on
