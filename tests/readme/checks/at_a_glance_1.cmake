@@ -1,9 +1,9 @@
-# The lead program: it prints what the record it read back holds, and writes server-new.cfg
-# byte for byte as the README shows it (CR LF line ends, a tab per open section, an empty line
-# after each section; file(READ) would drop the carriage returns, so the bytes are compared as
-# hex). checks/at_a_glance_1.inc has read the README's server.cfg into the record the README
-# describes; run again beside the program's server-new.cfg, it reads that back as the same
-# record with the program's changes, bit for bit.
+# The lead program: it prints what the record it wrote holds, and writes server-new.cfg byte
+# for byte as the README shows it (CR LF line ends, a tab per open section, an empty line after
+# each section; file(READ) would drop the carriage returns, so the bytes are compared as hex).
+# checks/at_a_glance_1.inc has read the README's server.cfg into the record the README
+# describes, and seen a ninth map refused; run again beside the program's server-new.cfg, it
+# reads that back as the same record with the program's changes, bit for bit.
 set(expected_output "Castle One: 48 players, 3 maps")
 if(NOT program_output STREQUAL expected_output)
   readme_fail("it printed \"${program_output}\", the README says \"${expected_output}\"")
@@ -52,7 +52,10 @@ endif()
 string(REPLACE "\r\n" "\n" shown "${expected}")
 readme_says("holds (with CR LF line ends):\n\n```\n${shown}```")
 
+readme_says("(a ninth map would be refused)")
+
 readme_run(read-back ${CHECK_PROGRAM} FROM ${program_dir} ARGS server-new.cfg)
 if(NOT run_result EQUAL 0)
   readme_fail("server-new.cfg does not read back as the record written:\n${run_output}")
 endif()
+readme_says("and reads back as the same record.")
