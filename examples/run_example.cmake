@@ -29,13 +29,17 @@ if(NOT EXISTS ${WORK}/scene-written.cfg)
   message(FATAL_ERROR "no ${WORK}/scene-written.cfg")
 endif()
 # Written by the tables with WriteRecord: the hex colour as 0x and its digits, the two bits of
-# one member as words, and through the example's own function the points and a container for
-# each layer, in table order.
+# one member as words, through the example's own function the points and a container for each
+# layer, and through zelparse::WriteTyped a section for each label, the one the example adds
+# among them, in table order.
 file(READ ${WORK}/scene-written.cfg written)
 string(REGEX REPLACE "\r\n" "\n" written "${written}")
 set(items "title = {Harbour at night}\nscale = 2.5\nmode = auto\nvisible = True\ncolour = 0xFF8800\n")
 string(APPEND items "grid = True\nsnap = True\nwindow = {")
 foreach(item "${items}" "points = {\n\t10 20\n\t30 40\n\t55 60\n}"
+        "label = {\n\ttext = {Harbour master}\n\tx = 120\n\ty = 40\n}"
+        "label = {\n\ttext = Lighthouse\n\tx = 610\n\ty = 85\n}"
+        "label = {\n\ttext = {Night watch}\n\tx = 400\n\ty = 300\n}"
         "CONTAINER water = {\n\topacity = 35\n\tlocked = False\n}"
         "CONTAINER boats = {\n\topacity = 100\n\tlocked = True\n}")
   string(FIND "${written}" "${item}" at)

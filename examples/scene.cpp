@@ -1,7 +1,9 @@
 // The library's main job in one program: a settings record described by typed parse tables
 // (zeltable.h) is read from a file, changed, written back by the same tables with WriteRecord,
 // read again and compared; and a file with a mistake in it gives a message that names the
-// file and the line.
+// file and the line. The repeated label sections go into an array of the record through
+// ZELPARSE_ARRAY; the points and the layers, in forms of their own, through the program's
+// functions.
 //
 //     zelparse_scene scene.cfg scene_broken.cfg [written.cfg]
 #include <zeltable.h>
@@ -14,11 +16,17 @@ namespace {
 
 const int kMaxPoints = 16;
 const int kMaxLayers = 8;
+const int kMaxLabels = 4;
 
 struct Layer {
     char name[32];
     int32_t opacity;  // percent
     bool locked;
+};
+
+struct Label {
+    char text[48];
+    int32_t x, y;
 };
 
 struct Scene {
@@ -36,6 +44,8 @@ struct Scene {
     int32_t points[kMaxPoints][2];
     int32_t layerCount;
     Layer layers[kMaxLayers];
+    int32_t labelCount;
+    Label labels[kMaxLabels];
 };
 
 const char* const kModes[] = {"slow", "fast", "auto", nullptr};
@@ -80,6 +90,14 @@ ParseResult ReadLayer(ParseObject* parser, ParseVar*, const char* name) {
     return parser->Parse(kLayerTable, layer);
 }
 
+// label = { ... }, each into the next label of the record.
+ParseVar kLabelTable[] = {
+    ZELPARSE_FIELD(Label, text).Required(),
+    ZELPARSE_FIELD(Label, x),
+    ZELPARSE_FIELD(Label, y),
+    ZELPARSE_END,
+};
+
 ParseVar kWindowTable[] = {
     ZELPARSE_FIELD(Scene, window.x),
     ZELPARSE_FIELD(Scene, window.y),
@@ -98,6 +116,7 @@ ParseVar kSceneTable[] = {
     ZELPARSE_FIELD(Scene, flags).Bit(kSnap).Name("snap"),
     ZELPARSE_SECTION("window", kWindowTable),
     ZELPARSE_CALLBACK("points", ReadPoints).ReadsBrace(),
+    ZELPARSE_ARRAY("label", Scene, labels, labelCount, kLabelTable),
     ZELPARSE_CONTAINER(nullptr, kLayerTable, ReadLayer),  // the containers no other entry takes
     ZELPARSE_END,
 };
@@ -123,10 +142,11 @@ bool ReadScene(const char* path, Scene* scene) {
 }
 
 // What WriteRecord leaves to the program, the entries only its own functions read: the points,
-// and a container for each layer, written with the layer's table.
+// and a container for each layer, written with the layer's table. The rest, the labels, goes
+// on to zelparse::WriteTyped.
 bool WriteSceneParts(ParseObject* out, const void* record, const ParseVar* entry) {
     const Scene* scene = static_cast<const Scene*>(record);
-    if (entry->type == Parse_Type_Callback) {
+    if (entry->type == Parse_Type_Callback && entry->data1.proc == ReadPoints) {
         out->BeginWriteItem("points");
         for (int i = 0; i < scene->pointCount; ++i) {
             out->Indent();
@@ -136,6 +156,7 @@ bool WriteSceneParts(ParseObject* out, const void* record, const ParseVar* entry
         }
         return out->EndWriteItem();
     }
+    if (entry->type != Parse_Type_Container) return zelparse::WriteTyped(out, record, entry);
     for (int i = 0; i < scene->layerCount; ++i) {
         out->BeginContainer(scene->layers[i].name);
         out->WriteRecord(kLayerTable, &scene->layers[i]);
@@ -163,6 +184,8 @@ void PrintScene(const Scene& scene) {
     for (int i = 0; i < scene.pointCount; ++i)
         std::printf(" (%d,%d)", scene.points[i][0], scene.points[i][1]);
     std::printf("\n");
+    for (int i = 0; i < scene.labelCount; ++i)
+        std::printf("  label    %s at %d,%d\n", scene.labels[i].text, scene.labels[i].x, scene.labels[i].y);
     for (int i = 0; i < scene.layerCount; ++i)
         std::printf("  layer    %s: opacity %d%%%s\n", scene.layers[i].name, scene.layers[i].opacity,
                     scene.layers[i].locked ? ", locked" : "");
@@ -172,10 +195,14 @@ bool SameScene(const Scene& a, const Scene& b) {
     if (std::strcmp(a.title, b.title) != 0 || a.scale != b.scale || a.mode != b.mode ||
         a.visible != b.visible || a.colour != b.colour || a.flags != b.flags ||
         std::memcmp(&a.window, &b.window, sizeof a.window) != 0 || a.pointCount != b.pointCount ||
-        a.layerCount != b.layerCount)
+        a.layerCount != b.layerCount || a.labelCount != b.labelCount)
         return false;
     if (std::memcmp(a.points, b.points, sizeof a.points[0] * static_cast<size_t>(a.pointCount)) != 0)
         return false;
+    for (int i = 0; i < a.labelCount; ++i)
+        if (std::strcmp(a.labels[i].text, b.labels[i].text) != 0 || a.labels[i].x != b.labels[i].x ||
+            a.labels[i].y != b.labels[i].y)
+            return false;
     for (int i = 0; i < a.layerCount; ++i)
         if (std::strcmp(a.layers[i].name, b.layers[i].name) != 0 ||
             a.layers[i].opacity != b.layers[i].opacity || a.layers[i].locked != b.layers[i].locked)
@@ -205,6 +232,7 @@ int main(int argc, char** argv) {
     scene.window.width = 1920;
     scene.window.height = 1080;
     scene.layers[0].opacity = 35;
+    if (scene.labelCount < kMaxLabels) scene.labels[scene.labelCount++] = {"Night watch", 400, 300};
     std::printf("changed and written to %s\n", written);
     if (!WriteScene(written, scene)) {
         std::printf("could not write %s\n", written);
