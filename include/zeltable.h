@@ -598,54 +598,87 @@ struct ArrayWrite {
     ParseWriteProc write;  // the function for the elements' own Callback and Container entries
 };
 
+// What ZELPARSE_ARRAY takes: an array of records (Member), an integer count that can hold its
+// size (Count), and a ParseVar array (Table). MakeArray says which of them is wrong.
+template <typename Member>
+constexpr bool kArrayOfRecords =
+    (std::extent<Member>::value > 0) && std::is_class<typename std::remove_extent<Member>::type>::value &&
+    !std::is_const<typename std::remove_extent<Member>::type>::value;
+template <typename Count>
+constexpr bool kArrayCount =
+    std::is_integral<Count>::value && !std::is_same<Count, bool>::value && !std::is_const<Count>::value;
+template <typename Table>
+constexpr bool kArrayTable =
+    (std::rank<Table>::value == 1) && std::is_same<typename std::remove_extent<Table>::type, ParseVar>::value;
+
+// The most a count of type C can hold; C is refused by a static_assert unless it is an integer.
+template <typename C>
+constexpr uint64_t CountLimit() {
+    if constexpr (std::is_integral<C>::value) {
+        return static_cast<uint64_t>(std::numeric_limits<C>::max());
+    } else {
+        return UINT64_MAX;
+    }
+}
+
+template <typename Member, typename Count, typename Table>
+constexpr bool ArrayFits() {
+    return kArrayOfRecords<Member> && kArrayCount<Count> && kArrayTable<Table> &&
+           std::extent<Member>::value <= CountLimit<Count>();
+}
+
 // The value function of ZELPARSE_ARRAY(name, Record, member, count, table): Array is the
 // member's type, Element[N], at Offset in the record; Count the count's type, at CountOffset;
 // Table the address of the element's table. It reads one element, or, with kArrayWriteFlag on
 // the entry, writes them all.
 template <typename Array, size_t Offset, typename Count, size_t CountOffset, auto Table>
 ParseResult ArrayValue(ParseObject* parser, void* data, ParseVar* entry) {
-    using Element = typename std::remove_extent<Array>::type;
-    constexpr uint64_t kSize = std::extent<Array>::value;
-    ParseVar* table = *Table;
-    // The count as a number of elements, or kSize + 1 for a count below 0 or above kSize.
-    auto inUse = [](const unsigned char* record) -> uint64_t {
-        Count count;
-        std::memcpy(&count, record + CountOffset, sizeof count);
-        if constexpr (std::is_signed<Count>::value) {
-            if (count < 0) return kSize + 1;
-        }
-        return static_cast<uint64_t>(count) > kSize ? kSize + 1 : static_cast<uint64_t>(count);
-    };
+    if constexpr (!ArrayFits<Array, Count, typename std::remove_pointer<decltype(Table)>::type>()) {
+        return Parse_Error_Corrupt;  // never made: MakeArray's static_asserts refuse it
+    } else {
+        using Element = typename std::remove_extent<Array>::type;
+        constexpr uint64_t kSize = std::extent<Array>::value;
+        ParseVar* table = *Table;
+        // The count as a number of elements, or kSize + 1 for a count below 0 or above kSize.
+        auto inUse = [](const unsigned char* record) -> uint64_t {
+            Count count;
+            std::memcpy(&count, record + CountOffset, sizeof count);
+            if constexpr (std::is_signed<Count>::value) {
+                if (count < 0) return kSize + 1;
+            }
+            return static_cast<uint64_t>(count) > kSize ? kSize + 1 : static_cast<uint64_t>(count);
+        };
 
-    if (entry->flags & kArrayWriteFlag) {
-        const ArrayWrite* request = static_cast<const ArrayWrite*>(data);
-        const unsigned char* record = static_cast<const unsigned char*>(request->record);
-        if (!record) return Parse_Error_Write;
-        const uint64_t count = inUse(record);
-        if (count > kSize) return Parse_Error_Write;
-        const Element* elements = reinterpret_cast<const Element*>(record + Offset);
-        for (uint64_t i = 0; i < count; ++i) {
-            // No deeper than the reader reads, as for a section.
-            if (parser->mDepth + 1 >= Parse_Max_Depth) return Parse_Error_Corrupt;
-            parser->BeginSection(entry->name);
-            parser->WriteRecord(table, &elements[i], request->write);
-            if (!parser->EndSection()) return parser->GetResult();
+        if (entry->flags & kArrayWriteFlag) {
+            const ArrayWrite* request = static_cast<const ArrayWrite*>(data);
+            const unsigned char* record = static_cast<const unsigned char*>(request->record);
+            if (!record) return Parse_Error_Write;
+            const uint64_t count = inUse(record);
+            if (count > kSize) return Parse_Error_Write;
+            const Element* elements = reinterpret_cast<const Element*>(record + Offset);
+            for (uint64_t i = 0; i < count; ++i) {
+                // No deeper than the reader reads, as for a section.
+                if (parser->mDepth + 1 >= Parse_Max_Depth) return Parse_Error_Corrupt;
+                parser->BeginSection(entry->name);
+                parser->WriteRecord(table, &elements[i], request->write);
+                if (!parser->EndSection()) return parser->GetResult();
+            }
+            return Parse_OK;
         }
-        return Parse_OK;
-    }
 
-    unsigned char* record = static_cast<unsigned char*>(data);
-    const uint64_t count = record ? inUse(record) : 0;
-    if (count >= kSize) return parser->Set_Parse_Error_Multiple(entry->name);
-    if (parser->ReadChar() != '{') return Parse_Error_Corrupt;
-    if (!record) return parser->Parse(table, nullptr);
-    Element* element = reinterpret_cast<Element*>(record + Offset) + count;
-    const ParseResult result = parser->Parse(table, element);
-    if (result == Parse_OK) {
-        const Count next = static_cast<Count>(count + 1);
-        std::memcpy(record + CountOffset, &next, sizeof next);
+        unsigned char* record = static_cast<unsigned char*>(data);
+        const uint64_t count = record ? inUse(record) : 0;
+        if (count >= kSize) return parser->Set_Parse_Error_Multiple(entry->name);
+        if (parser->ReadChar() != '{') return Parse_Error_Corrupt;
+        if (!record) return parser->Parse(table, nullptr);
+        Element* element = reinterpret_cast<Element*>(record + Offset) + count;
+        const ParseResult result = parser->Parse(table, element);
+        if (result == Parse_OK) {
+            const Count next = static_cast<Count>(count + 1);
+            std::memcpy(record + CountOffset, &next, sizeof next);
+        }
+        return result;
     }
-    return result;
 }
 
 }  // namespace table_detail
@@ -754,46 +787,27 @@ constexpr ParseVar MakeBareWords(ParseVarProc function) {
     return ParseVar{nullptr, Parse_Type_Callback, 0, 0, ParseCell(function)};
 }
 
-namespace table_detail {
-
-// The most a count of type C can hold; C is refused by a static_assert unless it is an integer.
-template <typename C>
-constexpr uint64_t CountLimit() {
-    if constexpr (std::is_integral<C>::value) {
-        return static_cast<uint64_t>(std::numeric_limits<C>::max());
-    } else {
-        return UINT64_MAX;
-    }
-}
-
-}  // namespace table_detail
-
-// Member is the array member's type, Count the count's, Table the table's (ParseVar[M]) and
-// TableAddress its address.
-template <typename Member, typename Count, typename Table, size_t Offset, size_t CountOffset,
-          auto TableAddress>
-constexpr Array MakeArray(const char* name) {
-    using Element = typename std::remove_extent<Member>::type;
-    constexpr bool kArray = std::is_array<Member>::value && std::extent<Member>::value > 0;
-    constexpr bool kRecords = std::is_class<Element>::value && !std::is_const<Element>::value;
-    constexpr bool kCount =
-        std::is_integral<Count>::value && !std::is_same<Count, bool>::value && !std::is_const<Count>::value;
-    constexpr bool kTable = std::is_array<Table>::value && std::rank<Table>::value == 1 &&
-                            std::is_same<typename std::remove_extent<Table>::type, ParseVar>::value;
+// Member is the array member's type, Count the count's and Table the table's (ParseVar[M]);
+// function is the ArrayValue instance for them, which the macro names where the table is in
+// sight (some compilers take the table's address as a template argument there only).
+template <typename Member, typename Count, typename Table>
+constexpr Array MakeArray(const char* name, ParseVarProc function) {
+    constexpr bool kArray = std::extent<Member>::value > 0;  // an array of known size
     static_assert(kArray,
                   "ZELPARSE_ARRAY's member is an array of records, Element member[N], one element for "
                   "each name = { ... }: a single section is ZELPARSE_SECTION(name, table)");
-    static_assert(!kArray || kRecords,
+    static_assert(!kArray || table_detail::kArrayOfRecords<Member>,
                   "ZELPARSE_ARRAY's elements are records (a struct or class), each read with the "
                   "element's table, and the parse stores into them: read an array of numbers or words "
                   "with ZELPARSE_CALLBACK");
-    static_assert(kCount,
+    static_assert(table_detail::kArrayCount<Count>,
                   "ZELPARSE_ARRAY's count is an integer member of the record that the parse counts the "
                   "elements in use with: int32_t mapCount");
-    static_assert(!kArray || !kCount || std::extent<Member>::value <= table_detail::CountLimit<Count>(),
+    static_assert(!kArray || !table_detail::kArrayCount<Count> ||
+                      std::extent<Member>::value <= table_detail::CountLimit<Count>(),
                   "ZELPARSE_ARRAY's count cannot hold the array's size: make it an integer type as wide "
                   "as the number of elements needs");
-    static_assert(kTable,
+    static_assert(table_detail::kArrayTable<Table>,
                   "ZELPARSE_ARRAY's table is the element's static ParseVar array, named as it is "
                   "declared (static ParseVar kMap[] = {...}; ZELPARSE_ARRAY(\"map\", Server, maps, "
                   "mapCount, kMap)): not a pointer to it, and not const, since a parse marks its entries");
@@ -801,10 +815,8 @@ constexpr Array MakeArray(const char* name) {
     entry.name = name;
     entry.type = Parse_Type_Callback;
     entry.flags = Parse_Flag_Multiple;
+    entry.data1 = table_detail::Cell::Function(function);
     entry.data3 = table_detail::Cell::Halves(static_cast<int32_t>(kArrayEntryBit | Parse_Callback_Direct), 0);
-    if constexpr (kArray && kRecords && kCount && kTable)
-        entry.data1 = table_detail::Cell::Function(
-            &table_detail::ArrayValue<Member, Offset, Count, CountOffset, TableAddress>);
     return Array(entry);
 }
 
@@ -824,10 +836,12 @@ constexpr Array MakeArray(const char* name) {
 // Every name = { ... } into the next element of Record's array member (a path such as
 // world.maps), counted in Record's integer member count, read with table (a static ParseVar
 // array).
-#define ZELPARSE_ARRAY(name, Record, member, count, table)                                 \
-    ::zelparse::MakeArray<decltype(static_cast<Record*>(nullptr)->member),                 \
-                          decltype(static_cast<Record*>(nullptr)->count), decltype(table), \
-                          offsetof(Record, member), offsetof(Record, count), &table>(name)
+#define ZELPARSE_ARRAY(name, Record, member, count, table)                                   \
+    ::zelparse::MakeArray<decltype(static_cast<Record*>(nullptr)->member),                   \
+                          decltype(static_cast<Record*>(nullptr)->count), decltype(table)>(  \
+        name, &::zelparse::table_detail::ArrayValue<                                         \
+                  decltype(static_cast<Record*>(nullptr)->member), offsetof(Record, member), \
+                  decltype(static_cast<Record*>(nullptr)->count), offsetof(Record, count), &table>)
 #define ZELPARSE_END (::ParseVar{})
 
 #endif  // ZELTABLE_H

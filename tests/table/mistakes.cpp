@@ -42,7 +42,8 @@ int32_t gLimit = 3;
 const char* const kModes[] = {"slow", "fast", nullptr};
 ParseVar kElement[] = {ZELPARSE_FIELD(Element, x), ZELPARSE_END};
 ParseVar* gElementPointer = kElement;
-constexpr ParseVar kConstElement[] = {ZELPARSE_FIELD(Element, x), ZELPARSE_END};
+extern const ParseVar kConstElement[];
+const ParseVar kConstElement[] = {ZELPARSE_FIELD(Element, x), ZELPARSE_END};
 
 // clang-format off
 static ParseVar kTable[] = {
