@@ -257,7 +257,7 @@ void PrintParseTable(const std::vector<Row>& rows, const Options& options, uint6
             std::printf("%-14s %-36s  FAILED (see above)\n", row.library->name, row.library->reads);
             continue;
         }
-        std::printf("%-14s %-36s %9.1f %8.3f %8.1f %9s %9.1f %8.2f%s\n", row.library->name,
+        std::printf("%-14s %-36s %9.1f %8.3f %8.1f %9s %9.1f %8.3g%s\n", row.library->name,
                     row.library->reads, row.inputMb, row.parseSeconds, row.inputMb / row.parseSeconds,
                     Ratio(zelparse, row.parseSeconds).c_str(), row.parseRssMb, row.parseRssMb / row.inputMb,
                     row.parseOk ? "" : "  FAILED (see above)");
