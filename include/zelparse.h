@@ -477,7 +477,8 @@ public:
     //   Refused with Parse_Error_Write, with nothing written for the entry nor after it:
     //   a List index that no word reads back as (outside the list; a word that an earlier
     //   one equals without regard to case; an empty word, or one holding whitespace or '=',
-    //   which GetToken cannot give back whole); a fixed string whose capacity holds no
+    //   which GetToken cannot give back whole; a word longer than 1023 bytes, which the
+    //   parse reads cut, as another word or none); a fixed string whose capacity holds no
     //   terminating zero; a Bit, Bool, Int, UInt, Hex or List entry of a size other than 1,
     //   2 or 4, a Float of a size other than 4 or 8 (the reader stores nothing into those);
     //   a value entry at a level whose record is null. Sections nested deeper than the

@@ -2,6 +2,7 @@
 // back, sections for named sub-tables, and the caller's function for what only it can write.
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "../format_limits.h"
@@ -16,6 +17,9 @@ namespace {
 
 // Numeric, bool and word items end with CR LF whatever Parse_No_New_Line says.
 const char* const kItemEnd = "\r\n";
+
+// The longest list word the reader takes whole: its word buffer less the terminator.
+constexpr std::ptrdiff_t kWordLength = static_cast<std::ptrdiff_t>(kTokenSize) - 1;
 
 // The first failure of the record is the object's result; a later one changes nothing.
 bool Fail(ParseObject& out, ParseResult result) {
@@ -81,7 +85,9 @@ bool FormatFloat(char* buffer, size_t size, float value) {
 }
 
 // The word that reads back as the index: the list has it, no earlier word takes it first
-// (they compare without regard to case), and GetToken gives it back whole.
+// (they compare without regard to case), and the parse reads it back whole: GetToken stops at
+// none of its bytes, and the parse's word buffer holds it (a longer word would be cut, and
+// read as another word or as none).
 const char* ListWord(const ParseVar* entry, uint32_t index) {
     const char* const* words = PointerOf<const char* const>(entry->data1);
     if (!words) return nullptr;
@@ -92,7 +98,7 @@ const char* ListWord(const ParseVar* entry, uint32_t index) {
     for (uint32_t i = 0; i < index; ++i)
         if (EqualNoCase(words[i], word)) return nullptr;
     for (const char* p = word; *p; ++p)
-        if (!ByteIs(static_cast<unsigned char>(*p), kTokenByte)) return nullptr;
+        if (!ByteIs(static_cast<unsigned char>(*p), kTokenByte) || p - word >= kWordLength) return nullptr;
     return word;
 }
 

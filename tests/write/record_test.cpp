@@ -371,6 +371,10 @@ TEST(WriteRecord, RefusesWhatNoTextReadsBack) {
     const char* const kSpaced[] = {"a b", nullptr};
     const char* const kEqual[] = {"a=b", nullptr};
     const char* const kEmpty[] = {"", nullptr};
+    // The parse reads a word of at most 1023 bytes whole; it would read the longer one as the
+    // first, which it begins with.
+    const std::string fits(1023, 'w'), longer = fits + "x";
+    const char* const kLong[] = {fits.c_str(), longer.c_str(), nullptr};
     struct Case {
         const char* what;
         ParseVar entry;
@@ -393,6 +397,7 @@ TEST(WriteRecord, RefusesWhatNoTextReadsBack) {
         {"a word with a space",      {"v", Parse_Type_List, offsetof(Record, index4), 4, {kSpaced}}, good},
         {"a word with '='",          {"v", Parse_Type_List, offsetof(Record, index4), 4, {kEqual}}, good},
         {"an empty word",            {"v", Parse_Type_List, offsetof(Record, index4), 4, {kEmpty}}, good},
+        {"a word past 1023 bytes",   {"v", Parse_Type_List, offsetof(Record, index), 1, {kLong}}, good},
         {"unterminated fixed",       {"v", Parse_Type_String, offsetof(Record, fixed), 0, {uint64_t(4)}}, unterminated},
         {"Int of 8 bytes",           {"v", Parse_Type_Int, offsetof(Record, wide), 8}, good},
         {"UInt of 3 bytes",          {"v", Parse_Type_UInt, offsetof(Record, wide), 3}, good},
@@ -421,6 +426,10 @@ TEST(WriteRecord, RefusesWhatNoTextReadsBack) {
     EXPECT_EQ(Written(listed, &good), "v = Fast\r\n");
     ParseVar fixed[] = {{"v", Parse_Type_String, offsetof(Record, fixed), 0, {uint64_t(4)}}, {}};
     EXPECT_EQ(Written(fixed, &good), "v = a\r\n");
+    Record first = good;
+    first.index = 0;
+    ParseVar longest[] = {{"v", Parse_Type_List, offsetof(Record, index), 1, {kLong}}, {}};
+    EXPECT_EQ(Written(longest, &first), "v = " + fits + "\r\n");
 }
 
 // A null record has no values to write: a value entry is refused, the entries that need no
