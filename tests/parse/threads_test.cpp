@@ -473,17 +473,21 @@ TEST(Threads, NumbersStayTheSameWhileAnotherThreadChangesTheLocale) {
     });
     while (changes.load() == 0) std::this_thread::yield();
     const int64_t changesBefore = changes.load();
+    // Each thread goes on past its 300 rounds until the locale has changed a few times while it
+    // worked: on a machine with fewer cores than threads the changer may otherwise not be given
+    // a turn before the rounds are done.
+    constexpr int64_t kChangesWanted = 20;
     const Failures failures = RunThreads(
         [&](int, Failures& mine) {
-            for (int round = 0; round < 300; ++round)
+            for (int round = 0; round < 300 || changes.load() - changesBefore < kChangesWanted; ++round) {
                 WriteAndReadNumbers("round " + std::to_string(round), mine);
+                if (round >= 300) std::this_thread::yield();
+            }
         },
         4);
-    const int64_t changesDuring = changes.load() - changesBefore;
     stop.store(true);
     changer.join();
     std::setlocale(LC_NUMERIC, before.c_str());
-    EXPECT_GT(changesDuring, 0) << "the locale never changed while the threads worked";
     EXPECT_TRUE(failures.empty()) << failures.size() << " failures, the first:\n" << Join(failures);
 }
 
