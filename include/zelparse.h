@@ -598,6 +598,25 @@ private:
     // stream, and a parse must not take it for its normal end.
     bool mReadFailed;
 
+    // Where the reader stands in its stream and the bytes just behind it, so that a message
+    // can give the line and column of a word the reader has moved past (src/read/
+    // reader_position.h keeps it). A byte taken from a read area touches none of it: it
+    // changes when the reader calls the stream's Read, which is once a byte only for a stream
+    // that buffers nothing, and when a string value begins (its mark).
+    struct ReaderPlace {
+        const unsigned char* areaStart;  // the read area's start at the reader's last Read; null: none
+        uint64_t areaOffset;             // the bytes taken before areaStart
+        uint64_t recentFrom;             // the first offset recent holds: it holds those up to areaOffset
+        uint64_t lineStarts[2];          // the latest two line starts known up to areaOffset, latest first
+        uint64_t markOffset;             // where the string value being read began, and its line
+        uint64_t markLine;
+        uint64_t markLineStart;  // the start of the mark's line, once markSettled
+        bool markSettled;
+        bool lost;                   // a read area came whose start the reader never saw
+        unsigned char recent[2048];  // the bytes before areaStart, each at its offset modulo 2048
+    };
+    ReaderPlace mPlace;
+
     // The library's own sources make the objects and keep their streams through this struct;
     // the readers, the parse loop and the writers work on the public fields. (The openers
     // themselves are no friends: on Windows a friend declaration of an exported function

@@ -54,6 +54,11 @@ struct ParseObjectInternal {
 
     static bool ReadFailed(const ParseObject& parser) { return parser.mReadFailed; }
     static void SetReadFailed(ParseObject& parser) { parser.mReadFailed = true; }
+
+    // Where the reader stands (src/read/reader_position.h).
+    using Place = ParseObject::ReaderPlace;
+    static Place& PlaceOf(ParseObject& parser) { return parser.mPlace; }
+    static const Place& PlaceOf(const ParseObject& parser) { return parser.mPlace; }
 };
 
 #endif  // ZELPARSE_OBJECT_INTERNAL_H

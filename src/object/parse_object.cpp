@@ -27,7 +27,8 @@ ParseObject::ParseObject()
       mOwnedBuffer(nullptr),
       mOwnedFile(nullptr),
       mKeptStrings(nullptr),
-      mReadFailed(false) {
+      mReadFailed(false),
+      mPlace() {
     mFileName[0] = '\0';
 }
 

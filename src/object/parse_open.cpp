@@ -5,6 +5,7 @@
 
 #include "../format_limits.h"
 #include "../read/char_reader.h"
+#include "../read/reader_position.h"
 #include "../stream/save_file_io.h"
 #include "object_internal.h"
 
@@ -38,6 +39,7 @@ Opened OpenStream(ZelIO* stream) {
     std::unique_ptr<ParseObject> parser = ParseObjectInternal::Create();
     if (!parser) return Fail(Parse_Error_Memory);
     parser->mIO = stream;
+    zelparse::StartPlace(*parser);
     // A stream that reports a negative size has none.
     int64_t size = stream->GetSize();
     parser->mFileSize = size > 0 ? static_cast<uint64_t>(size) : 0;
