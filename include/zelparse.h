@@ -296,11 +296,12 @@ public:
     ZELPARSE_API ~ParseObject();
 
     // Copies every field, pointers included: both objects then share the stream, the recorded
-    // name and the callbacks, and at most one of them may be passed to ParseClose.
+    // name, the detail and the callbacks, and at most one of them may be passed to ParseClose.
     ZELPARSE_API ParseObject& operator=(const ParseObject& other);
 
     ZELPARSE_API ParseResult GetResult() const;
-    // Sets mResult only. Setting Parse_OK lets the writers write again after a write error.
+    // Sets mResult (a result set so has no detail: GetErrorDetail gives its plain form).
+    // Setting Parse_OK lets the writers write again after a write error.
     ZELPARSE_API void SetResult(ParseResult result);
     // Sets the object's mResult when the object is not null, and sErrorCode in every case.
     ZELPARSE_API static void SetResult(ParseObject* parser, ParseResult result);
@@ -318,6 +319,60 @@ public:
     //     parser->GetErrorString(text, sizeof text);
     //     // "Value too large for item: file 'a.cfg', line 7"
     ZELPARSE_API void GetErrorString(char* buffer, uint64_t size, const char* name = nullptr) const;
+
+    // The message for a parse error in the form compilers and editors use:
+    //     FILE:LINE:COLUMN: what is wrong
+    // FILE as GetErrorString shows it; LINE and COLUMN (in bytes from 1, a tab one byte,
+    // counted from the byte after each CR, LF or CR LF, a UTF-8 byte-order mark left out) of
+    // the start of the value or word at fault, or of where the text ended. Items are named by
+    // their path from the top ("server.map.name"), values as they were read: the first 64
+    // bytes, then "...", with control bytes and backslashes escaped as in a braced string
+    // (\t, \n, \r, \b, \ooo, \\), a string's in braces. The shapes:
+    //     a.cfg:8:15: 'max_players' = 9000 is above its maximum of 64
+    //     a.cfg:8:15: 'scale' = -1 is below its minimum of 0.5
+    //     a.cfg:12:8: 'mode' = slowest is not one of: slow, fast
+    //     a.cfg:4:11: 'visible' = maybe is not one of: true, false, yes, no, 1, 0
+    //     a.cfg:2:9: 'width' = wide is not a whole number    (a hexadecimal number, a number)
+    //     a.cfg:2:9: 'scale' = nan cannot be checked against its limits of 0 and 8
+    //     a.cfg:6:9: 'title' = {A long title ...} is longer than the 63 bytes it holds
+    //     a.cfg:6:14: 'title' has a '{' inside its braced value: write it as \{
+    //     a.cfg:14:1: end of file inside section 'server.map' opened at line 9
+    //     a.cfg:14:1: end of file inside the value of 'motd' begun at line 11
+    //     a.cfg:14:1: end of file inside a block of the comment at line 12
+    //     a.cfg:3:1: required item 'name' missing in section 'server'   (at the top: missing)
+    //     a.cfg:5:1: required item 'name' must come before 'port' in section 'server'
+    //     a.cfg:7:1: 'width' is given more than once
+    //     a.cfg:7:1: 'extra' is a second item for a catch-all that takes one
+    //     a.cfg:7:1: 'server.word' has no '=' and no entry here takes bare words
+    //     a.cfg:9:1: '}' closes no section
+    //     a.cfg:4:8: 'map' is not a section: its value must begin with '{'
+    //     a.cfg:4:8: 'a.b.c' is nested deeper than 256 levels
+    //     a.cfg:5:9: 'color': not a colour          (the text a function gave Set_Parse_Error_Generic)
+    //     a.cfg:5:9: 'color': the value function gave: value too large   (its other results)
+    //     a.cfg:5:9: out of memory for the value of 'note'
+    //     a.cfg:5:9: the stream failed to read here
+    //     a.cfg:5:9: the abort function stopped the parse
+    // A limit is shown as the entry holds it, an integer in decimal and a float in the
+    // shortest text that reads back as it (for a number beyond what its type holds with no
+    // limit of the entry's own, the type's: 2147483647, 4294967295 for a hex word, FLT_MAX);
+    // list words up to 8, then "...". A value function's or a container's error is placed at
+    // its item's value, a bare-word function's at its word, a before or after function's
+    // where the reader stood when the function returned (a default's: at the end of its
+    // section).
+    // The detail is recorded when the error happens, and stays until the next Parse from
+    // outside a parse, a SetResult or ParseClose. For a result it has no detail for (Parse_OK,
+    // the normal end of the top level, a result set with SetResult, a failed write or open),
+    // or when there was no memory to record one, the plain form "FILE:LINE: " and the message
+    // of GetErrorString is written (nothing for Parse_OK, as GetErrorString writes nothing).
+    // A place whose column the reader cannot tell is "FILE:LINE: ...": a word that lies more
+    // than 2048 bytes behind the reader and what its stream still buffers, or any place in a
+    // stream that starts to offer a read area only after its first Read. The buffer rules are
+    // GetErrorString's: never more than size bytes, always terminated, nothing for size 0; a
+    // text cut to fit ends with "..." on a whole character and a whole escape.
+    //
+    //     char text[512];
+    //     parser->GetErrorDetail(text, sizeof text);   // "a.cfg:8:15: 'max_players' = 9000 ..."
+    ZELPARSE_API void GetErrorDetail(char* buffer, uint64_t size) const;
 
     // Record the name (or, for Generic, the caller's message text) shown in the message and
     // return the code; only the first name recorded in the object's life is kept. None of
@@ -616,6 +671,24 @@ private:
         unsigned char recent[2048];  // the bytes before areaStart, each at its offset modulo 2048
     };
     ReaderPlace mPlace;
+    // The table levels being parsed, innermost first, each kept on its parse's stack (the
+    // parse loop's), so that a message can name an item by its path; null outside Parse.
+    struct Level;
+    const Level* mLevel;
+    // The detail of the latest error (src/object/error_detail.cpp), made when the error
+    // happens, kept until the next Parse or ParseClose; null when there is none or there was
+    // no memory for it.
+    struct Detail;
+    Detail* mDetail;
+    // How many details were recorded: a caller's function that fails gets a detail of its own
+    // unless one was recorded while it ran (by a Parse it called).
+    uint32_t mDetailCount;
+    // The text of the latest Set_Parse_Error_Generic (mErrorName keeps only the first) and how
+    // many were given, so that a detail shows the text of the function that failed; a copy,
+    // null when none was given or there was no memory for it (mCallerTextLost).
+    uint32_t mCallerTextCount;
+    bool mCallerTextLost;
+    char* mCallerText;
 
     // The library's own sources make the objects and keep their streams through this struct;
     // the readers, the parse loop and the writers work on the public fields. (The openers

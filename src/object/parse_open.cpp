@@ -141,6 +141,7 @@ ParseResult ParseClose(ParseObject* parser) {
     parser->mIO = nullptr;
     delete[] parser->mErrorName;
     parser->mErrorName = nullptr;
+    ParseObjectInternal::DropDetail(*parser);
     ParseObjectInternal::ReleaseKept(*parser);
     if (parser->mDepth > 0) parser->mResult = Parse_Error_Corrupt;
     // A save puts the new file in the target's place after a clean result only; after any

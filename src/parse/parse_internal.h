@@ -12,10 +12,12 @@
 #include "number_words.h"
 #include "zelparse.h"
 
+#if !defined(ZELPARSE_NOINLINE)
 #if defined(_MSC_VER)
 #define ZELPARSE_NOINLINE __declspec(noinline)
 #else
 #define ZELPARSE_NOINLINE __attribute__((noinline))
+#endif
 #endif
 
 namespace zelparse {
