@@ -193,6 +193,37 @@ constexpr uint32_t Parse_Flag_Multiple = 0x20;  // the item may be given more th
 constexpr uint32_t Parse_Flag_Any_Name = 0x40;  // nameless Callback: takes every item not found
 constexpr uint32_t Parse_Flag_Seen = 0x8000;    // set by the library while a parse has the item
 
+// Strict reading, chosen with ParseSetStrict: words the reader would take in part, and items
+// no entry takes, are errors.
+//   Parse_Strict_Numbers  a number word must be the number whole, else Parse_Error_Number:
+//     Int, UInt  an optional sign, then decimal digits and nothing else: 24, +7, -0012;
+//     Hex        an optional sign, an optional 0x or 0X, then hexadecimal digits: FF8800,
+//                0xff, -10;
+//     Float      an optional sign, then digits with an optional '.' and more digits, or a
+//                '.' and digits, then an optional exponent (e or E, an optional sign,
+//                digits): 1.5, .5, 5., -2e-3; or a sign and inf, infinity or nan in any mix
+//                of case: +inf, -NaN (these words without a sign are refused in every mode).
+//     So 24x, 66,5, 1.5.2, 0x, a lone sign, 1.5 for an Int, 1e, a hexadecimal float and a
+//     word of 1023 bytes or more (which the reader cuts) end the parse with
+//     Parse_Error_Number, where the reader otherwise takes their leading part (24, 66, 1.5,
+//     0, 0, 1, 1, 0, ...). Bool, Bit and List words are whole words in every mode.
+//   Parse_Strict_Unknown  an item that no entry takes ends the parse with
+//     Parse_Error_Unsupported (GetErrorString's message as ever) instead of being skipped;
+//     its detail names the item by its path and, when a named entry of its table level (the
+//     entries of the level's merged tables among them, no other level's) is within two edits
+//     of its name (a byte inserted, deleted or replaced, or two neighbours swapped, each one
+//     edit; A to Z the same as a to z), suggests the nearest, the first in table order of
+//     those as near:
+//         a.cfg:3:1: unknown item 'server.widht'; did you mean 'width'?
+//     A catch-all still takes every item no named entry takes, but a value it declines
+//     (Parse_Error_Unsupported) ends the parse rather than being skipped; an item after
+//     CONTAINER goes to the table's nameless Container entry as ever, and is an unknown item
+//     when the table has none; a bare word a bare-word function passes on as a name is an
+//     unknown item when nothing takes that name. Items inside an unknown item's block are not
+//     looked at.
+constexpr uint32_t Parse_Strict_Numbers = 0x1;
+constexpr uint32_t Parse_Strict_Unknown = 0x2;
+
 // A catch-all, a nameless Callback entry with Parse_Flag_Any_Name, takes every item that no
 // named entry of its table or of the table's merged sub-tables takes. It is one entry: without
 // Parse_Flag_Multiple it takes one item, and the next one it would take ends the parse with
@@ -352,6 +383,7 @@ public:
     //     a.cfg:5:9: out of memory for the value of 'note'
     //     a.cfg:5:9: the stream failed to read here
     //     a.cfg:5:9: the abort function stopped the parse
+    //     a.cfg:3:1: unknown item 'server.widht'; did you mean 'width'?   (Parse_Strict_Unknown)
     // A limit is shown as the entry holds it, an integer in decimal and a float in the
     // shortest text that reads back as it (for a number beyond what its type holds with no
     // limit of the entry's own, the type's: 2147483647, 4294967295 for a hex word, FLT_MAX);
@@ -689,6 +721,8 @@ private:
     uint32_t mCallerTextCount;
     bool mCallerTextLost;
     char* mCallerText;
+    // The Parse_Strict_ bits that ParseSetStrict chose; 0 reads every text as before.
+    uint32_t mStrict;
 
     // The library's own sources make the objects and keep their streams through this struct;
     // the readers, the parse loop and the writers work on the public fields. (The openers
@@ -748,6 +782,9 @@ ZELPARSE_API void ParseSetAbort(ParseObject* parser, ParseAbortProc proc, void* 
 ZELPARSE_API void ParseSetMeter(ParseObject* parser, ParseMeterProc proc, void* data);
 // False sets Parse_Quiet: no indentation and no blank line after a section.
 ZELPARSE_API void ParseSetVerbose(ParseObject* parser, bool verbose);
+// The Parse_Strict_ bits the object's parses read with, from then on; other bits are ignored.
+// 0, the default, reads every text as before.
+ZELPARSE_API void ParseSetStrict(ParseObject* parser, uint32_t flags);
 
 }  // extern "C"
 

@@ -84,6 +84,10 @@ struct ParseObjectInternal {
     static void ForgetDetail(ParseObject& parser);
     static void DropDetail(ParseObject& parser);
 
+    // The Parse_Strict_ bits the object reads with.
+    static uint32_t Strict(const ParseObject& parser) { return parser.mStrict; }
+    static void SetStrict(ParseObject& parser, uint32_t flags) { parser.mStrict = flags; }
+
     // mResult and sErrorCode as ParseObject::SetResult stores them, the detail kept: the
     // parse loop's own store at the end of every level.
     static void StoreResult(ParseObject& parser, ParseResult result);

@@ -34,7 +34,8 @@ ParseObject::ParseObject()
       mDetailCount(0),
       mCallerTextCount(0),
       mCallerTextLost(false),
-      mCallerText(nullptr) {
+      mCallerText(nullptr),
+      mStrict(0) {
     mFileName[0] = '\0';
 }
 

@@ -82,6 +82,13 @@ ParseResult ReadCallbackValue(ParseObject& parser, ParseVar* entry, void* record
 ParseResult ReadBlockValue(ParseObject& parser, ParseVar* entry, void* record);
 ParseResult ParseContainer(ParseObject& parser, ParseVar* entry, const char* name);
 
+// Strict reading (strict_reading.cpp). Whether the word is a number of the entry type
+// (Int, UInt, Hex or Float) whole, as Parse_Strict_Numbers wants it; the name of the entry of
+// the table level (merged tables' entries among them) nearest to an item's name, within two
+// edits, or null.
+bool IsWholeNumber(int32_t type, const char* word);
+const char* NearestName(ParseVar* table, const char* name);
+
 // Number words (number_words.h) and the bool words (number_words.cpp).
 bool IsTrueWord(const char* word);
 bool IsFalseWord(const char* word);

@@ -52,6 +52,17 @@ ZELPARSE_NOINLINE ParseResult SkipUnread(ParseObject& parser) {
     return result;
 }
 
+// Reading strictly, an item no entry takes: its detail suggests the entry of the table level
+// nearest to its name.
+ZELPARSE_NOINLINE ParseResult UnknownItem(ParseObject& parser, ParseVar* table, const char* name) {
+    const ParseObjectInternal::Level* level = ParseObjectInternal::LevelOf(parser);
+    DetailFacts facts{Parse_Error_Unsupported, DetailKind::UnknownItem,
+                      level->passedOn ? level->bareSpot : SpotOfName(parser, name, kNameSize)};
+    facts.other = NearestName(table, name);
+    RecordDetail(parser, facts);
+    return Parse_Error_Unsupported;
+}
+
 // An item whose name and '=' have been read: the entry the name finds takes its value (a
 // catch-all lending itself the name meanwhile), or, after the CONTAINER keyword, the table's
 // container entry takes it; otherwise the value is skipped. A name a bare-word function
@@ -62,6 +73,8 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadItem(ParseObject& parser, ParseVar* table
     if (!entry) {
         ParseVar* container = afterContainer ? FindContainerEntry(table) : nullptr;
         if (container) return ParseContainer(parser, container, name);
+        if (ParseObjectInternal::Strict(parser) & Parse_Strict_Unknown)
+            return UnknownItem(parser, table, name);
         return SkipUnread(parser);
     }
     if (entry->order > 0) {
@@ -72,8 +85,11 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadItem(ParseObject& parser, ParseVar* table
     entry->name = name;
     ParseResult result = ReadValue(parser, entry, record, ValueMode::Read);
     entry->name = nullptr;
-    // A value the catch-all declines is skipped, and the parse goes on.
-    return result == Parse_Error_Unsupported ? SkipUnread(parser) : result;
+    // A value the catch-all declines is skipped, and the parse goes on (reading strictly, it
+    // ends the parse, as an item nothing takes).
+    if (result != Parse_Error_Unsupported || (ParseObjectInternal::Strict(parser) & Parse_Strict_Unknown))
+        return result;
+    return SkipUnread(parser);
 }
 
 ZELPARSE_NOINLINE ParseResult Record(ParseObject& parser, ParseResult code, DetailKind kind, TextSpot spot,

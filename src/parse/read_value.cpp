@@ -126,23 +126,10 @@ ZELPARSE_NOINLINE ParseResult GivenTwice(ParseObject& parser, ParseVar* entry) {
     return multiple;
 }
 
-bool IsNumberStart(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
-
 // The detail of a word value that failed: the word, the entry, the place it began. Out of
 // line, so that the readers of the values that do not fail pay nothing for it.
 ZELPARSE_NOINLINE ParseResult WordError(ParseObject& parser, ParseResult code, const ParseVar* entry,
-                                        const char* word) {
-    DetailKind kind = DetailKind::NotANumber;
-    switch (code) {
-    case Parse_Error_Bool: kind = DetailKind::NotABool; break;
-    case Parse_Error_List: kind = DetailKind::NotInList; break;
-    case Parse_Error_Too_Large: kind = DetailKind::AboveMaximum; break;
-    case Parse_Error_Too_Small: kind = DetailKind::BelowMinimum; break;
-    default:
-        // A number word that reads is a NaN its limits cannot take.
-        if (entry->type == Parse_Type_Float && IsNumberStart(word[0])) kind = DetailKind::Unchecked;
-        break;
-    }
+                                        const char* word, DetailKind kind) {
     DetailFacts facts{code, kind, SpotOfWord(parser, word, kTokenSize)};
     facts.entry = entry;
     facts.value = word;
@@ -150,6 +137,23 @@ ZELPARSE_NOINLINE ParseResult WordError(ParseObject& parser, ParseResult code, c
     facts.valueCut = facts.valueLength + 1 >= kTokenSize;
     RecordDetail(parser, facts);
     return code;
+}
+
+// A number's range check that failed: above, below, or a NaN its limits cannot take.
+ParseResult RangeError(ParseObject& parser, ParseResult code, const ParseVar* entry, const char* word) {
+    DetailKind kind = DetailKind::Unchecked;
+    if (code == Parse_Error_Too_Large) kind = DetailKind::AboveMaximum;
+    if (code == Parse_Error_Too_Small) kind = DetailKind::BelowMinimum;
+    return WordError(parser, code, entry, word, kind);
+}
+
+// A word that begins as a number of the entry's type but, reading strictly, is not one whole.
+bool NotWhole(const ParseObject& parser, const ParseVar* entry, const char* word) {
+    return (ParseObjectInternal::Strict(parser) & Parse_Strict_Numbers) && !IsWholeNumber(entry->type, word);
+}
+
+ParseResult NotANumber(ParseObject& parser, const ParseVar* entry, const char* word) {
+    return WordError(parser, Parse_Error_Number, entry, word, DetailKind::NotANumber);
 }
 
 // The detail of a string value that failed: stored holds the bytes kept of it.
@@ -271,7 +275,7 @@ ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entr
         else if (IsFalseWord(word) || (entry->flags & Parse_Flag_Lenient))
             value = false;
         else
-            return WordError(parser, Parse_Error_Bool, entry, word);
+            return WordError(parser, Parse_Error_Bool, entry, word, DetailKind::NotABool);
         if (entry->type == Parse_Type_Bit)
             BitAction(entry, destination, value);
         else
@@ -280,28 +284,31 @@ ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entr
     }
     case Parse_Type_Int:
     case Parse_Type_UInt: {
-        if (!digit && !sign) return WordError(parser, Parse_Error_Number, entry, word);
+        if (!digit && !sign) return NotANumber(parser, entry, word);
+        if (NotWhole(parser, entry, word)) return NotANumber(parser, entry, word);
         IntegerWord number = ParseDecimal(word);
         result = CheckIntRange(entry, &number.value, number.overflow);
-        if (result != Parse_OK) return WordError(parser, result, entry, word);
+        if (result != Parse_OK) return RangeError(parser, result, entry, word);
         StoreInt(destination, number.value, entry->size);
         return Parse_OK;
     }
     case Parse_Type_Hex: {
         const bool hexDigit = digit || (first >= 'a' && first <= 'f') || (first >= 'A' && first <= 'F');
-        if (!hexDigit && !sign) return WordError(parser, Parse_Error_Number, entry, word);
+        if (!hexDigit && !sign) return NotANumber(parser, entry, word);
+        if (NotWhole(parser, entry, word)) return NotANumber(parser, entry, word);
         IntegerWord number = ParseHex(word);
         result = CheckHexRange(entry, &number.value, number.overflow);
-        if (result != Parse_OK) return WordError(parser, result, entry, word);
+        if (result != Parse_OK) return RangeError(parser, result, entry, word);
         StoreInt(destination, number.value, entry->size);
         return Parse_OK;
     }
     case Parse_Type_Float: {
-        if (!IsNumberStart(first)) return WordError(parser, Parse_Error_Number, entry, word);
+        if (!digit && !sign && first != '.') return NotANumber(parser, entry, word);
+        if (NotWhole(parser, entry, word)) return NotANumber(parser, entry, word);
         if (entry->size != 4 && entry->size != 8) return Parse_OK;
         double value = ParseFloat(word);
         result = CheckFloatRange(entry, &value, FloatOverflow(word, value, entry->size));
-        if (result != Parse_OK) return WordError(parser, result, entry, word);
+        if (result != Parse_OK) return RangeError(parser, result, entry, word);
         StoreFloat(entry, destination, value);
         return Parse_OK;
     }
@@ -309,7 +316,7 @@ ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entr
         int32_t index = 0;
         result = FindListWord(entry, word, &index);
         StoreInt(destination, index, entry->size);  // the default index also when not found
-        return result == Parse_OK ? result : WordError(parser, result, entry, word);
+        return result == Parse_OK ? result : WordError(parser, result, entry, word, DetailKind::NotInList);
     }
     }
 }
