@@ -201,6 +201,37 @@ constexpr uint32_t Parse_Flag_Multiple = 0x20;  // the item may be given more th
 constexpr uint32_t Parse_Flag_Any_Name = 0x40;  // nameless Callback: takes every item not found
 constexpr uint32_t Parse_Flag_Seen = 0x8000;    // set by the library while a parse has the item
 
+// Strict reading, chosen with ParseSetStrict: words the reader would take in part, and items
+// no entry takes, are errors.
+//   Parse_Strict_Numbers  a number word must be the number whole, else Parse_Error_Number:
+//     Int, UInt  an optional sign, then decimal digits and nothing else: 24, +7, -0012;
+//     Hex        an optional sign, an optional 0x or 0X, then hexadecimal digits: FF8800,
+//                0xff, -10;
+//     Float      an optional sign, then digits with an optional '.' and more digits, or a
+//                '.' and digits, then an optional exponent (e or E, an optional sign,
+//                digits): 1.5, .5, 5., -2e-3; or a sign and inf, infinity or nan in any mix
+//                of case: +inf, -NaN (these words without a sign are refused in every mode).
+//     So 24x, 66,5, 1.5.2, 0x, a lone sign, 1.5 for an Int, 1e, a hexadecimal float and a
+//     word of 1023 bytes or more (which the reader cuts) end the parse with
+//     Parse_Error_Number, where the reader otherwise takes their leading part (24, 66, 1.5,
+//     0, 0, 1, 1, 0, ...). Bool, Bit and List words are whole words in every mode.
+//   Parse_Strict_Unknown  an item that no entry takes ends the parse with
+//     Parse_Error_Unsupported (GetErrorString's message as ever) instead of being skipped;
+//     its detail names the item by its path and, when a named entry of its table level (the
+//     entries of the level's merged tables among them, no other level's) is within two edits
+//     of its name (a byte inserted, deleted or replaced, or two neighbours swapped, each one
+//     edit; A to Z the same as a to z), suggests the nearest, the first in table order of
+//     those as near:
+//         a.cfg:3:1: unknown item 'server.widht'; did you mean 'width'?
+//     A catch-all still takes every item no named entry takes, but a value it declines
+//     (Parse_Error_Unsupported) ends the parse rather than being skipped; an item after
+//     CONTAINER goes to the table's nameless Container entry as ever, and is an unknown item
+//     when the table has none; a bare word a bare-word function passes on as a name is an
+//     unknown item when nothing takes that name. Items inside an unknown item's block are not
+//     looked at.
+constexpr uint32_t Parse_Strict_Numbers = 0x1;
+constexpr uint32_t Parse_Strict_Unknown = 0x2;
+
 // A catch-all, a nameless Callback entry with Parse_Flag_Any_Name, takes every item that no
 // named entry of its table or of the table's merged sub-tables takes. It is one entry: without
 // Parse_Flag_Multiple it takes one item, and the next one it would take ends the parse with
@@ -304,11 +335,12 @@ public:
     ZELPARSE_API ~ParseObject();
 
     // Copies every field, pointers included: both objects then share the stream, the recorded
-    // name and the callbacks, and at most one of them may be passed to ParseClose.
+    // name, the detail and the callbacks, and at most one of them may be passed to ParseClose.
     ZELPARSE_API ParseObject& operator=(const ParseObject& other);
 
     ZELPARSE_API ParseResult GetResult() const;
-    // Sets mResult only. Setting Parse_OK lets the writers write again after a write error.
+    // Sets mResult (a result set so has no detail: GetErrorDetail gives its plain form).
+    // Setting Parse_OK lets the writers write again after a write error.
     ZELPARSE_API void SetResult(ParseResult result);
     // Sets the object's mResult when the object is not null, and sErrorCode in every case.
     ZELPARSE_API static void SetResult(ParseObject* parser, ParseResult result);
@@ -326,6 +358,61 @@ public:
     //     parser->GetErrorString(text, sizeof text);
     //     // "Value too large for item: file 'a.cfg', line 7"
     ZELPARSE_API void GetErrorString(char* buffer, uint64_t size, const char* name = nullptr) const;
+
+    // The message for a parse error in the form compilers and editors use:
+    //     FILE:LINE:COLUMN: what is wrong
+    // FILE as GetErrorString shows it; LINE and COLUMN (in bytes from 1, a tab one byte,
+    // counted from the byte after each CR, LF or CR LF, a UTF-8 byte-order mark left out) of
+    // the start of the value or word at fault, or of where the text ended. Items are named by
+    // their path from the top ("server.map.name"), values as they were read: the first 64
+    // bytes, then "...", with control bytes and backslashes escaped as in a braced string
+    // (\t, \n, \r, \b, \ooo, \\), a string's in braces. The shapes:
+    //     a.cfg:8:15: 'max_players' = 9000 is above its maximum of 64
+    //     a.cfg:8:15: 'scale' = -1 is below its minimum of 0.5
+    //     a.cfg:12:8: 'mode' = slowest is not one of: slow, fast
+    //     a.cfg:4:11: 'visible' = maybe is not one of: true, false, yes, no, 1, 0
+    //     a.cfg:2:9: 'width' = wide is not a whole number    (a hexadecimal number, a number)
+    //     a.cfg:2:9: 'scale' = nan cannot be checked against its limits of 0 and 8
+    //     a.cfg:6:9: 'title' = {A long title ...} is longer than the 63 bytes it holds
+    //     a.cfg:6:14: 'title' has a '{' inside its braced value: write it as \{
+    //     a.cfg:14:1: end of file inside section 'server.map' opened at line 9
+    //     a.cfg:14:1: end of file inside the value of 'motd' begun at line 11
+    //     a.cfg:14:1: end of file inside a block of the comment at line 12
+    //     a.cfg:3:1: required item 'name' missing in section 'server'   (at the top: missing)
+    //     a.cfg:5:1: required item 'name' must come before 'port' in section 'server'
+    //     a.cfg:7:1: 'width' is given more than once
+    //     a.cfg:7:1: 'extra' is a second item for a catch-all that takes one
+    //     a.cfg:7:1: 'server.word' has no '=' and no entry here takes bare words
+    //     a.cfg:9:1: '}' closes no section
+    //     a.cfg:4:8: 'map' is not a section: its value must begin with '{'
+    //     a.cfg:4:8: 'a.b.c' is nested deeper than 256 levels
+    //     a.cfg:5:9: 'color': not a colour          (the text a function gave Set_Parse_Error_Generic)
+    //     a.cfg:5:9: 'color': the value function gave: value too large   (its other results)
+    //     a.cfg:5:9: out of memory for the value of 'note'
+    //     a.cfg:5:9: the stream failed to read here
+    //     a.cfg:5:9: the abort function stopped the parse
+    //     a.cfg:3:1: unknown item 'server.widht'; did you mean 'width'?   (Parse_Strict_Unknown)
+    // A limit is shown as the entry holds it, an integer in decimal and a float in the
+    // shortest text that reads back as it (for a number beyond what its type holds with no
+    // limit of the entry's own, the type's: 2147483647, 4294967295 for a hex word, FLT_MAX);
+    // list words up to 8, then "...". A value function's or a container's error is placed at
+    // its item's value, a bare-word function's at its word, a before or after function's
+    // where the reader stood when the function returned (a default's: at the end of its
+    // section).
+    // The detail is recorded when the error happens, and stays until the next Parse from
+    // outside a parse, a SetResult or ParseClose. For a result it has no detail for (Parse_OK,
+    // the normal end of the top level, a result set with SetResult, a failed write or open),
+    // or when there was no memory to record one, the plain form "FILE:LINE: " and the message
+    // of GetErrorString is written (nothing for Parse_OK, as GetErrorString writes nothing).
+    // A place whose column the reader cannot tell is "FILE:LINE: ...": a word that lies more
+    // than 2048 bytes behind the reader and what its stream still buffers, or any place in a
+    // stream that starts to offer a read area only after its first Read. The buffer rules are
+    // GetErrorString's: never more than size bytes, always terminated, nothing for size 0; a
+    // text cut to fit ends with "..." on a whole character and a whole escape.
+    //
+    //     char text[512];
+    //     parser->GetErrorDetail(text, sizeof text);   // "a.cfg:8:15: 'max_players' = 9000 ..."
+    ZELPARSE_API void GetErrorDetail(char* buffer, uint64_t size) const;
 
     // Record the name (or, for Generic, the caller's message text) shown in the message and
     // return the code; only the first name recorded in the object's life is kept. None of
@@ -607,6 +694,45 @@ private:
     // stream, and a parse must not take it for its normal end.
     bool mReadFailed;
 
+    // Where the reader stands in its stream and the bytes just behind it, so that a message
+    // can give the line and column of a word the reader has moved past (src/read/
+    // reader_position.h keeps it). A byte taken from a read area touches none of it: it
+    // changes when the reader calls the stream's Read, which is once a byte only for a stream
+    // that buffers nothing, and when a string value begins (its mark).
+    struct ReaderPlace {
+        const unsigned char* areaStart;  // the read area's start at the reader's last Read; null: none
+        uint64_t areaOffset;             // the bytes taken before areaStart
+        uint64_t recentFrom;             // the first offset recent holds: it holds those up to areaOffset
+        uint64_t lineStarts[2];          // the latest two line starts known up to areaOffset, latest first
+        uint64_t markOffset;             // where the string value being read began, and its line
+        uint64_t markLine;
+        uint64_t markLineStart;  // the start of the mark's line, once markSettled
+        bool markSettled;
+        bool lost;                   // a read area came whose start the reader never saw
+        unsigned char recent[2048];  // the bytes before areaStart, each at its offset modulo 2048
+    };
+    ReaderPlace mPlace;
+    // The table levels being parsed, innermost first, each kept on its parse's stack (the
+    // parse loop's), so that a message can name an item by its path; null outside Parse.
+    struct Level;
+    const Level* mLevel;
+    // The detail of the latest error (src/object/error_detail.cpp), made when the error
+    // happens, kept until the next Parse or ParseClose; null when there is none or there was
+    // no memory for it.
+    struct Detail;
+    Detail* mDetail;
+    // How many details were recorded: a caller's function that fails gets a detail of its own
+    // unless one was recorded while it ran (by a Parse it called).
+    uint32_t mDetailCount;
+    // The text of the latest Set_Parse_Error_Generic (mErrorName keeps only the first) and how
+    // many were given, so that a detail shows the text of the function that failed; a copy,
+    // null when none was given or there was no memory for it (mCallerTextLost).
+    uint32_t mCallerTextCount;
+    bool mCallerTextLost;
+    char* mCallerText;
+    // The Parse_Strict_ bits that ParseSetStrict chose; 0 reads every text as before.
+    uint32_t mStrict;
+
     // The library's own sources make the objects and keep their streams through this struct;
     // the readers, the parse loop and the writers work on the public fields. (The openers
     // themselves are no friends: on Windows a friend declaration of an exported function
@@ -665,6 +791,9 @@ ZELPARSE_API void ParseSetAbort(ParseObject* parser, ParseAbortProc proc, void* 
 ZELPARSE_API void ParseSetMeter(ParseObject* parser, ParseMeterProc proc, void* data);
 // False sets Parse_Quiet: no indentation and no blank line after a section.
 ZELPARSE_API void ParseSetVerbose(ParseObject* parser, bool verbose);
+// The Parse_Strict_ bits the object's parses read with, from then on; other bits are ignored.
+// 0, the default, reads every text as before.
+ZELPARSE_API void ParseSetStrict(ParseObject* parser, uint32_t flags);
 
 }  // extern "C"
 

@@ -43,6 +43,12 @@ static_assert(kFileNameSize == 1024, "the object's name array");
 constexpr int32_t kPushBackDepth = static_cast<int32_t>(sizeof ParseObject::mPushBack / sizeof(int32_t));
 static_assert(kPushBackDepth == 10, "the object's push-back array");
 
+// The bytes a reader keeps of what lies behind its stream's read area, in the object, so that
+// a message can look back at a word it has just read from a stream that buffers nothing, or
+// across a buffered stream's refill: names and numbers are far shorter, and a line that began
+// before them is found through the line starts the reader notes. The object holds the array.
+constexpr uint64_t kRecentBytes = 2048;
+
 // WriteVString formats its text into this many bytes on the stack; a longer text is refused
 // rather than written cut.
 constexpr int32_t kFormatBufferSize = 1024;

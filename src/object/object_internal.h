@@ -54,6 +54,43 @@ struct ParseObjectInternal {
 
     static bool ReadFailed(const ParseObject& parser) { return parser.mReadFailed; }
     static void SetReadFailed(ParseObject& parser) { parser.mReadFailed = true; }
+
+    // Where the reader stands (src/read/reader_position.h).
+    using Place = ParseObject::ReaderPlace;
+    static Place& PlaceOf(ParseObject& parser) { return parser.mPlace; }
+    static const Place& PlaceOf(const ParseObject& parser) { return parser.mPlace; }
+
+    // The table levels being parsed, innermost first (src/object/error_detail.h).
+    using Level = ParseObject::Level;
+    static const Level* LevelOf(const ParseObject& parser) { return parser.mLevel; }
+    static void SetLevel(ParseObject& parser, const Level* level) { parser.mLevel = level; }
+
+    // The latest error's detail and what records it (src/object/error_detail.cpp).
+    using Detail = ParseObject::Detail;
+    static Detail* DetailOf(const ParseObject& parser) { return parser.mDetail; }
+    static void SetDetail(ParseObject& parser, Detail* detail) {
+        parser.mDetail = detail;
+        ++parser.mDetailCount;
+    }
+    static uint32_t DetailCount(const ParseObject& parser) { return parser.mDetailCount; }
+    static uint32_t CallerTextCount(const ParseObject& parser) { return parser.mCallerTextCount; }
+    static const char* CallerText(const ParseObject& parser) { return parser.mCallerText; }
+    static bool CallerTextLost(const ParseObject& parser) { return parser.mCallerTextLost; }
+    // Keeps a copy of the caller's text, the one before released; without memory none is
+    // kept, and that is remembered.
+    static void SetCallerText(ParseObject& parser, const char* text);
+    // Releases the detail (a result set by a caller), and with it the caller's text (a new
+    // parse from outside, ParseClose).
+    static void ForgetDetail(ParseObject& parser);
+    static void DropDetail(ParseObject& parser);
+
+    // The Parse_Strict_ bits the object reads with.
+    static uint32_t Strict(const ParseObject& parser) { return parser.mStrict; }
+    static void SetStrict(ParseObject& parser, uint32_t flags) { parser.mStrict = flags; }
+
+    // mResult and sErrorCode as ParseObject::SetResult stores them, the detail kept: the
+    // parse loop's own store at the end of every level.
+    static void StoreResult(ParseObject& parser, ParseResult result);
 };
 
 #endif  // ZELPARSE_OBJECT_INTERNAL_H

@@ -27,7 +27,15 @@ ParseObject::ParseObject()
       mOwnedBuffer(nullptr),
       mOwnedFile(nullptr),
       mKeptStrings(nullptr),
-      mReadFailed(false) {
+      mReadFailed(false),
+      mPlace(),
+      mLevel(nullptr),
+      mDetail(nullptr),
+      mDetailCount(0),
+      mCallerTextCount(0),
+      mCallerTextLost(false),
+      mCallerText(nullptr),
+      mStrict(0) {
     mFileName[0] = '\0';
 }
 
@@ -37,18 +45,33 @@ ParseObject& ParseObject::operator=(const ParseObject& other) = default;
 
 ParseResult ParseObject::GetResult() const { return mResult; }
 
-void ParseObject::SetResult(ParseResult result) { mResult = result; }
+namespace {
 
 // Objects on other threads store into sErrorCode too: the store is atomic, so that separate
 // objects may work at once (a caller who reads it then sees whichever result came last).
-void ParseObject::SetResult(ParseObject* parser, ParseResult result) {
+void StoreCode(ParseObject* parser, ParseResult result) {
     if (parser) parser->mResult = result;
 #if defined(__GNUC__)
-    __atomic_store_n(&sErrorCode, result, __ATOMIC_RELAXED);
+    __atomic_store_n(&ParseObject::sErrorCode, result, __ATOMIC_RELAXED);
 #else
-    sErrorCode = result;  // an aligned 32-bit store
+    ParseObject::sErrorCode = result;  // an aligned 32-bit store
 #endif
 }
+
+}  // namespace
+
+// A result the caller sets has no detail: the one the library recorded goes.
+void ParseObject::SetResult(ParseResult result) {
+    ParseObjectInternal::ForgetDetail(*this);
+    mResult = result;
+}
+
+void ParseObject::SetResult(ParseObject* parser, ParseResult result) {
+    if (parser) ParseObjectInternal::ForgetDetail(*parser);
+    StoreCode(parser, result);
+}
+
+void ParseObjectInternal::StoreResult(ParseObject& parser, ParseResult result) { StoreCode(&parser, result); }
 
 uint64_t ParseObject::GetLineNumber() const { return mLineNumber; }
 
@@ -78,8 +101,11 @@ ParseResult ParseObject::Set_Parse_Error_Multiple(const char* name) {
     return RecordErrorName(*this, name, Parse_Error_Multiple);
 }
 
+// The text also goes to the detail of the function's error; mErrorName keeps only the first.
 ParseResult ParseObject::Set_Parse_Error_Generic(const char* text) {
-    return RecordErrorName(*this, text, Parse_Error_Generic);
+    RecordErrorName(*this, text, Parse_Error_Generic);
+    ParseObjectInternal::SetCallerText(*this, text);
+    return Parse_Error_Generic;
 }
 
 // Each copy is one block: the link to the next kept copy, then the text. The link is copied in

@@ -5,6 +5,7 @@
 
 #include "../format_limits.h"
 #include "../read/char_reader.h"
+#include "../read/reader_position.h"
 #include "../stream/save_file_io.h"
 #include "object_internal.h"
 
@@ -38,6 +39,7 @@ Opened OpenStream(ZelIO* stream) {
     std::unique_ptr<ParseObject> parser = ParseObjectInternal::Create();
     if (!parser) return Fail(Parse_Error_Memory);
     parser->mIO = stream;
+    zelparse::StartPlace(*parser);
     // A stream that reports a negative size has none.
     int64_t size = stream->GetSize();
     parser->mFileSize = size > 0 ? static_cast<uint64_t>(size) : 0;
@@ -139,6 +141,7 @@ ParseResult ParseClose(ParseObject* parser) {
     parser->mIO = nullptr;
     delete[] parser->mErrorName;
     parser->mErrorName = nullptr;
+    ParseObjectInternal::DropDetail(*parser);
     ParseObjectInternal::ReleaseKept(*parser);
     if (parser->mDepth > 0) parser->mResult = Parse_Error_Corrupt;
     // A save puts the new file in the target's place after a clean result only; after any

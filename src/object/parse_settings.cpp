@@ -1,5 +1,5 @@
-// The caller's callbacks and the output options.
-#include "zelparse.h"
+// The caller's callbacks, the output options and strict reading.
+#include "object_internal.h"
 
 namespace {
 
@@ -32,4 +32,9 @@ void ParseSetMeter(ParseObject* parser, ParseMeterProc proc, void* data) {
 
 void ParseSetVerbose(ParseObject* parser, bool verbose) {
     if (parser) parser->SetVerbose(verbose);
+}
+
+void ParseSetStrict(ParseObject* parser, uint32_t flags) {
+    if (parser)
+        ParseObjectInternal::SetStrict(*parser, flags & (Parse_Strict_Numbers | Parse_Strict_Unknown));
 }

@@ -12,10 +12,12 @@
 #include "number_words.h"
 #include "zelparse.h"
 
+#if !defined(ZELPARSE_NOINLINE)
 #if defined(_MSC_VER)
 #define ZELPARSE_NOINLINE __declspec(noinline)
 #else
 #define ZELPARSE_NOINLINE __attribute__((noinline))
+#endif
 #endif
 
 namespace zelparse {
@@ -79,6 +81,13 @@ ParseResult ReadStringValue(ParseObject& parser, ParseVar* entry, unsigned char*
 ParseResult ReadCallbackValue(ParseObject& parser, ParseVar* entry, void* record);
 ParseResult ReadBlockValue(ParseObject& parser, ParseVar* entry, void* record);
 ParseResult ParseContainer(ParseObject& parser, ParseVar* entry, const char* name);
+
+// Strict reading (strict_reading.cpp). Whether the word is a number of the entry type
+// (Int, UInt, Hex or Float) whole, as Parse_Strict_Numbers wants it; the name of the entry of
+// the table level (merged tables' entries among them) nearest to an item's name, within two
+// edits, or null.
+bool IsWholeNumber(int32_t type, const char* word);
+const char* NearestName(ParseVar* table, const char* name);
 
 // Number words (number_words.h) and the bool words (number_words.cpp).
 bool IsTrueWord(const char* word);

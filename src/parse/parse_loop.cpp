@@ -1,5 +1,6 @@
 // The parse loop: the elements of a level one after another against a table, each level ended
 // by its end pass.
+#include "../object/error_detail.h"
 #include "../object/object_internal.h"
 #include "../read/char_reader.h"
 #include "../read/readers.h"
@@ -19,15 +20,62 @@ bool Aborted(ParseObject& parser) {
     return parser.mAbortProc && parser.mAbortProc(&parser, parser.mAbortData) != 0;
 }
 
+// The input ended inside the innermost level: its section is left open. The detail-making
+// steps are out of line, so that the frame of every nesting level stays small.
+ZELPARSE_NOINLINE ParseResult EndInSection(ParseObject& parser) {
+    DetailFacts facts{Parse_Error_Unexpected_EOF, DetailKind::EndInSection, SpotAtEnd(parser)};
+    facts.line = ParseObjectInternal::LevelOf(parser)->openLine;
+    RecordDetail(parser, facts);
+    return Parse_Error_Unexpected_EOF;
+}
+
+// The input ended inside a block that the comment at line opened.
+ZELPARSE_NOINLINE ParseResult EndInComment(ParseObject& parser, uint64_t line) {
+    DetailFacts facts{Parse_Error_Unexpected_EOF, DetailKind::EndInComment, SpotAtEnd(parser)};
+    facts.line = line;
+    RecordDetail(parser, facts);
+    return Parse_Error_Unexpected_EOF;
+}
+
+// The value of an item nothing takes, from its first character, skipped: a block the end of
+// input cuts off is the value's end of file, the rest of the line running into it that of
+// the level.
+ZELPARSE_NOINLINE ParseResult SkipUnread(ParseObject& parser) {
+    const uint64_t line = parser.mLineNumber;
+    const ParseResult skipped = SkipValue(parser);
+    const ParseResult result = InsideLevel(parser, skipped);
+    if (result != Parse_Error_Unexpected_EOF) return result;
+    if (skipped != Parse_Error_Unexpected_EOF) return EndInSection(parser);
+    DetailFacts facts{result, DetailKind::EndInValue, SpotAtEnd(parser)};
+    facts.line = line;
+    RecordDetail(parser, facts);
+    return result;
+}
+
+// Reading strictly, an item no entry takes: its detail suggests the entry of the table level
+// nearest to its name.
+ZELPARSE_NOINLINE ParseResult UnknownItem(ParseObject& parser, ParseVar* table, const char* name) {
+    const ParseObjectInternal::Level* level = ParseObjectInternal::LevelOf(parser);
+    DetailFacts facts{Parse_Error_Unsupported, DetailKind::UnknownItem,
+                      level->passedOn ? level->bareSpot : SpotOfName(parser, name, kNameSize)};
+    facts.other = NearestName(table, name);
+    RecordDetail(parser, facts);
+    return Parse_Error_Unsupported;
+}
+
 // An item whose name and '=' have been read: the entry the name finds takes its value (a
 // catch-all lending itself the name meanwhile), or, after the CONTAINER keyword, the table's
-// container entry takes it; otherwise the value is skipped.
-ParseResult ReadItem(ParseObject& parser, ParseVar* table, void* record, char* name, bool afterContainer) {
+// container entry takes it; otherwise the value is skipped. A name a bare-word function
+// passed on has the place of its word in the level, as it has no '=' to find it by.
+ZELPARSE_ALWAYS_INLINE ParseResult ReadItem(ParseObject& parser, ParseVar* table, void* record, char* name,
+                                            bool afterContainer) {
     ParseVar* entry = FindEntry(table, name);
     if (!entry) {
         ParseVar* container = afterContainer ? FindContainerEntry(table) : nullptr;
         if (container) return ParseContainer(parser, container, name);
-        return InsideLevel(parser, SkipValue(parser));
+        if (ParseObjectInternal::Strict(parser) & Parse_Strict_Unknown)
+            return UnknownItem(parser, table, name);
+        return SkipUnread(parser);
     }
     if (entry->order > 0) {
         ParseResult result = CheckEntries(parser, table, record, Parse_OK, entry->order);
@@ -37,37 +85,95 @@ ParseResult ReadItem(ParseObject& parser, ParseVar* table, void* record, char* n
     entry->name = name;
     ParseResult result = ReadValue(parser, entry, record, ValueMode::Read);
     entry->name = nullptr;
-    // A value the catch-all declines is skipped, and the parse goes on.
-    return result == Parse_Error_Unsupported ? InsideLevel(parser, SkipValue(parser)) : result;
+    // A value the catch-all declines is skipped, and the parse goes on (reading strictly, it
+    // ends the parse, as an item nothing takes).
+    if (result != Parse_Error_Unsupported || (ParseObjectInternal::Strict(parser) & Parse_Strict_Unknown))
+        return result;
+    return SkipUnread(parser);
+}
+
+ZELPARSE_NOINLINE ParseResult Record(ParseObject& parser, ParseResult code, DetailKind kind, TextSpot spot,
+                                     const char* item) {
+    DetailFacts facts{code, kind, spot};
+    facts.item = item;
+    RecordDetail(parser, facts);
+    return code;
+}
+
+// Where a detail Report makes is placed.
+enum class At {
+    Reader,    // where the reader stands
+    Brace,     // the '{' just read
+    Word,      // the word just read
+    BareWord,  // the bare word the level's function passed on
+};
+
+// Record for the steps of the loop itself, which recurses: the place is found out of its frame.
+ZELPARSE_NOINLINE ParseResult Report(ParseObject& parser, ParseResult code, DetailKind kind, At at,
+                                     const char* word = nullptr) {
+    TextSpot spot = ParseObjectInternal::LevelOf(parser)->bareSpot;
+    if (at == At::Reader) spot = SpotHere(parser);
+    if (at == At::Brace) spot = SpotOfBrace(parser);
+    if (at == At::Word) spot = SpotOfWord(parser, word, kNameSize);
+    return Record(parser, code, kind, spot, nullptr);
+}
+
+// A bare word that a bare-word function takes: its place, found before the function reads
+// on, is kept in the level for the messages about the name it may go on as.
+ZELPARSE_NOINLINE ParseResult TakeBareWord(ParseObject& parser, ParseVar* table, char* word,
+                                           ParseObjectInternal::Level& level) {
+    level.bareSpot = SpotOfWord(parser, word, kNameSize);
+    ParseVar* bare = FindBareWordEntry(table);
+    if (!bare) return Record(parser, Parse_Error_Corrupt, DetailKind::BareWord, level.bareSpot, nullptr);
+    const uint32_t details = ParseObjectInternal::DetailCount(parser);
+    const uint32_t texts = ParseObjectInternal::CallerTextCount(parser);
+    const ParseResult result = InsideLevel(parser, CellAs<ParseVarProc>(bare->data1)(&parser, word, bare));
+    if (result != Parse_OK && result != Parse_Error_EOF)
+        RecordFunctionResult(parser, result, FunctionRole::BareWord, nullptr, level.bareSpot, details, texts);
+    return result;
 }
 
 // The elements of one level up to its end: the end of input, its closing brace, or an error.
-ParseResult ReadElements(ParseObject& parser, ParseVar* table, void* record) {
+// The level names the item being read by the name buffer.
+ZELPARSE_ALWAYS_INLINE ParseResult ReadElements(ParseObject& parser, ParseVar* table, void* record,
+                                                ParseObjectInternal::Level& level) {
     char word[kNameSize];
+    word[0] = '\0';
+    level.item = word;
     bool afterContainer = false;  // the CONTAINER keyword came last
     for (;;) {
-        if (Aborted(parser)) return Parse_Error_Abort;
+        if (Aborted(parser)) return Report(parser, Parse_Error_Abort, DetailKind::Aborted, At::Reader);
         Element element = NextElement(parser, word, sizeof word);
         if (element == Element::BareWord) {
             if (EqualNoCase(word, "CONTAINER")) {
                 afterContainer = true;
                 continue;
             }
-            ParseVar* bare = FindBareWordEntry(table);
-            if (!bare) return Parse_Error_Corrupt;
-            ParseResult result = CellAs<ParseVarProc>(bare->data1)(&parser, word, bare);
-            if (result != Parse_OK) return InsideLevel(parser, result);
+            ParseResult result = TakeBareWord(parser, table, word, level);
+            if (result != Parse_OK) return result;
             // The word goes on as a name whose '=' has been read.
             element = KindOfName(word);
+            if (element == Element::Name) {
+                level.passedOn = true;
+                result = ReadItem(parser, table, record, word, afterContainer);
+                level.passedOn = false;
+                if (result != Parse_OK) return result;
+                afterContainer = false;
+                continue;
+            }
+            if (element == Element::Close && parser.mDepth == 1)
+                return Report(parser, Parse_Error_Corrupt, DetailKind::StrayClose, At::BareWord);
         }
         switch (element) {
-        case Element::End: return InsideLevel(parser, Parse_Error_EOF);
-        case Element::Close: return parser.mDepth == 1 ? Parse_Error_Corrupt : Parse_OK;
+        case Element::End: return parser.mDepth > 1 ? EndInSection(parser) : Parse_Error_EOF;
+        case Element::Close:
+            if (parser.mDepth != 1) return Parse_OK;
+            return Report(parser, Parse_Error_Corrupt, DetailKind::StrayClose, At::Word, word);
         case Element::Comment: {
             // A balanced block in a comment is skipped with it (one '#' comments out a whole
             // section); one the end of input cuts off would hide every item after it.
-            ParseResult result = SkipTo(parser, '\n');
-            if (result == Parse_Error_Unexpected_EOF) return result;
+            const uint64_t line = parser.mLineNumber;
+            if (SkipTo(parser, '\n') == Parse_Error_Unexpected_EOF) return EndInComment(parser, line);
             break;  // the CONTAINER mark stays
         }
         default: {
@@ -90,9 +196,29 @@ void HandOverCopy(ParseObject& parser, ParseVar* entry) {
 
 void ClearSeen(ParseVar* entry) { entry->flags &= ~Parse_Flag_Seen; }
 
+// A required entry not given: at the end pass the place is the '}' that closed its level (the
+// end of the text at the top level); before an item of higher order, that item's name.
+ZELPARSE_NOINLINE void RecordRequired(ParseObject& parser, const ParseVar* entry, ParseResult loop,
+                                      bool endPass) {
+    const ParseObjectInternal::Level* level = ParseObjectInternal::LevelOf(parser);
+    if (endPass) {
+        const TextSpot spot =
+            loop == Parse_OK && parser.mDepth > 1 ? SpotOfWord(parser, nullptr, 0) : SpotAtEnd(parser);
+        Record(parser, Parse_Error_Required, DetailKind::RequiredMissing, spot, entry->name);
+        return;
+    }
+    DetailFacts facts{Parse_Error_Required, DetailKind::RequiredOrder,
+                      level->passedOn ? level->bareSpot : SpotOfName(parser, level->item, kNameSize)};
+    facts.item = entry->name;
+    facts.other = level->item;
+    RecordDetail(parser, facts);
+}
+
 }  // namespace
 
+// A parse from outside a parse starts without the detail of the one before.
 ParseResult ParseObject::Parse(ParseVar* table, void* record) {
+    if (mDepth == 0) ParseObjectInternal::DropDetail(*this);
     ParseResult result = ParseTable(*this, table, record);
     return result == Parse_Error_EOF ? Parse_OK : result;
 }
@@ -105,14 +231,27 @@ ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record) {
     // again) still holds the copies its enclosing level stored in that level's record: they go
     // to the object now, so that a value read at this level never releases them.
     ForEachEntry(table, [&parser](ParseVar* entry) { HandOverCopy(parser, entry); });
+    ParseObjectInternal::Level level;  // bareSpot is set with passedOn
+    level.item = nullptr;
+    level.openLine = parser.mLineNumber;
+    level.outer = ParseObjectInternal::LevelOf(parser);
+    level.passedOn = false;
+    ParseObjectInternal::SetLevel(parser, &level);
     // Nested deeper than the limit, the level reads nothing.
-    ParseResult result =
-        parser.mDepth > kMaxDepth ? Parse_Error_Corrupt : ReadElements(parser, table, record);
+    ParseResult result = parser.mDepth > kMaxDepth
+                             ? Report(parser, Parse_Error_Corrupt, DetailKind::TooDeep, At::Brace)
+                             : ReadElements(parser, table, record, level);
     // A failed read ended the input: whatever the level made of that end, it is no normal end,
     // and no default or required entry is looked at.
-    if (ReadFailed(parser)) result = Parse_Error_Invalid_File;
+    // A read fails once in an object's life: a detail of that failure is the innermost level's.
+    if (ReadFailed(parser)) {
+        if (DetailCode(parser) != Parse_Error_Invalid_File)
+            Report(parser, Parse_Error_Invalid_File, DetailKind::ReadFailed, At::Reader);
+        result = Parse_Error_Invalid_File;
+    }
     result = CheckEntries(parser, table, record, result, kEndPass);
-    ParseObject::SetResult(&parser, result);
+    ParseObjectInternal::StoreResult(parser, result);
+    ParseObjectInternal::SetLevel(parser, level.outer);
     --parser.mDepth;
     return result;
 }
@@ -120,12 +259,14 @@ ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record) {
 ParseResult CheckEntries(ParseObject& parser, ParseVar* table, void* record, ParseResult result,
                          int32_t limit) {
     const bool endPass = limit == kEndPass;
+    const ParseResult loop = result;
     if (endPass) ForEachEntry(table, [&parser](ParseVar* entry) { HandOverCopy(parser, entry); });
     for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry) {
         if (result != Parse_OK && result != Parse_Error_EOF) break;
         if (entry->order >= limit || (entry->flags & Parse_Flag_Seen)) continue;
         if (entry->flags & Parse_Flag_Required) {
             result = parser.Set_Parse_Error_Required(entry->name);
+            RecordRequired(parser, entry, loop, endPass);
             break;
         }
         if (entry->flags & Parse_Flag_Default) result = ReadValue(parser, entry, record, ValueMode::Default);

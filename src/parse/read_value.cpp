@@ -2,6 +2,7 @@
 // conversion of the word and string types.
 #include <new>
 
+#include "../object/error_detail.h"
 #include "../object/object_internal.h"
 #include "../read/string_reader.h"
 #include "parse_internal.h"
@@ -148,18 +149,106 @@ private:
     bool mFailed = false;
 };
 
+// An entry given a second time, the reader at its value; a catch-all holds the item's name
+// while it takes it.
+ZELPARSE_NOINLINE ParseResult GivenTwice(ParseObject& parser, ParseVar* entry) {
+    const ParseObjectInternal::Level* level = ParseObjectInternal::LevelOf(parser);
+    const char* name = level->item;
+    const bool catchAll =
+        entry->type == Parse_Type_Callback && (entry->flags & Parse_Flag_Any_Name) && entry->name == name;
+    DetailFacts facts{Parse_Error_Multiple, catchAll ? DetailKind::SecondCatchAll : DetailKind::GivenTwice,
+                      level->passedOn ? level->bareSpot : SpotOfName(parser, name, kNameSize)};
+    const ParseResult multiple = parser.Set_Parse_Error_Multiple(entry->name);
+    RecordDetail(parser, facts);
+    return multiple;
+}
+
+// The detail of a word value that failed: the word, the entry, the place it began. Out of
+// line, so that the readers of the values that do not fail pay nothing for it.
+ZELPARSE_NOINLINE ParseResult WordError(ParseObject& parser, ParseResult code, const ParseVar* entry,
+                                        const char* word, DetailKind kind) {
+    DetailFacts facts{code, kind, SpotOfWord(parser, word, kTokenSize)};
+    facts.entry = entry;
+    facts.value = word;
+    facts.valueLength = std::strlen(word);
+    facts.valueCut = facts.valueLength + 1 >= kTokenSize;
+    RecordDetail(parser, facts);
+    return code;
+}
+
+// A number's range check that failed: above, below, or a NaN its limits cannot take.
+ParseResult RangeError(ParseObject& parser, ParseResult code, const ParseVar* entry, const char* word) {
+    DetailKind kind = DetailKind::Unchecked;
+    if (code == Parse_Error_Too_Large) kind = DetailKind::AboveMaximum;
+    if (code == Parse_Error_Too_Small) kind = DetailKind::BelowMinimum;
+    return WordError(parser, code, entry, word, kind);
+}
+
+// A word that begins as a number of the entry's type but, reading strictly, is not one whole.
+bool NotWhole(const ParseObject& parser, const ParseVar* entry, const char* word) {
+    return (ParseObjectInternal::Strict(parser) & Parse_Strict_Numbers) && !IsWholeNumber(entry->type, word);
+}
+
+ParseResult NotANumber(ParseObject& parser, const ParseVar* entry, const char* word) {
+    return WordError(parser, Parse_Error_Number, entry, word, DetailKind::NotANumber);
+}
+
+// The detail of a string value that failed: stored holds the bytes kept of it.
+ZELPARSE_NOINLINE ParseResult StringError(ParseObject& parser, ParseResult code, const ParseVar* entry,
+                                          const char* stored, uint64_t length) {
+    DetailFacts facts{code, DetailKind::TooLong, SpotOfValue(parser)};
+    facts.entry = entry;
+    switch (code) {
+    case Parse_Error_String_Length:
+        facts.value = stored;
+        facts.valueLength = stored ? length : 0;
+        facts.valueIsString = true;
+        facts.valueCut = true;
+        break;
+    case Parse_Error_String:
+        facts.kind = DetailKind::RawBrace;
+        facts.spot = SpotHere(parser);  // the brace, given back
+        break;
+    case Parse_Error_Unexpected_EOF:
+        facts.kind = DetailKind::EndInValue;
+        facts.spot = SpotAtEnd(parser);
+        facts.line = ParseObjectInternal::PlaceOf(parser).markLine;
+        break;
+    case Parse_Error_Memory: facts.kind = DetailKind::OutOfMemory; break;
+    default: return code;  // a failed read: the level tells it
+    }
+    RecordDetail(parser, facts);
+    return code;
+}
+
+// A before or after function: a result other than Parse_OK gets its detail, placed where the
+// reader stood when the function returned, unless a Parse it called recorded one. A value
+// read names its item as the text does; a default names the entry. Out of line, so that an
+// entry without functions pays nothing for it.
+ZELPARSE_NOINLINE ParseResult CallAround(ParseObject& parser, ParseVarProc function, void* record,
+                                         ParseVar* entry, FunctionRole role, ValueMode mode) {
+    const uint32_t details = ParseObjectInternal::DetailCount(parser);
+    const uint32_t texts = ParseObjectInternal::CallerTextCount(parser);
+    const ParseResult result = function(&parser, record, entry);
+    if (result != Parse_OK) {
+        const char* item = mode == ValueMode::Read ? nullptr : entry->name;
+        RecordFunctionResult(parser, result, role, item, SpotHere(parser), details, texts);
+    }
+    return result;
+}
+
 }  // namespace
 
 ParseResult ReadValue(ParseObject& parser, ParseVar* entry, void* record, ValueMode mode) {
     if (entry->before) {
-        ParseResult result = entry->before(&parser, record, entry);
+        ParseResult result = CallAround(parser, entry->before, record, entry, FunctionRole::Before, mode);
         if (result != Parse_OK) return result;
     }
     unsigned char* destination = record ? static_cast<unsigned char*>(record) + entry->offset : nullptr;
     ParseResult result = Parse_OK;
     if (mode == ValueMode::Read) {
         if ((entry->flags & Parse_Flag_Seen) && !(entry->flags & Parse_Flag_Multiple))
-            return parser.Set_Parse_Error_Multiple(entry->name);
+            return GivenTwice(parser, entry);
         // Set before the value is handled, so it stays set when the value then fails.
         entry->flags |= Parse_Flag_Seen;
         switch (entry->type) {
@@ -199,7 +288,8 @@ ParseResult ReadValue(ParseObject& parser, ParseVar* entry, void* record, ValueM
         default: break;  // strings, callbacks and blocks have no default to store
         }
     }
-    if (result == Parse_OK && entry->after) result = entry->after(&parser, record, entry);
+    if (result == Parse_OK && entry->after)
+        result = CallAround(parser, entry->after, record, entry, FunctionRole::After, mode);
     return result;
 }
 
@@ -222,7 +312,7 @@ ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entr
         else if (IsFalseWord(word) || (entry->flags & Parse_Flag_Lenient))
             value = false;
         else
-            return Parse_Error_Bool;
+            return WordError(parser, Parse_Error_Bool, entry, word, DetailKind::NotABool);
         if (entry->type == Parse_Type_Bit)
             BitAction(entry, destination, value);
         else
@@ -231,33 +321,39 @@ ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entr
     }
     case Parse_Type_Int:
     case Parse_Type_UInt: {
-        if (!digit && !sign) return Parse_Error_Number;
+        if (!digit && !sign) return NotANumber(parser, entry, word);
+        if (NotWhole(parser, entry, word)) return NotANumber(parser, entry, word);
         IntegerWord number = ParseDecimal(word);
         result = CheckIntRange(entry, &number.value, number.overflow);
-        if (result == Parse_OK) StoreInt(destination, number.value, entry->size);
-        return result;
+        if (result != Parse_OK) return RangeError(parser, result, entry, word);
+        StoreInt(destination, number.value, entry->size);
+        return Parse_OK;
     }
     case Parse_Type_Hex: {
         const bool hexDigit = digit || (first >= 'a' && first <= 'f') || (first >= 'A' && first <= 'F');
-        if (!hexDigit && !sign) return Parse_Error_Number;
+        if (!hexDigit && !sign) return NotANumber(parser, entry, word);
+        if (NotWhole(parser, entry, word)) return NotANumber(parser, entry, word);
         IntegerWord number = ParseHex(word);
         result = CheckHexRange(entry, &number.value, number.overflow);
-        if (result == Parse_OK) StoreInt(destination, number.value, entry->size);
-        return result;
+        if (result != Parse_OK) return RangeError(parser, result, entry, word);
+        StoreInt(destination, number.value, entry->size);
+        return Parse_OK;
     }
     case Parse_Type_Float: {
-        if (!digit && !sign && first != '.') return Parse_Error_Number;
+        if (!digit && !sign && first != '.') return NotANumber(parser, entry, word);
+        if (NotWhole(parser, entry, word)) return NotANumber(parser, entry, word);
         if (entry->size != 4 && entry->size != 8) return Parse_OK;
         double value = ParseFloat(word);
         result = CheckFloatRange(entry, &value, FloatOverflow(word, value, entry->size));
-        if (result == Parse_OK) StoreFloat(entry, destination, value);
-        return result;
+        if (result != Parse_OK) return RangeError(parser, result, entry, word);
+        StoreFloat(entry, destination, value);
+        return Parse_OK;
     }
     default: {  // Parse_Type_List
         int32_t index = 0;
         result = FindListWord(entry, word, &index);
         StoreInt(destination, index, entry->size);  // the default index also when not found
-        return result;
+        return result == Parse_OK ? result : WordError(parser, result, entry, word, DetailKind::NotInList);
     }
     }
 }
@@ -267,21 +363,25 @@ ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entr
 // table's parse hands it to the object. A value that fails leaves the record as it was.
 ZELPARSE_NOINLINE ParseResult ReadStringValue(ParseObject& parser, ParseVar* entry,
                                               unsigned char* destination) {
+    MarkValue(parser);
     const uint64_t capacity = CellAs<uint64_t>(entry->data1);
     if (capacity != 0) {
+        char* stored = reinterpret_cast<char*>(destination);
         uint64_t count = 0;
-        ParseResult result = parser.ReadString(reinterpret_cast<char*>(destination), capacity, &count);
-        if (result != Parse_OK) return result;
-        return count >= capacity ? Parse_Error_String_Length : Parse_OK;
+        ParseResult result = parser.ReadString(stored, capacity, &count);
+        if (result != Parse_OK) return StringError(parser, result, entry, stored, 0);
+        if (count >= capacity)
+            return StringError(parser, Parse_Error_String_Length, entry, stored, capacity - 1);
+        return Parse_OK;
     }
     GrowingText text;
     ParseResult result = ReadStringInto(parser, text);
-    if (result != Parse_OK) return result;
+    if (result != Parse_OK) return StringError(parser, result, entry, nullptr, 0);
     ParseObjectInternal::ReleaseText(PointerOf<char>(entry->data2));
     char* copy = text.Failed() ? nullptr : text.Copy();
     entry->data2.pointer = copy;
     StorePointer(destination, copy);
-    return copy ? Parse_OK : Parse_Error_Memory;
+    return copy ? Parse_OK : StringError(parser, Parse_Error_Memory, entry, nullptr, 0);
 }
 
 }  // namespace zelparse

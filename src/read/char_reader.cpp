@@ -36,8 +36,16 @@ void DropByteOrderMark(ParseObject& parser) {
     int64_t got = parser.mIO->Read(first, sizeof first);
     if (got < 0) ParseObjectInternal::SetReadFailed(parser);
     if (got <= 0) return;
-    if (got == 3 && std::memcmp(first, kMark, 3) == 0) return;
-    if (parser.mIO->Seek(0, Zel_Seek_Set) == 0) return;
+    const uint64_t count = static_cast<uint64_t>(got);
+    if (got == 3 && std::memcmp(first, kMark, 3) == 0) {
+        TookBytes(parser, first, count, true);  // columns count from the byte after the mark
+        return;
+    }
+    if (parser.mIO->Seek(0, Zel_Seek_Set) == 0) {
+        StartPlace(parser);
+        return;
+    }
+    TookBytes(parser, first, count, false);
     for (int64_t i = got; i-- > 0;) parser.mPushBack[parser.mPushCount++] = CharOfByte(first[i]);
 }
 
@@ -45,11 +53,35 @@ void DropByteOrderMark(ParseObject& parser) {
 
 using namespace zelparse;
 
+namespace {
+
+// A line end that came from the stream: folded, and the line after it noted.
+ZELPARSE_NOINLINE int EndStreamLine(ParseObject& parser, int c) {
+    c = EndLine(parser, c);
+    NoteStreamLineEnd(parser);
+    return c;
+}
+
+// The next character of the stream, the read area being empty, its line end folded: out of
+// line, so that the characters taken from the read area and the stack pay nothing for it. The
+// first test passes every byte above CR at once.
+ZELPARSE_NOINLINE int TakeStreamChar(ParseObject& parser) {
+    const int c = ReadStreamChar(parser);
+    if (c > '\r' || (c != '\n' && c != '\r')) return c;
+    return EndStreamLine(parser, c);
+}
+
+}  // namespace
+
 int ParseObject::FinishReadChar(int c) {
-    if (c < 0)
-        c = ReadRawChar(*this);  // the push-back stack, or one byte of the stream
-    else if (c == kEndOfInputByte)
+    if (c < 0) {
+        // The inline ReadChar found the push-back stack holding something, or the read area
+        // empty: the top of the stack, or one byte asked of the stream.
+        if (mPushCount <= 0) return TakeStreamChar(*this);
+        c = mPushBack[--mPushCount];
+    } else if (c == kEndOfInputByte) {
         return -1;
+    }
     if (c != '\n' && c != '\r') return c;
     return EndLine(*this, c);
 }

@@ -7,6 +7,7 @@
 #include "../format_limits.h"
 #include "../object/object_internal.h"
 #include "format_bytes.h"
+#include "reader_position.h"
 #include "zelparse.h"
 
 namespace zelparse {
@@ -46,30 +47,12 @@ inline ParseResult CutOff(const ParseObject& parser) {
     return ReadFailed(parser) ? Parse_Error_Invalid_File : Parse_Error_Unexpected_EOF;
 }
 
-#if defined(__GNUC__)
-#define ZELPARSE_ALWAYS_INLINE __attribute__((always_inline)) inline
-#else
-#define ZELPARSE_ALWAYS_INLINE inline
-#endif
-
-// One byte asked of the stream with one Read; -1 for the end of the stream, and for good once
-// a Read has failed. Always inline: a stream without a buffer then costs one call per byte,
-// its Read.
-ZELPARSE_ALWAYS_INLINE int ReadStreamByte(ParseObject& parser) {
-    if (ReadFailed(parser)) return -1;
-    unsigned char byte;
-    int64_t got = parser.mIO->Read(&byte, 1);
-    if (got == 1) return byte;
-    if (got < 0) ParseObjectInternal::SetReadFailed(parser);
-    return -1;
-}
-
 // The top of the push-back stack, else one byte of the stream: a buffered stream hands its
 // bytes over without a call; any other stream is asked for one at a time.
 inline int ReadRawChar(ParseObject& parser) {
     if (parser.mPushCount > 0) return parser.mPushBack[--parser.mPushCount];
     int byte = parser.mIO->TakeBufferedByte();
-    return CharOfByte(byte >= 0 ? byte : ReadStreamByte(parser));
+    return byte >= 0 ? CharOfByte(byte) : ReadStreamChar(parser);
 }
 
 // Gives c back to be read next. A line feed given back is counted again when it is read, so

@@ -1,6 +1,7 @@
-// The parse allocates only the copies of dynamic strings (and the recorded error name): each
-// of those allocations failed in turn gives Parse_Error_Memory and leaves nothing behind once
-// the parser is closed. The copies the parse hands back stay allocated until ParseClose.
+// The parse allocates only the copies of dynamic strings (and, when it fails, the recorded
+// error name and the detail of the error): each of those allocations failed in turn gives
+// Parse_Error_Memory and leaves nothing behind once the parser is closed. The copies the parse
+// hands back stay allocated until ParseClose, and so does the detail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,9 +55,10 @@ TEST(ParseAllocation, EachDynamicStringAllocationFailedInTurn) {
                 break;
             }
             EXPECT_EQ(result, Parse_Error_Memory) << text.substr(0, 20) << ", allocation " << n;
-            // The string whose copy failed holds no pointer; one read before keeps its own.
+            // The string whose copy failed holds no pointer; one read before keeps its own. The
+            // allocation after the one that failed is the error's detail.
             const bool failedOnT =
-                text.find("t = ") != std::string::npos && n == made && record.other == nullptr;
+                text.find("t = ") != std::string::npos && n + 1 == made && record.other == nullptr;
             EXPECT_TRUE(record.text == nullptr || failedOnT) << text.substr(0, 20) << ", allocation " << n;
         }
     }
@@ -80,8 +82,8 @@ TEST(ParseAllocation, CopiesLiveUntilParseCloseAndTheHandOverAllocatesNothing) {
     struct Case {
         std::string text;
         ParseResult result;
-        int made;   // one allocation per value read: its copy
-        long kept;  // the copies still held while the parser is open
+        int made;   // one allocation per value read, its copy, and the detail of an error
+        long kept;  // the copies (and the detail) still held while the parser is open
         const char* note;
         const char* s;
     };
@@ -89,8 +91,8 @@ TEST(ParseAllocation, CopiesLiveUntilParseCloseAndTheHandOverAllocatesNothing) {
     const Case cases[] = {
         {"section = { note = one note = two }\nsection = { note = three }\ns = four\ns = five", Parse_OK, 5, 3,
          "three", "five"},
-        {"s = first\nsection = { note = kept }\ns = {cut off", Parse_Error_Unexpected_EOF, 2, 2, "kept", "first"},
-        {"section = { note = kept\n", Parse_Error_Unexpected_EOF, 1, 1, "kept", nullptr},
+        {"s = first\nsection = { note = kept }\ns = {cut off", Parse_Error_Unexpected_EOF, 3, 3, "kept", "first"},
+        {"section = { note = kept\n", Parse_Error_Unexpected_EOF, 2, 2, "kept", nullptr},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -152,11 +154,70 @@ TEST(ParseAllocation, LongDynamicStringGrowsInBlocksNoLargerThanItsCopyOrOneMiB)
             Record failed{nullptr, nullptr};
             failing_new::Arm(n);
             EXPECT_EQ(other->Parse(gTable, &failed), Parse_Error_Memory) << length << ", allocation " << n;
-            EXPECT_EQ(failing_new::Disarm(), n) << "nothing is allocated after the failure";
+            EXPECT_EQ(failing_new::Disarm(), n + 1)
+                << "nothing but the error's detail is allocated after the failure";
             EXPECT_EQ(failed.text, nullptr);
             ParseClose(other);
             EXPECT_EQ(failing_new::Live(), 0) << length << ", allocation " << n;
         }
+    }
+}
+
+ParseResult BadThing(ParseObject* parser, void*, ParseVar*) {
+    parser->SkipWhitespace();
+    return parser->Set_Parse_Error_Generic("a bad thing");
+}
+
+// The detail of an error is made when the error happens: without memory for it, or for the
+// copy of the caller's text it shows, GetErrorDetail gives the plain form, never a detail cut
+// short or one of another error; nothing is left behind.
+TEST(ParseAllocation, ADetailWithoutMemoryLeavesThePlainForm) {
+    struct Numbers {
+        int32_t count;
+    };
+    // clang-format off
+    static ParseVar table[] = {
+        {"count", Parse_Type_Int, offsetof(Numbers, count), 4, {1, 64}},
+        {"call", Parse_Type_Callback, 0, 0, {BadThing}},
+        {},
+    };
+    // clang-format on
+    struct Case {
+        std::string text;
+        std::string detail;
+        std::string plain;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"x = 1\ncount = 99", "ZelMemIO:2:9: 'count' = 99 is above its maximum of 64",
+         "ZelMemIO:2: Value too large for item: file 'ZelMemIO', line 2"},
+        {"x = 1\ncall = x", "ZelMemIO:2:8: 'call': a bad thing",
+         "ZelMemIO:2: a bad thing in file 'ZelMemIO', line 2"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        bool plainSeen = false;
+        for (int n = 1;; ++n) {
+            ZelMemIO stream(c.text.data(), c.text.size());
+            ParseObject* parser = ParseOpen(&stream);
+            ASSERT_NE(parser, nullptr);
+            Numbers record{};
+            failing_new::Arm(n);
+            parser->Parse(table, &record);
+            const int made = failing_new::Disarm();
+            char detail[256];
+            parser->GetErrorDetail(detail, sizeof detail);
+            ParseClose(parser);
+            EXPECT_EQ(failing_new::Live(), 0) << c.text << ", allocation " << n << " leaves memory behind";
+            if (made < n) {
+                EXPECT_EQ(std::string(detail), c.detail) << "with every allocation granted";
+                break;
+            }
+            const std::string got = detail;
+            EXPECT_TRUE(got == c.plain || got == c.detail) << c.text << ", allocation " << n << ": " << got;
+            plainSeen = plainSeen || got != c.detail;
+        }
+        EXPECT_TRUE(plainSeen) << c.text << ": no allocation failed took the detail";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "read/reader_position.h"
 #include "read/readers.h"
 #include "support/failing_read_stream.h"
 #include "support/test_streams.h"
@@ -15,9 +16,19 @@
 
 namespace {
 
+// Where the reader stands as a message would give it: the offset of the next character, and
+// its line and column ("?" where the reader cannot tell).
+std::string Place(const ParseObject& parser) {
+    uint64_t offset = 0;
+    const bool known = zelparse::ReaderOffset(parser, &offset);
+    const zelparse::TextSpot spot = zelparse::SpotHere(parser);
+    return "#" + (known ? std::to_string(offset) : std::string("?")) + "=" + std::to_string(spot.line) + ":" +
+           std::to_string(spot.column);
+}
+
 // Runs every reader in turn, chosen by a fixed random sequence, until the input ends; the log
-// holds each result, each buffer, each count, the line number, the progress reported and the
-// stream position after every step.
+// holds each result, each buffer, each count, the line number, the progress reported, the
+// stream position and the place a message would give after every step.
 std::string ReadScript(ParseObject* parser, unsigned seed) {
     std::mt19937 pick(seed);
     std::string log;
@@ -51,7 +62,7 @@ std::string ReadScript(ParseObject* parser, unsigned seed) {
         }
         log += "|" + std::to_string(result) + ":" + std::string(buffer, sizeof buffer) + ":" +
                std::to_string(count) + ":" + std::to_string(parser->mLineNumber) + "@" +
-               std::to_string(parser->mIO->GetPosition() - parser->mPushCount);
+               std::to_string(parser->mIO->GetPosition() - parser->mPushCount) + Place(*parser);
         if (parser->PeekChar() == -1 && parser->ReadChar() == -1 && parser->PeekChar() == -1) break;
     }
     return log;

@@ -28,6 +28,7 @@ struct ParseRun {
     int32_t depth = -1;
     bool clean = false;  // the table is ready for the next parse
     std::string message;
+    std::string detail;      // GetErrorDetail's
     std::string difference;  // what the record holds that a clean parse would not
     int made = 0;            // allocations made
     long live = 0;           // allocations not released after ParseClose
@@ -51,6 +52,8 @@ ParseRun OpenParseClose(const std::string& file, int failAt) {
         char message[512];
         parser->GetErrorString(message, sizeof message);
         run.message = message;
+        parser->GetErrorDetail(message, sizeof message);
+        run.detail = message;
         run.difference = RichDifference(record);
         failing_new::Resume();
         run.closed = ParseClose(parser);
@@ -94,7 +97,10 @@ TEST(AllocationSweep, EveryAllocationOfARichFilesOpenParseAndClose) {
 
     for (int n = 1; n <= granted.made; ++n) {
         const ParseRun run = OpenParseClose(file, n);
-        EXPECT_EQ(run.made, n) << "allocation " << n << ": nothing is allocated after the failure";
+        // After the failure only the error's detail is asked for (a parse's failure has one; an
+        // opener's has none), and when it cannot be had the plain form stands.
+        EXPECT_EQ(run.made, n <= opener ? n : n + 1)
+            << "allocation " << n << ": nothing but the detail is allocated after the failure";
         EXPECT_EQ(run.live, 0) << "allocation " << n << " leaves memory behind";
         if (files >= 0) {
             EXPECT_EQ(OpenFiles(), files) << "allocation " << n << " leaves a file open";
@@ -113,10 +119,11 @@ TEST(AllocationSweep, EveryAllocationOfARichFilesOpenParseAndClose) {
     }
 }
 
-// The one allocation whose failure does no harm: the copy of the name a message shows. A parse
-// that ends with a missing required item still ends with Parse_Error_Required, and its message
-// shows the empty name.
-TEST(AllocationSweep, OnlyTheNameInTheMessageMayFailHarmlessly) {
+// The two allocations whose failure does no harm: the copy of the name a message shows, and
+// the detail of the error, both made once the parse has failed. A parse that ends with a
+// missing required item still ends with Parse_Error_Required; without the name its message
+// shows the empty name, without the detail GetErrorDetail gives the plain form.
+TEST(AllocationSweep, OnlyTheNameAndTheDetailOfTheMessageMayFailHarmlessly) {
     TempDir dir;
     const std::string file = dir.File("rich.cfg");
     WriteFile(file, RichFile(false));
@@ -126,6 +133,9 @@ TEST(AllocationSweep, OnlyTheNameInTheMessageMayFailHarmlessly) {
     const ParseRun granted = OpenParseClose(file, 0);
     ASSERT_EQ(granted.result, Parse_Error_Required);
     ASSERT_EQ(granted.message.substr(0, missing.size()), missing);
+    const std::string message = granted.message;
+    const std::string plain = file + ":" + std::to_string(granted.line) + ": " + message;
+    ASSERT_NE(granted.detail, plain) << "the detail is more than the plain form";
     const int opener = OpenerAllocations(file);
     std::vector<int> harmless;
     for (int n = opener + 1; n <= granted.made; ++n) {
@@ -135,13 +145,19 @@ TEST(AllocationSweep, OnlyTheNameInTheMessageMayFailHarmlessly) {
         if (run.result == Parse_Error_Required) {
             harmless.push_back(n);
             EXPECT_EQ(run.closed, Parse_Error_Required);
-            EXPECT_EQ(run.message, "Required argument '' missing or out of order: file '" + file +
-                                       "', line " + std::to_string(granted.line));
+            if (n == granted.made - 1) {
+                EXPECT_EQ(run.message, "Required argument '' missing or out of order: file '" + file +
+                                           "', line " + std::to_string(granted.line));
+            } else {
+                EXPECT_EQ(run.message, message) << "allocation " << n;
+                EXPECT_EQ(run.detail, plain) << "allocation " << n;
+            }
         } else {
             EXPECT_EQ(run.result, Parse_Error_Memory) << "allocation " << n;
         }
     }
-    EXPECT_EQ(harmless, std::vector<int>{granted.made}) << "the name is the last thing the parse allocates";
+    EXPECT_EQ(harmless, (std::vector<int>{granted.made - 1, granted.made}))
+        << "the name and then the detail are the last things the parse allocates";
 }
 
 struct WriteRun {

@@ -1,0 +1,359 @@
+// Where the reader stands: the read areas it leaves, the bytes it keeps of them, the line
+// starts it passes at its calls to the stream, and the places a message looks back at.
+#include "reader_position.h"
+
+#include <cstring>
+
+namespace zelparse {
+
+namespace {
+
+constexpr uint64_t kUnknown = UINT64_MAX;
+
+bool IsLineEnd(unsigned char byte) { return byte == '\n' || byte == '\r'; }
+
+// The latest line start known at or before offset, from the ones noted at the reader's calls
+// to the stream; kUnknown when both noted ones lie after it.
+uint64_t NotedLineStart(const Place& place, uint64_t offset) {
+    if (place.lineStarts[0] <= offset) return place.lineStarts[0];
+    if (place.lineStarts[1] <= offset) return place.lineStarts[1];
+    return kUnknown;
+}
+
+// A line starts at start. After a CR LF the line that seemed to start at the LF starts after
+// it: crLf says the byte before start is an LF with a CR before it.
+void NoteLineStart(Place& place, uint64_t start, bool crLf) {
+    if (start == place.lineStarts[0]) return;
+    if (crLf && place.lineStarts[0] == start - 1) {
+        place.lineStarts[0] = start;
+        return;
+    }
+    place.lineStarts[1] = place.lineStarts[0];
+    place.lineStarts[0] = start;
+}
+
+// The mark's line start, once the reader moves on from the mark's line: the latest line start
+// before it, found in the bytes of the area the mark lies in (from its start up to the mark),
+// or else among the noted ones.
+void SettleMark(Place& place, const unsigned char* area, uint64_t areaOffset) {
+    uint64_t start = kUnknown;
+    if (area && place.markOffset >= areaOffset) {
+        for (const unsigned char* p = area + (place.markOffset - areaOffset); p != area; --p) {
+            if (IsLineEnd(p[-1])) {
+                start = areaOffset + static_cast<uint64_t>(p - area);
+                break;
+            }
+        }
+    }
+    if (start == kUnknown) start = NotedLineStart(place, place.markOffset);
+    place.markLineStart = start;
+    place.markSettled = true;
+}
+
+// The byte at offset among the recent ones, which must hold it.
+unsigned char RecentByte(const Place& place, uint64_t offset) { return place.recent[offset % kRecentBytes]; }
+
+// The first offset the recent bytes hold.
+uint64_t RecentFrom(const Place& place) {
+    const uint64_t ring = place.areaOffset > kRecentBytes ? place.areaOffset - kRecentBytes : 0;
+    return place.recentFrom > ring ? place.recentFrom : ring;
+}
+
+// The reader leaves the read area from start to end, every byte of it taken: the mark is
+// settled when it lies in it, the last two line starts in it are noted, its last bytes kept.
+void LeaveArea(Place& place, const unsigned char* start, const unsigned char* end) {
+    const uint64_t count = static_cast<uint64_t>(end - start);
+    const uint64_t base = place.areaOffset;
+    if (!place.markSettled && place.markOffset < base + count) SettleMark(place, start, base);
+
+    // The last two line starts, latest first: scanning back, a CR LF is found at its LF.
+    uint64_t starts[2];
+    bool crLfs[2];
+    int found = 0;
+    for (const unsigned char* p = end; p != start && found < 2;) {
+        --p;
+        if (!IsLineEnd(*p)) continue;
+        const uint64_t at = base + static_cast<uint64_t>(p - start);
+        bool crLf = false;
+        if (*p == '\n') {
+            if (p != start)
+                crLf = p[-1] == '\r';
+            else
+                crLf = at > RecentFrom(place) && RecentByte(place, at - 1) == '\r';
+            if (crLf && p != start) --p;  // the CR belongs to this line end
+        }
+        starts[found] = at + 1;
+        crLfs[found] = crLf;
+        ++found;
+    }
+    for (int i = found; i-- > 0;) NoteLineStart(place, starts[i], crLfs[i]);
+
+    // Its last bytes into the ring, in at most two runs: up to the ring's end, then from its start.
+    const uint64_t keep = count < kRecentBytes ? count : kRecentBytes;
+    const unsigned char* from = end - keep;
+    const uint64_t at = (base + count - keep) % kRecentBytes;
+    const uint64_t first = keep < kRecentBytes - at ? keep : kRecentBytes - at;
+    std::memcpy(place.recent + at, from, static_cast<size_t>(first));
+    std::memcpy(place.recent, from + first, static_cast<size_t>(keep - first));
+    place.areaOffset = base + count;
+}
+
+// What the reader can see of the text: the bytes from the first one it keeps up to the next
+// one it takes from the stream.
+struct Window {
+    const Place* place;
+    uint64_t from;  // the first offset it holds
+    uint64_t to;    // the offset of the next byte to take
+
+    bool Holds(uint64_t offset) const { return offset >= from && offset < to; }
+    unsigned char At(uint64_t offset) const {
+        if (offset >= place->areaOffset) return place->areaStart[offset - place->areaOffset];
+        return RecentByte(*place, offset);
+    }
+};
+
+// The window, false when the reader cannot place the bytes it takes (an area that came after
+// a Read that gave none).
+bool WindowOf(const ParseObject& parser, Window* window) {
+    const Place& place = ParseObjectInternal::PlaceOf(parser);
+    const unsigned char* end;
+    const unsigned char* next = parser.mIO->Buffered(&end);
+    if (place.lost || (!place.areaStart && next)) return false;
+    *window = {&place, RecentFrom(place), TakenOffset(parser)};
+    return true;
+}
+
+// The bytes a character on the push-back stack stands for, the stack's bytes ending at
+// offset: a line feed for a CR LF is two, a character the library gave back of its own (a
+// brace a function had read) none. False when the bytes lie before the window.
+bool PushedBytes(const Window& window, int c, uint64_t offset, uint64_t* count) {
+    *count = 0;
+    if (offset == 0) return true;
+    if (!window.Holds(offset - 1)) return false;
+    const unsigned char last = window.At(offset - 1);
+    if (c == '\n') {
+        if (last == '\n') {
+            *count = 1;
+            if (offset >= 2) {
+                if (!window.Holds(offset - 2)) return false;
+                if (window.At(offset - 2) == '\r') *count = 2;
+            }
+        } else if (last == '\r') {
+            *count = 1;
+        }
+    } else if (c == -1) {
+        *count = last == kEndOfInputByte ? 1 : 0;
+    } else {
+        *count = last == static_cast<unsigned char>(c) ? 1 : 0;
+    }
+    return true;
+}
+
+// The offset of the next character ReadChar gives: the next byte to take, less the bytes of
+// the characters on the push-back stack (the one pushed first is the latest in the text).
+bool NextOffset(const ParseObject& parser, const Window& window, uint64_t* offset) {
+    uint64_t at = window.to;
+    for (int32_t i = 0; i < parser.mPushCount && i < kPushBackDepth; ++i) {
+        uint64_t count;
+        if (!PushedBytes(window, parser.mPushBack[i], at, &count)) return false;
+        at -= count;
+    }
+    *offset = at;
+    return true;
+}
+
+// The start of the line that offset is on: the byte after the last line end before it, looked
+// for in the window, else a line start noted (or, settled, given as known); kUnknown when
+// neither tells.
+uint64_t LineStartOf(const Window& window, uint64_t offset, uint64_t known = kUnknown) {
+    for (uint64_t at = offset; at > window.from;) {
+        --at;
+        if (IsLineEnd(window.At(at))) return at + 1;
+    }
+    if (known != kUnknown) return known;
+    return NotedLineStart(*window.place, offset);
+}
+
+// The line ends from offset up to the reader's next character at next, a CR LF one.
+uint64_t LineEndsBetween(const Window& window, uint64_t offset, uint64_t next) {
+    uint64_t count = 0;
+    for (uint64_t at = offset; at < next; ++at) {
+        const unsigned char byte = window.At(at);
+        if (byte == '\n' || (byte == '\r' && !(at + 1 < next && window.At(at + 1) == '\n'))) ++count;
+    }
+    return count;
+}
+
+TextSpot Spot(const Window& window, uint64_t offset, uint64_t line, uint64_t known = kUnknown) {
+    const uint64_t start = LineStartOf(window, offset, known);
+    return {line, start == kUnknown || start > offset ? 0 : offset - start + 1};
+}
+
+bool IsTokenByte(unsigned char byte) { return ByteIs(byte, kTokenByte); }
+
+// Back from offset over whitespace (line ends included) and the byte 0x04.
+uint64_t BackOverSpace(const Window& window, uint64_t offset) {
+    while (offset > window.from) {
+        const unsigned char byte = window.At(offset - 1);
+        if (!IsSpace(byte) && byte != kEndOfInputByte) break;
+        --offset;
+    }
+    return offset;
+}
+
+// The start of the token that ends at end: the word's bytes (the word whole, or its first
+// capacity - 1 bytes when it filled its buffer, the rest of the token then any token bytes),
+// or, for a null word, a token that begins with '}'. kUnknown when the window does not show it.
+uint64_t TokenStart(const Window& window, uint64_t end, const char* word, uint64_t capacity) {
+    const uint64_t length = word ? std::strlen(word) : 0;
+    const bool whole = word && (capacity == 0 || length + 1 < capacity);
+    uint64_t start = end;
+    if (whole) {
+        // The token is the word: its bytes end at end, and no token byte comes before them.
+        if (length == 0 || end < length || end - length < window.from) return kUnknown;
+        start = end - length;
+        if (start > window.from && IsTokenByte(window.At(start - 1))) return kUnknown;
+    } else {
+        while (start > window.from && IsTokenByte(window.At(start - 1))) --start;
+        // A token that reaches back to the window's first byte may go on before it.
+        if (start == end || (start == window.from && start != 0)) return kUnknown;
+        if (!word) return window.At(start) == '}' ? start : kUnknown;
+        if (end - start < length) return kUnknown;
+    }
+    for (uint64_t i = 0; i < length; ++i)
+        if (window.At(start + i) != static_cast<unsigned char>(word[i])) return kUnknown;
+    return start;
+}
+
+TextSpot LineOnly(const ParseObject& parser) { return {parser.mLineNumber, 0}; }
+
+// The spot of the token that ends at end, the reader's next character at next.
+TextSpot TokenSpot(const ParseObject& parser, const Window& window, uint64_t end, uint64_t next,
+                   const char* word, uint64_t capacity) {
+    const uint64_t start = TokenStart(window, end, word, capacity);
+    if (start == kUnknown) return LineOnly(parser);
+    return Spot(window, start, parser.mLineNumber - LineEndsBetween(window, start, next));
+}
+
+}  // namespace
+
+void StartPlace(ParseObject& parser) {
+    Place& place = ParseObjectInternal::PlaceOf(parser);
+    const unsigned char* end;
+    place.areaStart = parser.mIO->Buffered(&end);
+    place.areaOffset = 0;
+    place.recentFrom = 0;
+    place.lineStarts[0] = place.lineStarts[1] = 0;
+    place.markOffset = place.markLine = place.markLineStart = 0;
+    place.markSettled = true;
+    place.lost = false;
+}
+
+void TookBytes(ParseObject& parser, const unsigned char* bytes, uint64_t count, bool skipped) {
+    Place& place = ParseObjectInternal::PlaceOf(parser);
+    for (uint64_t i = 0; i < count; ++i) place.recent[(place.areaOffset + i) % kRecentBytes] = bytes[i];
+    place.areaOffset += count;
+    if (skipped) place.lineStarts[0] = place.lineStarts[1] = place.areaOffset;
+    const unsigned char* end;
+    place.areaStart = parser.mIO->Buffered(&end);
+}
+
+int RefillChar(ParseObject& parser) {
+    Place& place = ParseObjectInternal::PlaceOf(parser);
+    const unsigned char* end;
+    const unsigned char* next = parser.mIO->Buffered(&end);
+    if (!place.areaStart)
+        place.lost = true;  // the bytes of this area were taken without the reader knowing where from
+    else if (next != place.areaStart)
+        LeaveArea(place, place.areaStart, next);
+    unsigned char byte;
+    const int64_t got = parser.mIO->Read(&byte, 1);
+    place.areaStart = parser.mIO->Buffered(&end);
+    if (got != 1) {
+        if (got < 0) ParseObjectInternal::SetReadFailed(parser);
+        return -1;
+    }
+    const uint64_t offset = place.areaOffset++;
+    place.recent[offset % kRecentBytes] = byte;
+    // The LF of a CR LF whose CR ended the area: the line starts after the LF, not the CR.
+    if (byte == '\n' && offset > place.recentFrom && RecentByte(place, offset - 1) == '\r')
+        NoteLineStart(place, offset + 1, true);
+    return CharOfByte(byte);
+}
+
+void NoteLineStart(Place& place, uint64_t start) { NoteLineStart(place, start, false); }
+
+TextSpot SpotHere(const ParseObject& parser) {
+    Window window{};
+    uint64_t next;
+    if (!WindowOf(parser, &window) || !NextOffset(parser, window, &next)) return LineOnly(parser);
+    return Spot(window, next, parser.mLineNumber);
+}
+
+TextSpot SpotAtEnd(const ParseObject& parser) {
+    Window window{};
+    uint64_t next;
+    if (!WindowOf(parser, &window) || !NextOffset(parser, window, &next)) return LineOnly(parser);
+    if (next > window.from && window.At(next - 1) == kEndOfInputByte) --next;
+    return Spot(window, next, parser.mLineNumber);
+}
+
+TextSpot SpotOfWord(const ParseObject& parser, const char* word, uint64_t capacity) {
+    Window window{};
+    uint64_t next;
+    if (!WindowOf(parser, &window) || !NextOffset(parser, window, &next)) return LineOnly(parser);
+    return TokenSpot(parser, window, BackOverSpace(window, next), next, word, capacity);
+}
+
+TextSpot SpotOfName(const ParseObject& parser, const char* name, uint64_t capacity) {
+    Window window{};
+    uint64_t next;
+    if (!WindowOf(parser, &window) || !NextOffset(parser, window, &next)) return LineOnly(parser);
+    uint64_t at = BackOverSpace(window, next);
+    if (at <= window.from || window.At(at - 1) != '=') return LineOnly(parser);
+    return TokenSpot(parser, window, BackOverSpace(window, at - 1), next, name, capacity);
+}
+
+TextSpot SpotOfLastChar(const ParseObject& parser) {
+    Window window{};
+    uint64_t next;
+    if (!WindowOf(parser, &window) || !NextOffset(parser, window, &next) || next == 0)
+        return LineOnly(parser);
+    return Spot(window, next - 1, parser.mLineNumber);
+}
+
+TextSpot SpotOfBrace(const ParseObject& parser) {
+    Window window{};
+    uint64_t next;
+    if (!WindowOf(parser, &window) || !NextOffset(parser, window, &next)) return LineOnly(parser);
+    if (next > 0 && window.Holds(next - 1) && window.At(next - 1) == '{') --next;
+    return Spot(window, next, parser.mLineNumber);
+}
+
+// A mark the reader has left behind the bytes it keeps: its line start as settled when the
+// reader left its read area, or as noted when it was made (exact for a stream that buffers
+// nothing, which settles none).
+TextSpot SpotOfValue(const ParseObject& parser) {
+    const Place& place = ParseObjectInternal::PlaceOf(parser);
+    Window window{};
+    const TextSpot lineOnly{place.markLine, 0};
+    if (!WindowOf(parser, &window)) return lineOnly;
+    const uint64_t known = place.markSettled ? place.markLineStart : kUnknown;
+    if (place.markOffset >= window.from) return Spot(window, place.markOffset, place.markLine, known);
+    const uint64_t start = place.markSettled || !place.areaStart ? place.markLineStart : kUnknown;
+    if (start == kUnknown || start > place.markOffset) return lineOnly;
+    return {place.markLine, place.markOffset - start + 1};
+}
+
+TextSpot SpotOfMark(const ParseObject& parser, ReaderMark mark) {
+    Window window{};
+    if (!WindowOf(parser, &window) || mark.offset < window.from) return {mark.line, 0};
+    return Spot(window, mark.offset, mark.line);
+}
+
+bool ReaderOffset(const ParseObject& parser, uint64_t* offset) {
+    Window window{};
+    return WindowOf(parser, &window) && NextOffset(parser, window, offset);
+}
+
+}  // namespace zelparse

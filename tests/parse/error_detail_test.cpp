@@ -1,0 +1,496 @@
+// GetErrorDetail: every shape of message, at the place of the value or word at fault, for
+// items at the top, one and three sections deep, found through merged tables, containers,
+// callbacks, catch-alls and bare words; the same over every stream and every line end.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/detail_helpers.h"
+#include "support/failing_read_stream.h"
+#include "support/temp_dir.h"
+#include "zelparse.h"
+
+namespace {
+
+struct Record {
+    int32_t count;
+    uint8_t small;
+    uint8_t flag;
+    int32_t hex;
+    double scale;
+    float ratio;
+    char name[8];
+    const char* note;
+    uint8_t mode;
+    int32_t merged;
+    int32_t inner;
+    int32_t first;
+    int32_t second;
+    int32_t x;
+};
+
+double kScaleMin = 0.5;
+double kScaleMax = 8.0;
+const char* const kModes[] = {"slow", "fast", nullptr};
+
+// The value function: "bad" is the caller's own error, "big" a result of its own.
+ParseResult Colour(ParseObject* parser, void*, ParseVar*) {
+    char word[32];
+    parser->GetToken(word, sizeof word);
+    if (std::strcmp(word, "bad") == 0) return parser->Set_Parse_Error_Generic("not a colour");
+    if (std::strcmp(word, "big") == 0) return Parse_Error_Too_Large;
+    return Parse_OK;
+}
+
+// clang-format off
+ParseVar kBox[] = {
+    {"inner", Parse_Type_Int, offsetof(Record, inner), 4, {0, 5}},
+    {},
+};
+// clang-format on
+
+// A container's function that reads its block with a table of its own.
+ParseResult ReadBox(ParseObject* parser, ParseVar*, const char*) {
+    Record box{};
+    return parser->Parse(kBox, &box);
+}
+
+// The catch-all: a value "bad" is its own error.
+ParseResult TakeAny(ParseObject* parser, void*, ParseVar*) {
+    char value[32];
+    parser->ReadString(value, sizeof value);
+    return std::strcmp(value, "bad") == 0 ? parser->Set_Parse_Error_Generic("no such thing") : Parse_OK;
+}
+
+// The bare-word function: "stop" is its own error.
+ParseResult TakeWord(ParseObject* parser, void* word, ParseVar*) {
+    if (std::strcmp(static_cast<const char*>(word), "stop") == 0)
+        return parser->Set_Parse_Error_Generic("stopped here");
+    return Parse_OK;
+}
+
+// clang-format off
+ParseVar kMerged[] = {
+    {"merged", Parse_Type_Int, offsetof(Record, merged), 4, {0, 10}},
+    {},
+};
+ParseVar kRequired[] = {
+    {"need", Parse_Type_String, offsetof(Record, name), 0, {sizeof Record::name}, {}, {}, nullptr, nullptr,
+     Parse_Flag_Required},
+    {},
+};
+ParseVar kOrdered[] = {
+    {"first", Parse_Type_Int, offsetof(Record, first), 4, {}, {}, {}, nullptr, nullptr, Parse_Flag_Required, 1},
+    {"second", Parse_Type_Int, offsetof(Record, second), 4, {}, {}, {}, nullptr, nullptr, 0, 2},
+    {},
+};
+ParseVar kAny[] = {
+    {nullptr, Parse_Type_Callback, 0, 0, {TakeAny}, {}, {}, nullptr, nullptr, Parse_Flag_Any_Name},
+    {},
+};
+ParseVar kWords[] = {
+    {nullptr, Parse_Type_Callback, 0, 0, {TakeWord}},
+    {"x", Parse_Type_Int, offsetof(Record, x), 4},
+    {},
+};
+// clang-format on
+
+// One level: every kind of entry, and the section that leads one level deeper (none at the
+// deepest).
+std::vector<ParseVar> Level(const char* child, ParseVar* childTable) {
+    // clang-format off
+    std::vector<ParseVar> level = {
+        {"count", Parse_Type_Int, offsetof(Record, count), 4, {1, 64}},
+        {"small", Parse_Type_UInt, offsetof(Record, small), 1},
+        {"flag", Parse_Type_Bool, offsetof(Record, flag), 1},
+        {"hex", Parse_Type_Hex, offsetof(Record, hex), 4},
+        {"scale", Parse_Type_Float, offsetof(Record, scale), 8, {&kScaleMin}, {&kScaleMax}},
+        {"ratio", Parse_Type_Float, offsetof(Record, ratio), 4},
+        {"name", Parse_Type_String, offsetof(Record, name), 0, {sizeof Record::name}},
+        {"note", Parse_Type_String, offsetof(Record, note), 0, {0}},
+        {"mode", Parse_Type_List, offsetof(Record, mode), 1, {kModes}},
+        {nullptr, Parse_Type_Table, 0, 0, {kMerged}},
+        {"call", Parse_Type_Callback, 0, 0, {Colour}},
+        {"box", Parse_Type_Container, 0, 0, {kBox}, {}, {ReadBox}},
+        {nullptr, Parse_Type_Container, 0, 0, {kBox}},
+        {"req", Parse_Type_Table, 0, 0, {kRequired}},
+        {"ord", Parse_Type_Table, 0, 0, {kOrdered}},
+        {"any", Parse_Type_Table, 0, 0, {kAny}},
+        {"words", Parse_Type_Table, 0, 0, {kWords}},
+    };
+    // clang-format on
+    if (child) level.push_back({child, Parse_Type_Table, 0, 0, {childTable}});
+    level.push_back({});
+    return level;
+}
+
+// The top level and the sections a, a.b and a.b.c, each with every entry.
+struct Levels {
+    std::vector<ParseVar> deepest = Level(nullptr, nullptr);
+    std::vector<ParseVar> second = Level("c", deepest.data());
+    std::vector<ParseVar> first = Level("b", second.data());
+    std::vector<ParseVar> top = Level("a", first.data());
+};
+
+// A case: lines of text inside the sections of a depth, the place of the detail in them
+// (line and column from 1; a column of 0 is one that the depth does not indent, at the end of
+// the text) and its message, where {} stands for the path of the sections around and {n} for
+// line n of the case.
+struct Shape {
+    const char* what;
+    std::string lines;
+    int line;
+    int column;
+    std::string message;
+    bool endsText = false;  // the text ends inside the case: no section is closed after it
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// clang-format off
+const std::vector<Shape> kShapes = {
+    {"above an explicit maximum", "count = 9000\n", 1, 9, "'{}count' = 9000 is above its maximum of 64"},
+    {"below an explicit minimum", "count = -5\n", 1, 9, "'{}count' = -5 is below its minimum of 1"},
+    {"above the maximum of its size", "small = 300\n", 1, 9, "'{}small' = 300 is above its maximum of 255"},
+    {"beyond 32 bits, the entry's own limit", "count = 99999999999\n", 1, 9,
+     "'{}count' = 99999999999 is above its maximum of 64"},
+    {"a hex word beyond 32 bits", "hex = 100000000\n", 1, 7, "'{}hex' = 100000000 is above its maximum of 4294967295"},
+    {"above a double's maximum", "scale = 9.5\n", 1, 9, "'{}scale' = 9.5 is above its maximum of 8"},
+    {"below a double's minimum", "scale = 0.25\n", 1, 9, "'{}scale' = 0.25 is below its minimum of 0.5"},
+    {"beyond a float's finite values", "ratio = 1e39\n", 1, 9,
+     "'{}ratio' = 1e39 is above its maximum of 3.4028235e+38"},
+    {"a NaN against limits", "scale = +nan\n", 1, 9, "'{}scale' = +nan cannot be checked against its limits of 0.5 and 8"},
+    {"not a whole number", "count = many\n", 1, 9, "'{}count' = many is not a whole number"},
+    {"not a hexadecimal number", "hex = zz\n", 1, 7, "'{}hex' = zz is not a hexadecimal number"},
+    {"not a number", "scale = fast\n", 1, 9, "'{}scale' = fast is not a number"},
+    {"not a bool word", "flag = maybe\n", 1, 8, "'{}flag' = maybe is not one of: true, false, yes, no, 1, 0"},
+    {"not a list word", "mode = slowest\n", 1, 8, "'{}mode' = slowest is not one of: slow, fast"},
+    {"a string longer than its array", "name = {a long name}\n", 1, 8,
+     "'{}name' = {a long ...} is longer than the 7 bytes it holds"},
+    {"a bare string longer than its array", "name = overlong\n", 1, 8,
+     "'{}name' = {overlon...} is longer than the 7 bytes it holds"},
+    {"a raw brace in a braced value", "name = {a{b}\n", 1, 10,
+     "'{}name' has a '{' inside its braced value: write it as \\{"},
+    {"an item of a merged table", "merged = 11\n", 1, 10, "'{}merged' = 11 is above its maximum of 10"},
+    {"an item given twice", "count = 1\ncount = 2\n", 2, 1, "'{}count' is given more than once"},
+    {"a bare word nothing takes", "bare\ncount = 1\n", 1, 1, "'{}bare' has no '=' and no entry here takes bare words"},
+    {"a section's value without a brace", "box = x\n", 1, 7, "'{}box' is not a section: its value must begin with '{'"},
+    {"an item of a container found by its name", "box = {\ninner = 9\n}\n", 2, 9,
+     "'{}box.inner' = 9 is above its maximum of 5"},
+    {"an item of a container found by the keyword", "CONTAINER thing = {\ninner = 9\n}\n", 2, 9,
+     "'{}thing.inner' = 9 is above its maximum of 5"},
+    {"a callback's own text", "call = bad\n", 1, 8, "'{}call': not a colour"},
+    {"a callback's result", "call = big\n", 1, 8, "'{}call': the value function gave: value too large"},
+    {"a required item missing", "req = {\n}\n", 2, 1, "required item 'need' missing in section '{}req'"},
+    {"a required item out of order", "ord = {\nsecond = 1\n}\n", 2, 1,
+     "required item 'first' must come before 'second' in section '{}ord'"},
+    {"a catch-all's own text", "any = {\nfoo = bad\n}\n", 2, 7, "'{}any.foo': no such thing"},
+    {"a second item for a catch-all", "any = {\nfoo = 1\nbar = 2\n}\n", 3, 1,
+     "'{}any.bar' is a second item for a catch-all that takes one"},
+    {"a bare-word function's own text", "words = {\nstop\nx = 1\n}\n", 2, 1, "'{}words.stop': stopped here"},
+    {"the end of the text inside a section", "ord = {\nfirst = 1\n", 3, 0,
+     "end of file inside section '{}ord' opened at line {1}", true},
+    {"the end of the text inside a braced value", "count = 1\nnote = {no end\n", 3, 0,
+     "end of file inside the value of '{}note' begun at line {2}", true},
+    {"the end of the text inside an unknown item's block", "zzz = {\n", 2, 0,
+     "end of file inside the value of '{}zzz' begun at line {1}", true},
+    {"the end of the text inside a comment's block", "# a {\n", 2, 0,
+     "end of file inside a block of the comment at line {1}", true},
+};
+// clang-format on
+
+const char* const kDepthPaths[] = {"", "a.", "", "a.b.c."};
+const char* const kDepthOpen[] = {"", "a = {\n", "", "a = {\nb = {\nc = {\n"};
+const char* const kDepthClose[] = {"", "}\n", "", "}\n}\n}\n"};
+
+// The text of a case at a depth, its lines indented one tab a level, with line ends of the
+// given kind.
+std::string CaseText(const Shape& shape, int depth, const std::string& lineEnd) {
+    std::string text = kDepthOpen[depth];
+    const std::string indent(static_cast<size_t>(depth), '\t');
+    std::string lines = shape.lines;
+    for (size_t at = 0; at < lines.size();) {
+        lines.insert(at, indent);
+        at = lines.find('\n', at);
+        if (at == std::string::npos) break;
+        ++at;
+    }
+    text += lines;
+    if (!shape.endsText) text += kDepthClose[depth];
+    return Replace(text, "\n", lineEnd);
+}
+
+std::string Expected(const Shape& shape, int depth) {
+    const int line = shape.line + depth;
+    const int column = shape.column == 0 ? 1 : shape.column + depth;
+    std::string message = Replace(shape.message, "{}", kDepthPaths[depth]);
+    for (int n = 1; n <= 3; ++n)
+        message = Replace(message, "{" + std::to_string(n) + "}", std::to_string(n + depth));
+    return "server.cfg:" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+}
+
+TEST(ErrorDetail, EveryShapeAtTheTopAndOneAndThreeSectionsDeep) {
+    Levels levels;
+    for (const Shape& shape : kShapes) {
+        for (int depth : {0, 1, 3}) {
+            const std::string text = CaseText(shape, depth, "\n");
+            Record record{};
+            EXPECT_EQ(ParseDetail(text, levels.top.data(), &record, Stream::Memory), Expected(shape, depth))
+                << shape.what << ", depth " << depth << ":\n"
+                << text;
+        }
+    }
+}
+
+// The columns count bytes from the one after each line end, whatever line ends the text has
+// and whichever stream it comes through.
+TEST(ErrorDetail, TheSameOverEveryStreamAndEveryLineEnd) {
+    Levels levels;
+    for (const Shape& shape : kShapes) {
+        for (int depth : {0, 3}) {
+            for (const char* lineEnd : {"\r\n", "\r", "\n"}) {
+                const std::string text = CaseText(shape, depth, lineEnd);
+                for (Stream kind : kEveryStream) {
+                    Record record{};
+                    EXPECT_EQ(ParseDetail(text, levels.top.data(), &record, kind), Expected(shape, depth))
+                        << shape.what << ", depth " << depth << ", stream " << static_cast<int>(kind)
+                        << ", line end " << static_cast<int>(lineEnd[0]) << static_cast<int>(lineEnd[1]);
+                }
+            }
+        }
+    }
+}
+
+// The shapes only the top level has, and the places of the text's end.
+TEST(ErrorDetail, AtTheTopLevel) {
+    // clang-format off
+    static ParseVar top[] = {
+        {"width", Parse_Type_Int, offsetof(Record, count), 4, {1, 64}, {}, {}, nullptr, nullptr, Parse_Flag_Required},
+        {"name", Parse_Type_String, offsetof(Record, name), 0, {sizeof Record::name}},
+        {},
+    };
+    // clang-format on
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string detail;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a '}' that closes nothing", "width = 1\n}\n", "server.cfg:2:1: '}' closes no section"},
+        {"a '}' after a token", "width = 1\n  }} \n", "server.cfg:2:3: '}' closes no section"},
+        {"a required item missing at the end of the text", "other = 1\n", "server.cfg:2:1: required item 'width' missing"},
+        {"the end of the text without a line end", "other = 1", "server.cfg:1:10: required item 'width' missing"},
+        {"the byte 0x04 that ended the text", "width = 1\nname = {ab\x04 more",
+         "server.cfg:2:11: end of file inside the value of 'name' begun at line 2"},
+        {"a name before its '=' and value on later lines", "width\n\n=\n\n 9000\n",
+         "server.cfg:5:2: 'width' = 9000 is above its maximum of 64"},
+        {"a name given twice across lines", "width = 1\n\twidth\n\t=\n\t2\n", "server.cfg:2:2: 'width' is given more than once"},
+        {"a token cut off by '='", "width=9000\n", "server.cfg:1:7: 'width' = 9000 is above its maximum of 64"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (Stream kind : kEveryStream) {
+            Record record{};
+            EXPECT_EQ(ParseDetail(c.text, top, &record, kind), c.detail)
+                << c.what << ", stream " << static_cast<int>(kind);
+        }
+    }
+}
+
+// A line far longer than the bytes the reader keeps behind it: the column still counts from
+// the line's start, over a stream that buffers nothing too.
+TEST(ErrorDetail, ColumnsOnALongLine) {
+    // clang-format off
+    static ParseVar table[] = {
+        {"count", Parse_Type_Int, offsetof(Record, count), 4, {1, 64}},
+        {"note", Parse_Type_String, offsetof(Record, note), 0, {0}},
+        {"name", Parse_Type_String, offsetof(Record, name), 0, {sizeof Record::name}},
+        {},
+    };
+    // clang-format on
+    const std::string padding(5000, 'p');
+    struct Case {
+        std::string text;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"note = {" + padding + "} count = 99\n",
+         "server.cfg:1:5019: 'count' = 99 is above its maximum of 64"},
+        {"name = a\r\nnote = " + padding + " count = 99\r\n",
+         "server.cfg:2:5017: 'count' = 99 is above its maximum of 64"},
+        {"count = 1\nname = {" + padding + "\n" + padding + "}\n",
+         "server.cfg:2:8: 'name' = {ppppppp...} is longer than the 7 bytes it holds"},
+        {"name = a\r\r" + padding + " = 1\rcount = 99",
+         "server.cfg:4:9: 'count' = 99 is above its maximum of 64"},
+    };
+    for (const Case& c : cases) {
+        for (Stream kind : kEveryStream) {
+            Record record{};
+            EXPECT_EQ(ParseDetail(c.text, table, &record, kind), c.detail)
+                << c.text.substr(0, 20) << ", stream " << static_cast<int>(kind);
+        }
+    }
+}
+
+int gAbortAfter = 0;
+int32_t AbortAtSecondItem(ParseObject*, void*) { return --gAbortAfter < 0; }
+
+ParseResult FailBefore(ParseObject* parser, void*, ParseVar*) {
+    return parser->Set_Parse_Error_Generic("not now");
+}
+ParseResult FailAfter(ParseObject*, void*, ParseVar*) { return Parse_Error_Number; }
+ParseResult FailSilently(ParseObject*, void*, ParseVar*) { return Parse_Error_Generic; }
+
+// A callback that reads its block with a table and then passes over the nested error: the
+// parse goes on, and a later error has its own detail.
+ParseResult SwallowBox(ParseObject* parser, void*, ParseVar*) {
+    Record box{};
+    parser->Parse(kBox, &box);
+    return Parse_OK;
+}
+
+TEST(ErrorDetail, FunctionsAbortAndFailedReads) {
+    // clang-format off
+    static ParseVar table[] = {
+        {"count", Parse_Type_Int, offsetof(Record, count), 4, {1, 64}},
+        {"early", Parse_Type_Int, offsetof(Record, first), 4, {}, {}, {}, FailBefore},
+        {"late", Parse_Type_Int, offsetof(Record, second), 4, {}, {}, {}, nullptr, FailAfter},
+        {"silent", Parse_Type_Callback, 0, 0, {FailSilently}},
+        {"swallow", Parse_Type_Callback, 0, 0, {SwallowBox}},
+        {},
+    };
+    static ParseVar defaulted[] = {
+        {"count", Parse_Type_Int, offsetof(Record, count), 4, {1, 64}},
+        {"dflt", Parse_Type_Int, offsetof(Record, x), 4, {}, {7}, {}, FailBefore, nullptr, Parse_Flag_Default},
+        {},
+    };
+    // clang-format on
+    struct Case {
+        const char* what;
+        ParseVar* table;
+        std::string text;
+        std::string detail;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a before function: where the reader stood, at the value", table, "count = 1\nearly = 5\n",
+         "server.cfg:2:9: 'early': not now"},
+        {"an after function: where the reader stood, after the value", table, "late = 55 \n",
+         "server.cfg:1:11: 'late': the after function gave: value not a valid number"},
+        {"a function's Parse_Error_Generic without a text", table, "silent = x\n",
+         "server.cfg:1:10: 'silent': the value function failed without a text"},
+        {"a default's before function at the end of the level", defaulted, "count = 1\n",
+         "server.cfg:2:1: 'dflt': not now"},
+        {"a nested error a function passed over", table, "swallow = { inner = 9 }\ncount = 99\n",
+         "server.cfg:2:9: 'count' = 99 is above its maximum of 64"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (Stream kind : kEveryStream) {
+            Record record{};
+            EXPECT_EQ(ParseDetail(c.text, c.table, &record, kind), c.detail)
+                << c.what << ", stream " << static_cast<int>(kind);
+        }
+    }
+
+    // The abort function stops the parse before the second item: where the reader stood,
+    // after the first.
+    const std::string twoItems = "count = 1\ncount = 2\n";
+    NamedMemory text(twoItems);
+    TextParser parser(&text);
+    gAbortAfter = 1;
+    ParseSetAbort(parser.get(), AbortAtSecondItem, nullptr);
+    Record record{};
+    EXPECT_EQ(parser->Parse(table, &record), Parse_Error_Abort);
+    EXPECT_EQ(DetailOf(parser.get()), "server.cfg:1:10: the abort function stopped the parse");
+
+    // A failed read, where the reader stopped: in the middle of the second item.
+    FailingReadStream failing("name = 1\ncount = 12345\n", 16);
+    TextParser failed(&failing);
+    EXPECT_EQ(failed->Parse(table, &record), Parse_Error_Invalid_File);
+    EXPECT_EQ(DetailOf(failed.get()), "FailingRead:2:8: the stream failed to read here");
+}
+
+// Sections nested deeper than the parse goes: the path of the one that goes too deep, at its
+// brace.
+TEST(ErrorDetail, NestedTooDeep) {
+    static ParseVar deep[] = {
+        {"a", Parse_Type_Table, 0, 0, {deep}, {}, {}, nullptr, nullptr, Parse_Flag_Multiple},
+        {},
+    };
+    std::string text;
+    for (int level = 0; level < Parse_Max_Depth; ++level) text += "a = {\n";
+    std::string path;
+    for (int level = 1; level < Parse_Max_Depth; ++level) path += "a.";
+    path += "a";
+    Record record{};
+    ParseResult result;
+    EXPECT_EQ(ParseDetail(text, deep, &record, Stream::Memory, &result),
+              "server.cfg:256:5: '" + path + "' is nested deeper than 256 levels");
+    EXPECT_EQ(result, Parse_Error_Corrupt);
+}
+
+// A caller's stream that starts to offer a read area only after its first Read: the reader
+// cannot place the bytes it takes from it, and gives the line alone.
+class LateAreaStream : public ZelIO {
+public:
+    explicit LateAreaStream(std::string text) : mText(std::move(text)) {}
+    const char* ClassName() const override { return "late.cfg"; }
+    int64_t Read(void* buffer, uint64_t count) override {
+        if (mGiven || count == 0 || mText.empty()) return 0;
+        mGiven = true;
+        static_cast<char*>(buffer)[0] = mText[0];
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(mText.data());
+        mReadNext = bytes + 1;
+        mReadEnd = bytes + mText.size();
+        return 1;
+    }
+    int64_t Write(const void*, uint64_t) override { return -1; }
+
+private:
+    std::string mText;
+    bool mGiven = false;
+};
+
+TEST(ErrorDetail, AStreamWhoseBytesTheReaderCannotPlaceGivesTheLine) {
+    static ParseVar table[] = {
+        {"count", Parse_Type_Int, offsetof(Record, count), 4, {1, 64}},
+        {},
+    };
+    LateAreaStream stream("count = 1\ncount = 99\n");
+    TextParser parser(&stream);
+    Record record{};
+    EXPECT_EQ(parser->Parse(table, &record), Parse_Error_Multiple);
+    EXPECT_EQ(DetailOf(parser.get()), "late.cfg:2: 'count' is given more than once");
+}
+
+// A file read through the buffered stream ParseOpenFile puts under the parser: the byte-order
+// mark an editor wrote is no part of the first line's columns.
+TEST(ErrorDetail, AFileAndItsByteOrderMark) {
+    static ParseVar table[] = {
+        {"count", Parse_Type_Int, offsetof(Record, count), 4, {1, 64}},
+        {},
+    };
+    TempDir dir;
+    for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+        const std::string path = dir.File("server.cfg");
+        WriteFile(path, mark + "count = 99\r\n");
+        ParseObject* parser = ParseOpenFile(path.c_str());
+        ASSERT_NE(parser, nullptr);
+        Record record{};
+        EXPECT_EQ(parser->Parse(table, &record), Parse_Error_Too_Large);
+        EXPECT_EQ(DetailOf(parser), path + ":1:9: 'count' = 99 is above its maximum of 64") << mark.size();
+        ParseClose(parser);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+# The detail the program prints for the README's game.cfg, and for the two other mistakes
+# the README names: a word not in the list on line 2, and the closing brace left out.
+set(expected "game.cfg:3:16: 'server.max_players' = 9000 is above its maximum of 64")
+if(NOT program_output STREQUAL expected)
+  readme_fail("it printed \"${program_output}\", the README says \"${expected}\"")
+endif()
+readme_says("it prints `${expected}`")
+
+file(READ ${FILES_DIR}/game.cfg text)
+string(REPLACE "mode = fast" "mode = slowest" slowest "${text}")
+string(REPLACE "max_players = 9000" "max_players = 9" slowest "${slowest}")
+file(WRITE ${WORK_DIR}/slowest-file/game.cfg "${slowest}")
+readme_run(slowest ${PROGRAM} FROM ${WORK_DIR}/slowest-file)
+set(expected "game.cfg:2:9: 'server.mode' = slowest is not one of: slow, fast")
+if(NOT run_output STREQUAL expected)
+  readme_fail("with mode = slowest it printed \"${run_output}\", expected \"${expected}\"")
+endif()
+readme_says("with `mode = slowest` on line 2, `${expected}`")
+
+string(REPLACE "}\n" "" open "${text}")
+string(REPLACE "max_players = 9000" "max_players = 9" open "${open}")
+file(WRITE ${WORK_DIR}/open-file/game.cfg "${open}")
+readme_run(open ${PROGRAM} FROM ${WORK_DIR}/open-file)
+set(expected "game.cfg:4:1: end of file inside section 'server' opened at line 1")
+if(NOT run_output STREQUAL expected)
+  readme_fail("without the closing brace it printed \"${run_output}\", expected \"${expected}\"")
+endif()
+readme_says("with the closing brace left out, `${expected}`")
