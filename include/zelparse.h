@@ -404,9 +404,10 @@ public:
     // the normal end of the top level, a result set with SetResult, a failed write or open),
     // or when there was no memory to record one, the plain form "FILE:LINE: " and the message
     // of GetErrorString is written (nothing for Parse_OK, as GetErrorString writes nothing).
-    // A place whose column the reader cannot tell is "FILE:LINE: ...": a word that lies more
-    // than 2048 bytes behind the reader and what its stream still buffers, or any place in a
-    // stream that starts to offer a read area only after its first Read. The buffer rules are
+    // A place whose column the reader cannot tell is "FILE:LINE: ...": the value of a function
+    // that read on more than 2048 bytes past it before it failed (whatever the stream, though a
+    // memory stream could still tell it), or any place in a stream that starts to offer a read
+    // area only after its first Read. The buffer rules are
     // GetErrorString's: never more than size bytes, always terminated, nothing for size 0; a
     // text cut to fit ends with "..." on a whole character and a whole escape.
     //

@@ -6,7 +6,8 @@
 // parse must also leave its tables exactly as they were before it and its depth at 0.
 //
 // Input: three bytes for the streams (fuzz_support.h), one for the abort function (below 32:
-// the parse is aborted at that call, 0 never), then the text.
+// the parse is aborted at that call, 0 never) whose top two bits are the Parse_Strict_ bits
+// the parse reads with, then the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -390,7 +391,8 @@ std::string RecordDigest(const Record& record) {
 }
 
 // One parse of the text the given way; everything a caller can see of it, as text.
-std::string ParseOneWay(fuzz::Way way, const std::string& text, const fuzz::StreamShape& shape, int abortAt) {
+std::string ParseOneWay(fuzz::Way way, const std::string& text, const fuzz::StreamShape& shape, int abortAt,
+                        uint32_t strict) {
     fuzz::WayStream stream(way, text, shape);
     Record record;
     std::memset(&record, 0, sizeof record);
@@ -407,6 +409,7 @@ std::string ParseOneWay(fuzz::Way way, const std::string& text, const fuzz::Stre
     fuzz::Check(parser != nullptr, "the parser opens");
     ParseSetAbort(parser, Abort, nullptr);
     ParseSetMeter(parser, Meter, nullptr);
+    ParseSetStrict(parser, strict);
     const ParseResult result = parser->Parse(tables.main, &record);
 
     fuzz::Check(parser->mDepth == 0, "the depth is 0 after the parse");
@@ -432,13 +435,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::StreamShape shape = fuzz::StreamShape::From(input);
     const uint8_t abortByte = input.Byte();
     const int abortAt = abortByte < 32 ? abortByte : 0;
+    const uint32_t strict = static_cast<uint32_t>(abortByte >> 6);
     const std::string text = input.Rest();
 
-    const std::string memory = ParseOneWay(fuzz::Way::Memory, text, shape, abortAt);
+    const std::string memory = ParseOneWay(fuzz::Way::Memory, text, shape, abortAt, strict);
     fuzz::Show(memory);
-    fuzz::Same(memory, ParseOneWay(fuzz::Way::Buffered, text, shape, abortAt),
+    fuzz::Same(memory, ParseOneWay(fuzz::Way::Buffered, text, shape, abortAt, strict),
                "memory and the buffered small stream parse alike");
-    fuzz::Same(memory, ParseOneWay(fuzz::Way::Small, text, shape, abortAt),
+    fuzz::Same(memory, ParseOneWay(fuzz::Way::Small, text, shape, abortAt, strict),
                "memory and the small stream parse alike");
     return 0;
 }

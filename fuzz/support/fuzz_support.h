@@ -21,9 +21,25 @@ namespace fuzz {
 
 // Ends the run with a report: libFuzzer keeps the input that got here as a crash, and the
 // replay fails.
+// Bytes other than printable ASCII, tab and line feed are shown as \xHH, so that a report
+// shows all of what it compares (a message buffer holds its terminator and what follows it).
+inline std::string Printable(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        if ((c >= 0x20 && c < 0x7F) || c == '\n' || c == '\t') {
+            shown += static_cast<char>(c);
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            shown += escape;
+        }
+    }
+    return shown;
+}
+
 [[noreturn]] inline void Fail(const char* what, const std::string& first, const std::string& second) {
-    std::fprintf(stderr, "fuzz check failed: %s\n--- first:\n%s\n--- second:\n%s\n", what, first.c_str(),
-                 second.c_str());
+    std::fprintf(stderr, "fuzz check failed: %s\n--- first:\n%s\n--- second:\n%s\n", what,
+                 Printable(first).c_str(), Printable(second).c_str());
     std::fflush(stderr);
     std::abort();
 }
@@ -186,6 +202,25 @@ inline std::string Messages(const ParseObject* parser) {
         all.append(buffer, static_cast<size_t>(size + 8));
         for (uint64_t i = size; i < size + 8; ++i)
             Check(buffer[i] == '~', "a message stays in its buffer", all.c_str());
+    }
+    // The detail, whole and cut: every cut stays in its buffer and is terminated there, and a
+    // buffer one byte longer than the detail holds it whole.
+    char whole[1024];
+    parser->GetErrorDetail(whole, sizeof whole);
+    const size_t length = std::strlen(whole);
+    all += "[detail]" + std::string(whole, length);
+    for (uint64_t size :
+         {uint64_t{0}, uint64_t{1}, uint64_t{16}, uint64_t{60}, uint64_t{length}, uint64_t{length + 1}}) {
+        char buffer[1024 + 8];
+        std::memset(buffer, '~', sizeof buffer);
+        parser->GetErrorDetail(buffer, size);
+        for (uint64_t i = size; i < size + 8; ++i)
+            Check(buffer[i] == '~', "a detail stays in its buffer", all.c_str());
+        if (size == 0) continue;
+        const size_t kept = strnlen(buffer, static_cast<size_t>(size));
+        Check(kept < size, "a detail is terminated inside its buffer", all.c_str());
+        if (size > length) Check(std::strcmp(buffer, whole) == 0, "a detail that fits is whole", all.c_str());
+        all += "[" + std::to_string(size) + "]" + std::string(buffer, kept);
     }
     return all;
 }

@@ -170,6 +170,8 @@ uint64_t LineStartOf(const Window& window, uint64_t offset, uint64_t known = kUn
         --at;
         if (IsLineEnd(window.At(at))) return at + 1;
     }
+    // Back at the text's first byte, which the window still holds: the first line.
+    if (window.from == window.place->recentFrom) return window.from;
     if (known != kUnknown) return known;
     return NotedLineStart(*window.place, offset);
 }
@@ -253,7 +255,8 @@ void TookBytes(ParseObject& parser, const unsigned char* bytes, uint64_t count, 
     Place& place = ParseObjectInternal::PlaceOf(parser);
     for (uint64_t i = 0; i < count; ++i) place.recent[(place.areaOffset + i) % kRecentBytes] = bytes[i];
     place.areaOffset += count;
-    if (skipped) place.lineStarts[0] = place.lineStarts[1] = place.areaOffset;
+    // Skipped bytes are no part of the text: it, and its first line, start after them.
+    if (skipped) place.recentFrom = place.lineStarts[0] = place.lineStarts[1] = place.areaOffset;
     const unsigned char* end;
     place.areaStart = parser.mIO->Buffered(&end);
 }
@@ -347,7 +350,10 @@ TextSpot SpotOfValue(const ParseObject& parser) {
 
 TextSpot SpotOfMark(const ParseObject& parser, ReaderMark mark) {
     Window window{};
-    if (!WindowOf(parser, &window) || mark.offset < window.from) return {mark.line, 0};
+    // Every stream keeps the last kRecentBytes bytes before the next one to take; a mark
+    // further back than that has no column in any, though a memory stream could still tell it.
+    if (!WindowOf(parser, &window) || mark.offset < window.from || window.to - mark.offset > kRecentBytes)
+        return {mark.line, 0};
     return Spot(window, mark.offset, mark.line);
 }
 

@@ -349,6 +349,11 @@ ParseResult FailBefore(ParseObject* parser, void*, ParseVar*) {
 }
 ParseResult FailAfter(ParseObject*, void*, ParseVar*) { return Parse_Error_Number; }
 ParseResult FailSilently(ParseObject*, void*, ParseVar*) { return Parse_Error_Generic; }
+// Reads on through the next '!' (or to the end), then fails.
+ParseResult ReadOnAndFail(ParseObject* parser, void*, ParseVar*) {
+    for (int c = parser->ReadChar(); c != -1 && c != '!';) c = parser->ReadChar();
+    return Parse_Error_Number;
+}
 
 // A callback that reads its block with a table and then passes over the nested error: the
 // parse goes on, and a later error has its own detail.
@@ -365,6 +370,7 @@ TEST(ErrorDetail, FunctionsAbortAndFailedReads) {
         {"early", Parse_Type_Int, offsetof(Record, first), 4, {}, {}, {}, FailBefore},
         {"late", Parse_Type_Int, offsetof(Record, second), 4, {}, {}, {}, nullptr, FailAfter},
         {"silent", Parse_Type_Callback, 0, 0, {FailSilently}},
+        {"reads", Parse_Type_Callback, 0, 0, {ReadOnAndFail}},
         {"swallow", Parse_Type_Callback, 0, 0, {SwallowBox}},
         {},
     };
@@ -388,6 +394,11 @@ TEST(ErrorDetail, FunctionsAbortAndFailedReads) {
          "server.cfg:1:11: 'late': the after function gave: value not a valid number"},
         {"a function's Parse_Error_Generic without a text", table, "silent = x\n",
          "server.cfg:1:10: 'silent': the value function failed without a text"},
+        {"a function that read past line ends: its value on the first line", table, "reads = x\n\n\n!\n",
+         "server.cfg:1:9: 'reads': the value function gave: value not a valid number"},
+        {"a function that read on further than every stream keeps: the line alone", table,
+         "count = 1\nreads = x" + std::string(3000, ' ') + "!\n",
+         "server.cfg:2: 'reads': the value function gave: value not a valid number"},
         {"a default's before function at the end of the level", defaulted, "count = 1\n",
          "server.cfg:2:1: 'dflt': not now"},
         {"a nested error a function passed over", table, "swallow = { inner = 9 }\ncount = 99\n",
