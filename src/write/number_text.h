@@ -15,14 +15,15 @@ namespace zelparse {
 // "+nan" or, with its sign bit set, "-nan". False when the text does not fit.
 bool FormatDouble(char* buffer, size_t size, double value);
 
-// The digits of magnitude in base (10 or 16, upper-case letters), no leading zeros, at at;
+// The digits of magnitude in Base (10 or 16, upper-case letters), no leading zeros, at at;
 // the end. At most 20 bytes.
-inline char* DigitsText(char* at, uint64_t magnitude, unsigned base) {
+template <unsigned Base>
+char* DigitsText(char* at, uint64_t magnitude) {
     char digits[20];
     char* first = digits + sizeof digits;
     do {
-        *--first = "0123456789ABCDEF"[magnitude % base];
-        magnitude /= base;
+        *--first = "0123456789ABCDEF"[magnitude % Base];
+        magnitude /= Base;
     } while (magnitude != 0);
     while (first != digits + sizeof digits) *at++ = *first++;
     return at;
@@ -40,7 +41,7 @@ char* DecimalText(char* at, Integer value) {
             magnitude = 0 - magnitude;
         }
     }
-    return DigitsText(at, magnitude, 10);
+    return DigitsText<10>(at, magnitude);
 }
 
 }  // namespace zelparse

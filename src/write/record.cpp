@@ -33,7 +33,7 @@ bool WordItem(ParseObject& out, const char* name, const char* word) {
 // The bits as printf's 0x%X writes them: upper-case digits, no leading zeros.
 bool HexItem(ParseObject& out, const char* name, uint32_t bits) {
     char number[16] = {'0', 'x'};
-    const char* end = DigitsText(number + 2, bits, 16);
+    const char* end = DigitsText<16>(number + 2, bits);
     return PutWordItem(out, name, number, static_cast<size_t>(end - number)) == Parse_OK;
 }
 

@@ -52,14 +52,29 @@ inline void AreaFilled(ZelIO& io, char* end) {
     io.*WriteAreaMembers::Next() = reinterpret_cast<unsigned char*>(end);
 }
 
-// Filling: each returns where the next byte goes.
+// Filling: each returns where the next byte goes. Names, words and indentation are mostly a
+// few bytes long: they are copied in one or two moves of a fixed size, which the compiler
+// makes plain stores, each within the bytes given.
 inline char* FillBytes(char* at, const char* data, size_t length) {
-    std::memcpy(at, data, length);
+    if (length > 16) {
+        std::memcpy(at, data, length);
+    } else if (length >= 8) {
+        std::memcpy(at, data, 8);
+        std::memcpy(at + length - 8, data + length - 8, 8);
+    } else if (length >= 4) {
+        std::memcpy(at, data, 4);
+        std::memcpy(at + length - 4, data + length - 4, 4);
+    } else if (length > 0) {
+        at[0] = data[0];
+        at[length / 2] = data[length / 2];
+        at[length - 1] = data[length - 1];
+    }
     return at + length;
 }
 inline char* FillTabs(char* at, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) *at++ = '\t';
-    return at;
+    static const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    for (; count > 16; count -= 16) at = FillBytes(at, kTabs, 16);
+    return count > 0 ? FillBytes(at, kTabs, static_cast<size_t>(count)) : at;
 }
 
 }  // namespace zelparse
