@@ -99,7 +99,7 @@ struct AreaSink {
     void Bytes(const unsigned char* data, uint64_t count) {
         at = FillBytes(at, reinterpret_cast<const char*>(data), static_cast<size_t>(count));
     }
-    void Wrap() { at = FillBytes(at, "\r\n", 2); }
+    void Wrap() { at = FillText(at, "\r\n"); }
 };
 
 // The most bytes a braced string of length bytes takes with its braces: two for each byte
@@ -250,9 +250,9 @@ ParseResult PutWordItem(ParseObject& out, const char* name, const char* word, si
         if (char* at = TextArea(*out.mIO, static_cast<uint64_t>(tabs) + nameLength + wordLength + 5)) {
             at = FillTabs(at, tabs);
             at = FillBytes(at, name, nameLength);
-            at = FillBytes(at, " = ", 3);
+            at = FillText(at, " = ");
             at = FillBytes(at, word, wordLength);
-            AreaFilled(*out.mIO, FillBytes(at, "\r\n", 2));
+            AreaFilled(*out.mIO, FillText(at, "\r\n"));
             return out.mResult;
         }
     }
@@ -269,17 +269,17 @@ ParseResult PutTextItem(ParseObject& out, const char* name, const char* text) {
         const int32_t tabs = IndentTabs(out);
         const uint64_t length = text ? std::strlen(text) : 0;
         const bool braced = length == 0 || NeedsBraces(text, length);
-        size_t lineEndLength;
-        const char* lineEnd = NewLineText(out, &lineEndLength);
+        const bool space = (out.mFlags & Parse_No_New_Line) != 0;
+        const uint64_t lineEndLength = space ? 1 : 2;
         const uint64_t value = braced ? BracedBound(length) : length;
         const uint64_t fixed = static_cast<uint64_t>(tabs) + nameLength + 3 + lineEndLength;
         char* at = value <= UINT64_MAX - fixed ? TextArea(*out.mIO, fixed + value) : nullptr;
         if (at) {
             at = FillTabs(at, tabs);
             at = FillBytes(at, name, nameLength);
-            at = FillBytes(at, " = ", 3);
+            at = FillText(at, " = ");
             at = braced ? FillBraced(at, text, length) : FillBytes(at, text, static_cast<size_t>(length));
-            AreaFilled(*out.mIO, FillBytes(at, lineEnd, lineEndLength));
+            AreaFilled(*out.mIO, FillLineEnd(at, space));
             return out.mResult;
         }
     }

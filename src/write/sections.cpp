@@ -21,7 +21,7 @@ bool ParseObject::BeginSection(const char* name) {
             ++mDepth;
             at = FillTabs(at, tabs);
             at = FillBytes(at, name, nameLength);
-            AreaFilled(*mIO, FillBytes(at, space ? " = { " : " = {\r\n", space ? 5 : 6));
+            AreaFilled(*mIO, FillLineEnd(FillText(at, " = {"), space));
             return true;
         }
     }
@@ -48,11 +48,12 @@ bool ParseObject::EndSection() {
     if (mResult == Parse_OK) {
         const int32_t tabs = IndentTabs(*this);
         const bool space = (mFlags & Parse_No_New_Line) != 0;
-        const char* end = quiet ? (space ? "} " : "}\r\n") : (space ? "}  " : "}\r\n\r\n");
         const size_t endLength = (space ? 1u : 2u) * (quiet ? 1u : 2u) + 1u;
         if (char* at = TextArea(*mIO, static_cast<uint64_t>(tabs) + endLength)) {
-            at = FillTabs(at, tabs);
-            AreaFilled(*mIO, FillBytes(at, end, endLength));
+            at = FillText(FillTabs(at, tabs), "}");
+            at = FillLineEnd(at, space);
+            if (!quiet) at = FillLineEnd(at, space);
+            AreaFilled(*mIO, at);
             return true;
         }
     }

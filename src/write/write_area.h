@@ -71,6 +71,14 @@ inline char* FillBytes(char* at, const char* data, size_t length) {
     }
     return at + length;
 }
+// A text the writers know, all of it but the terminator.
+template <size_t N>
+char* FillText(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+// CR LF, or one space with Parse_No_New_Line.
+inline char* FillLineEnd(char* at, bool space) { return space ? FillText(at, " ") : FillText(at, "\r\n"); }
 inline char* FillTabs(char* at, int32_t count) {
     static const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
     for (; count > 16; count -= 16) at = FillBytes(at, kTabs, 16);
