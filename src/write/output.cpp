@@ -139,7 +139,7 @@ ParseResult PutString(ParseObject& out, const char* text) {
 
 ParseResult PutRun(ParseObject& out, const char* data, uint64_t length) {
     if (out.mResult != Parse_OK) return out.mResult;
-    if (char* at = TextArea(*out.mIO, length)) {
+    if (char* at = TextArea(out.mIO, length)) {
         AreaFilled(*out.mIO, FillBytes(at, data, static_cast<size_t>(length)));
         return out.mResult;
     }
@@ -153,7 +153,7 @@ ParseResult PutJoined(ParseObject& out, const Piece* pieces, int count) {
     if (out.mResult != Parse_OK) return out.mResult;
     uint64_t length = 0;
     for (int i = 0; i < count; ++i) length += pieces[i].length;
-    if (char* at = length < kJoinedOnStack ? TextArea(*out.mIO, length) : nullptr) {
+    if (char* at = length < kJoinedOnStack ? TextArea(out.mIO, length) : nullptr) {
         for (int i = 0; i < count; ++i) at = FillBytes(at, pieces[i].data, pieces[i].length);
         AreaFilled(*out.mIO, at);
         return out.mResult;
@@ -222,7 +222,7 @@ ParseResult PutEscaped(ParseObject& out, const char* data, uint64_t length) {
 // Write each: a ZelBufIO with room for the most the value can take gets them all in place.
 ParseResult PutBraced(ParseObject& out, const char* data, uint64_t length) {
     if (out.mResult == Parse_OK) {
-        if (char* at = TextArea(*out.mIO, BracedBound(length))) {
+        if (char* at = TextArea(out.mIO, BracedBound(length))) {
             AreaFilled(*out.mIO, FillBraced(at, data, length));
             return out.mResult;
         }
@@ -247,7 +247,7 @@ ParseResult PutWordItem(ParseObject& out, const char* name, const char* word, si
     const size_t nameLength = std::strlen(name);
     if (out.mResult == Parse_OK && nameLength + wordLength + 5 < kJoinedOnStack) {
         const int32_t tabs = IndentTabs(out);
-        if (char* at = TextArea(*out.mIO, static_cast<uint64_t>(tabs) + nameLength + wordLength + 5)) {
+        if (char* at = TextArea(out.mIO, static_cast<uint64_t>(tabs) + nameLength + wordLength + 5)) {
             at = FillTabs(at, tabs);
             at = FillBytes(at, name, nameLength);
             at = FillText(at, " = ");
@@ -273,7 +273,7 @@ ParseResult PutTextItem(ParseObject& out, const char* name, const char* text) {
         const uint64_t lineEndLength = space ? 1 : 2;
         const uint64_t value = braced ? BracedBound(length) : length;
         const uint64_t fixed = static_cast<uint64_t>(tabs) + nameLength + 3 + lineEndLength;
-        char* at = value <= UINT64_MAX - fixed ? TextArea(*out.mIO, fixed + value) : nullptr;
+        char* at = value <= UINT64_MAX - fixed ? TextArea(out.mIO, fixed + value) : nullptr;
         if (at) {
             at = FillTabs(at, tabs);
             at = FillBytes(at, name, nameLength);

@@ -19,7 +19,7 @@ bool ParseObject::WriteData(char c) { return PutChar(*this, c) == Parse_OK; }
 bool ParseObject::WriteData(const char* text) {
     if (!text) return mResult == Parse_OK;
     const uint64_t length = std::strlen(text);
-    if (char* at = TextArea(*mIO, length)) {
+    if (char* at = TextArea(mIO, length)) {
         AreaFilled(*mIO, FillBytes(at, text, static_cast<size_t>(length)));
         return mResult == Parse_OK;
     }

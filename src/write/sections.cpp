@@ -17,7 +17,7 @@ bool ParseObject::BeginSection(const char* name) {
     if (mResult == Parse_OK && nameLength + 4 < kJoinedOnStack) {
         const int32_t tabs = IndentTabs(*this);
         const bool space = (mFlags & Parse_No_New_Line) != 0;
-        if (char* at = TextArea(*mIO, static_cast<uint64_t>(tabs) + nameLength + (space ? 5 : 6))) {
+        if (char* at = TextArea(mIO, static_cast<uint64_t>(tabs) + nameLength + (space ? 5 : 6))) {
             ++mDepth;
             at = FillTabs(at, tabs);
             at = FillBytes(at, name, nameLength);
@@ -49,7 +49,7 @@ bool ParseObject::EndSection() {
         const int32_t tabs = IndentTabs(*this);
         const bool space = (mFlags & Parse_No_New_Line) != 0;
         const size_t endLength = (space ? 1u : 2u) * (quiet ? 1u : 2u) + 1u;
-        if (char* at = TextArea(*mIO, static_cast<uint64_t>(tabs) + endLength)) {
+        if (char* at = TextArea(mIO, static_cast<uint64_t>(tabs) + endLength)) {
             at = FillText(FillTabs(at, tabs), "}");
             at = FillLineEnd(at, space);
             if (!quiet) at = FillLineEnd(at, space);

@@ -40,11 +40,11 @@ inline uint64_t ByteRoom(ZelIO& io) {
 }
 
 // Where a text of count bytes (at least 1) that one Write would take goes, when io is a
-// ZelBufIO with room for it; null otherwise. A ZelBufIO that failed, reads or is closed has no
-// room, so its Write still says so.
-inline char* TextArea(ZelIO& io, uint64_t count) {
-    if (count == 0 || typeid(io) != typeid(ZelBufIO)) return nullptr;
-    return ByteArea(io, count);
+// ZelBufIO with room for it; null otherwise (and for no stream, where typeid would throw). A
+// ZelBufIO that failed, reads or is closed has no room, so its Write still says so.
+inline char* TextArea(ZelIO* io, uint64_t count) {
+    if (count == 0 || !io || typeid(*io) != typeid(ZelBufIO)) return nullptr;
+    return ByteArea(*io, count);
 }
 
 // The area is filled up to end: the stream holds those bytes as if they had been written.
