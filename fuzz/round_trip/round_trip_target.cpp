@@ -532,6 +532,40 @@ void Compare(const unsigned char* record, const std::vector<Item>& items, const 
 
 }  // namespace
 
+// Keeps every Write it is given, with the length written after each one.
+class WriteLog : public ZelIO {
+public:
+    std::string bytes;
+    std::string ends;
+
+    int64_t Read(void*, uint64_t) override { return -1; }
+    int64_t Write(const void* data, uint64_t count) override {
+        bytes.append(static_cast<const char*>(data), count);
+        ends += std::to_string(bytes.size()) + ' ';
+        return static_cast<int64_t>(count);
+    }
+};
+
+// A buffered stream the writers cannot recognise as one, so that every text reaches its Write.
+class OtherBufIO : public ZelBufIO {};
+
+// The document through a buffered stream of size bytes: what reached the stream under it,
+// with each header's date (which may tick between two writes) masked, and its writes' ends.
+template <typename Buffered>
+std::string WrittenThrough(const std::vector<Item>& items, int64_t size) {
+    WriteLog log;
+    Buffered buffer;
+    fuzz::Check(buffer.Open(&log, size, Zel_Mode_Write), "the buffered stream opens");
+    ParseObject* out = ParseOpen(&buffer);
+    fuzz::Check(out != nullptr, "the writer opens");
+    Write(out, items);
+    fuzz::Check(ParseClose(out) == Parse_OK && buffer.Close(), "the document is written");
+    for (size_t at = log.bytes.find("#Date: "); at != std::string::npos;
+         at = log.bytes.find("#Date: ", at + 1))
+        for (size_t i = at + 7; i < at + 31 && i < log.bytes.size(); ++i) log.bytes[i] = 'D';
+    return log.bytes + "\n--- write ends: " + log.ends;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);
     std::vector<Item> items;
@@ -545,6 +579,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string document(written.Data(), static_cast<size_t>(written.Size()));
     fuzz::Show(document);
     fuzz::Check(writeResult == Parse_OK, "the document is written", document.c_str());
+
+    // The writers fill a ZelBufIO's buffer in place only where its own Write would have put the
+    // same bytes: the stream under it sees the same writes as under one they do not recognise.
+    const int64_t bufferSize = 1 + static_cast<int64_t>(size % 300);
+    fuzz::Same(WrittenThrough<ZelBufIO>(items, bufferSize), WrittenThrough<OtherBufIO>(items, bufferSize),
+               "the writes under a ZelBufIO and under a class derived from it");
 
     Reader tables;
     ParseVar* table = tables.Table(items);

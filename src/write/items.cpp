@@ -1,4 +1,6 @@
 // name = value items: numbers, bools and texts.
+#include <cstring>
+
 #include "number_text.h"
 #include "output.h"
 
@@ -8,35 +10,17 @@ namespace {
 
 const char* TextOrEmpty(const char* text) { return text ? text : ""; }
 
-// Numeric and bool items end with CR LF whatever Parse_No_New_Line says.
-const char* const kItemEnd = "\r\n";
-
-// The printf conversion each integer type is written with.
-constexpr const char* ItemFormat(int) { return "%s = %d%s"; }
-constexpr const char* ItemFormat(unsigned int) { return "%s = %u%s"; }
-constexpr const char* ItemFormat(long) { return "%s = %ld%s"; }
-constexpr const char* ItemFormat(unsigned long) { return "%s = %lu%s"; }
-constexpr const char* ItemFormat(long long) { return "%s = %lld%s"; }
-constexpr const char* ItemFormat(unsigned long long) { return "%s = %llu%s"; }
-
-// The formats are chosen by the value's type above, which the format checker cannot follow.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#endif
+// An integer in decimal, as printf's %d and its kin write it.
 template <typename Integer>
 bool IntegerItem(ParseObject& out, const char* name, Integer value) {
-    if (!out.Indent()) return false;
-    return PutFormat(out, ItemFormat(value), TextOrEmpty(name), value, kItemEnd) == Parse_OK;
+    char number[24];  // 20 digits and a sign at most
+    const char* end = DecimalText(number, value);
+    return PutWordItem(out, TextOrEmpty(name), number, static_cast<size_t>(end - number)) == Parse_OK;
 }
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 // A number or bool already put into words.
 bool WordItem(ParseObject& out, const char* name, const char* word) {
-    if (!out.Indent()) return false;
-    return PutFormat(out, "%s = %s%s", TextOrEmpty(name), word, kItemEnd) == Parse_OK;
+    return PutWordItem(out, TextOrEmpty(name), word, std::strlen(word)) == Parse_OK;
 }
 
 }  // namespace
@@ -68,10 +52,7 @@ bool ParseObject::WriteItem(const char* name, double value) {
 
 // A text item honours Parse_No_New_Line.
 bool ParseObject::WriteItem(const char* name, const char* value) {
-    PutIndent(*this);
-    PutFormat(*this, "%s = ", TextOrEmpty(name));
-    WriteString(value);
-    return WriteNewLine();
+    return PutTextItem(*this, TextOrEmpty(name), value) == Parse_OK;
 }
 
 bool ParseObject::WriteItemBool(const char* name, bool value) {
@@ -85,7 +66,8 @@ bool ParseObject::WriteItemBool(const char* name, bool value, bool defaultValue)
 
 bool ParseObject::WriteItemVString(const char* name, const char* format, va_list args) {
     if (!Indent()) return false;
-    if (PutFormat(*this, "%s = ", TextOrEmpty(name)) != Parse_OK) return false;
+    const Piece pieces[] = {{TextOrEmpty(name), std::strlen(TextOrEmpty(name))}, {" = ", 3}};
+    if (PutJoined(*this, pieces, 2) != Parse_OK) return false;
     WriteVString(format, args);
     return WriteNewLine();
 }

@@ -3,6 +3,7 @@
 
 #include "../format_limits.h"
 #include "output.h"
+#include "write_area.h"
 
 using namespace zelparse;
 
@@ -18,6 +19,10 @@ bool ParseObject::WriteData(char c) { return PutChar(*this, c) == Parse_OK; }
 bool ParseObject::WriteData(const char* text) {
     if (!text) return mResult == Parse_OK;
     const uint64_t length = std::strlen(text);
+    if (char* at = TextArea(mIO, length)) {
+        AreaFilled(*mIO, FillBytes(at, text, static_cast<size_t>(length)));
+        return mResult == Parse_OK;
+    }
     if (mIO->Write(text, length) != static_cast<int64_t>(length) && mResult == Parse_OK)
         mResult = Parse_Error_Write;
     return mResult == Parse_OK;

@@ -9,14 +9,12 @@
 #include "../parse/number_words.h"
 #include "../parse/parse_internal.h"
 #include "../read/format_bytes.h"
+#include "number_text.h"
 #include "output.h"
 
 using namespace zelparse;
 
 namespace {
-
-// Numeric, bool and word items end with CR LF whatever Parse_No_New_Line says.
-const char* const kItemEnd = "\r\n";
 
 // The longest list word the reader takes whole: its word buffer less the terminator.
 constexpr std::ptrdiff_t kWordLength = static_cast<std::ptrdiff_t>(kTokenSize) - 1;
@@ -29,8 +27,14 @@ bool Fail(ParseObject& out, ParseResult result) {
 
 // name = word and CR LF, as the writers write a number or a bool.
 bool WordItem(ParseObject& out, const char* name, const char* word) {
-    if (PutIndent(out) != Parse_OK) return false;
-    return PutFormat(out, "%s = %s%s", name, word, kItemEnd) == Parse_OK;
+    return PutWordItem(out, name, word, std::strlen(word)) == Parse_OK;
+}
+
+// The bits as printf's 0x%X writes them: upper-case digits, no leading zeros.
+bool HexItem(ParseObject& out, const char* name, uint32_t bits) {
+    char number[16] = {'0', 'x'};
+    const char* end = DigitsText<16>(number + 2, bits);
+    return PutWordItem(out, name, number, static_cast<size_t>(end - number)) == Parse_OK;
 }
 
 // The unsigned bits of an integer member of size 1, 2 or 4; false for any other size, which
@@ -163,11 +167,7 @@ bool WriteValue(ParseObject& out, const ParseVar* entry, const void* record) {
     }
     case Parse_Type_Int: return out.WriteItem(entry->name, static_cast<int>(SignExtend(bits, entry->size)));
     case Parse_Type_UInt: return out.WriteItem(entry->name, static_cast<unsigned int>(bits));
-    case Parse_Type_Hex: {
-        if (PutIndent(out) != Parse_OK) return false;
-        return PutFormat(out, "%s = 0x%X%s", entry->name, static_cast<unsigned int>(bits), kItemEnd) ==
-               Parse_OK;
-    }
+    case Parse_Type_Hex: return HexItem(out, entry->name, bits);
     default: {  // Parse_Type_List
         const char* word = ListWord(entry, bits);
         if (!word) return Fail(out, Parse_Error_Write);
