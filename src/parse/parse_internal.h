@@ -62,13 +62,18 @@ ParseVar* FindBareWordEntry(ParseVar* table);
 ParseVar* FindContainerEntry(ParseVar* table);
 
 // The parse loop (parse_loop.cpp). ParseTable parses one table level, up to the end of input
-// or the level's closing brace, and ends it with the end pass. CheckEntries is the order check
-// (limit: the order of the entry about to be read, result Parse_OK) and the end pass (limit
-// kEndPass, result the loop's).
+// or the level's closing brace, and ends it with the end pass; tables are the prepared tables
+// of a Parse call that begins (src/parse/level_entries.h), null for a level inside one.
+// CheckEntries is the order check (limit: the order of the entry about to be read, result
+// Parse_OK) and the end pass (limit kEndPass, result the loop's): every copy handed over, the
+// table's own entries checked (CheckOwnEntries), every Seen mark cleared.
 constexpr int32_t kEndPass = INT32_MAX;
-ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record);
+class TableCache;
+ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record, TableCache* tables = nullptr);
 ParseResult CheckEntries(ParseObject& parser, ParseVar* table, void* record, ParseResult result,
                          int32_t limit);
+ParseResult CheckOwnEntries(ParseObject& parser, ParseVar* table, void* record, ParseResult result,
+                            int32_t limit);
 
 // One entry's value (read_value.cpp): read from the text and stored, or its default stored.
 enum class ValueMode { Read, Default };

@@ -1,0 +1,122 @@
+// A Parse call prepares each table it reads once and keeps a few of them: the lookup must
+// follow a table the caller changes between parses, a table a caller's function changes
+// before it parses with it, and levels nested deeper, in more distinct tables, than it keeps.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "support/parse_helpers.h"
+
+namespace {
+
+struct Pair {
+    int32_t a;
+    int32_t b;
+};
+
+// The table's one entry is renamed between two parses of the same object's tables: each parse
+// finds the entry by the name it has when the parse begins, a merged table added between them
+// and a catch-all taken away too.
+TEST(PreparedTables, FollowATableChangedBetweenParses) {
+    static int caught = 0;
+    static ParseVarProc take = [](ParseObject* parser, void*, ParseVar*) -> ParseResult {
+        ++caught;
+        char value[16];
+        return parser->ReadString(value, sizeof value);
+    };
+    // clang-format off
+    ParseVar merged[] = {
+        {"b", Parse_Type_Int, offsetof(Pair, b), 4},
+        {},
+    };
+    ParseVar table[] = {
+        {"a", Parse_Type_Int, offsetof(Pair, a), 4},
+        {nullptr, Parse_Type_Callback, 0, 0, {take}, {}, {}, nullptr, nullptr,
+         Parse_Flag_Any_Name | Parse_Flag_Multiple},
+        {},
+        {},
+    };
+    // clang-format on
+    const std::string text = "a = 1\nb = 2\nc = 3\n";
+    Pair record{-1, -1};
+    ASSERT_EQ(ParseText(text, table, &record).result, Parse_OK);
+    EXPECT_EQ(record.a, 1);
+    EXPECT_EQ(record.b, -1);
+    EXPECT_EQ(caught, 2);  // b and c
+
+    table[0].name = "c";
+    table[1] = ParseVar{nullptr, Parse_Type_Table, 0, 0, {merged}};
+    record = {-1, -1};
+    caught = 0;
+    ASSERT_EQ(ParseText(text, table, &record).result, Parse_OK);
+    EXPECT_EQ(record.a, 3);  // c
+    EXPECT_EQ(record.b, 2);
+    EXPECT_EQ(caught, 0);
+    EXPECT_TRUE(TableIsClean(table));
+}
+
+// The inner table is read by a section first, with its entry named a; then the value function
+// of the next item renames the entry b and parses the item's block with it.
+TEST(PreparedTables, FollowATableAFunctionChangesBeforeItParses) {
+    // clang-format off
+    static ParseVar inner[] = {
+        {"a", Parse_Type_Int, offsetof(Pair, a), 4},
+        {},
+    };
+    static ParseVarProc reparse = [](ParseObject* parser, void* record, ParseVar*) -> ParseResult {
+        inner[0].name = "b";
+        return parser->Parse(inner, record);
+    };
+    ParseVar table[] = {
+        {"inner", Parse_Type_Table, 0, 0, {inner}},
+        {"again", Parse_Type_Callback, 0, 0, {reparse}, {}, {Parse_Callback_Reads_Brace}},
+        {},
+    };
+    // clang-format on
+    Pair record{-1, -1};
+    const ParseOutcome outcome = ParseText("inner = { a = 1 }\nagain = { b = 2 }\n", table, &record);
+    EXPECT_EQ(outcome.result, Parse_OK) << outcome.message;
+    EXPECT_EQ(record.a, 2);  // the renamed entry took b
+    EXPECT_EQ(outcome.depthAfter, 0);
+    inner[0].name = "a";
+}
+
+// Six tables open at once, more than a Parse call keeps prepared, one of them inside itself:
+// every level still finds its own names after the levels inside it closed, and a section of a
+// table read before, at a level where the others were prepared meanwhile, reads it again.
+TEST(PreparedTables, HoldEveryOpenLevelsTable) {
+    struct Deep {
+        int32_t v[7];
+    };
+    // clang-format off
+    static ParseVar t6[] = {{"v6", Parse_Type_Int, offsetof(Deep, v) + 6 * 4, 4}, {}};
+    static ParseVar t5[] = {{"V5", Parse_Type_Int, offsetof(Deep, v) + 5 * 4, 4}, {"s", Parse_Type_Table, 0, 0, {t6}}, {}};
+    static ParseVar t4[] = {{"s", Parse_Type_Table, 0, 0, {t5}}, {"v4", Parse_Type_Int, offsetof(Deep, v) + 4 * 4, 4},
+                            {"self", Parse_Type_Table, 0, 0, {t4}}, {}};
+    static ParseVar t3[] = {{"s", Parse_Type_Table, 0, 0, {t4}}, {"v3", Parse_Type_Int, offsetof(Deep, v) + 3 * 4, 4}, {}};
+    static ParseVar t2[] = {{"v2", Parse_Type_Int, offsetof(Deep, v) + 2 * 4, 4}, {"s", Parse_Type_Table, 0, 0, {t3}}, {}};
+    static ParseVar t1[] = {{"s", Parse_Type_Table, 0, 0, {t2}}, {"v1", Parse_Type_Int, offsetof(Deep, v) + 1 * 4, 4},
+                            {"again", Parse_Type_Table, 0, 0, {t5}}, {}};
+    ParseVar top[] = {{"s", Parse_Type_Table, 0, 0, {t1}}, {"v0", Parse_Type_Int, offsetof(Deep, v), 4}, {}};
+    // clang-format on
+    const std::string text =
+        "s = { s = { v2 = 2 s = { s = { self = { v4 = 40 s = { v5 = 50 } }\n"
+        "  s = { s = { v6 = 6 } v5 = 5 } v4 = 4 } v3 = 3 } }\n"
+        "  v1 = 1 again = { v5 = 55 } }\n"
+        "v0 = 0\n";
+    Deep record{};
+    for (int32_t& v : record.v) v = -1;
+    const ParseOutcome outcome = ParseText(text, top, &record);
+    ASSERT_EQ(outcome.result, Parse_OK) << outcome.message;
+    EXPECT_EQ(record.v[0], 0);
+    EXPECT_EQ(record.v[1], 1);
+    EXPECT_EQ(record.v[2], 2);
+    EXPECT_EQ(record.v[3], 3);
+    EXPECT_EQ(record.v[4], 4);
+    EXPECT_EQ(record.v[5], 55);
+    EXPECT_EQ(record.v[6], 6);
+    for (const ParseVar* table : {top, t1, t2, t3, t4, t5, t6}) EXPECT_TRUE(TableIsClean(table));
+}
+
+}  // namespace
