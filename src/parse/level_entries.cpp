@@ -28,10 +28,14 @@ void TableIndex::Prepare(ParseVar* table) {
         if (entry->flags & (Parse_Flag_Required | Parse_Flag_Default)) mChecks = true;
         if (IsMergedTable(entry)) mMerged = true;
     }
+    mDynamicCount = 0;
     ForEachEntry(table, [this](ParseVar* entry) {
         if (entry->type != Parse_Type_String) return;
         if (mStringCount < kStrings) mStrings[mStringCount] = entry;
         ++mStringCount;
+        if (CellAs<uint64_t>(entry->data1) != 0) return;
+        if (mDynamicCount < kStrings) mDynamic[mDynamicCount] = entry;
+        ++mDynamicCount;
     });
 }
 
@@ -80,6 +84,16 @@ void TableIndex::HandOverCopies(ParseObject& parser) const {
     for (uint32_t i = 0; i < mStringCount; ++i) HandOverCopy(parser, mStrings[i]);
 }
 
+void TableIndex::HandOverReadCopies(ParseObject& parser) const {
+    if (mDynamicCount > kStrings) {
+        ForEachEntry(mTable, [&parser](ParseVar* entry) {
+            if (CellAs<uint64_t>(entry->data1) == 0) HandOverCopy(parser, entry);
+        });
+        return;
+    }
+    for (uint32_t i = 0; i < mDynamicCount; ++i) HandOverCopy(parser, mDynamic[i]);
+}
+
 void TableIndex::ClearMarks() const {
     if (mMerged) {
         ForEachEntry(mTable, [](ParseVar* entry) { entry->flags &= ~Parse_Flag_Seen; });
@@ -88,34 +102,24 @@ void TableIndex::ClearMarks() const {
     for (ParseVar* entry = mTable; entry->type != Parse_Type_End; ++entry) entry->flags &= ~Parse_Flag_Seen;
 }
 
-TableIndex* TableCache::Hold(ParseVar* table) {
-    for (Slot& slot : mSlots) {
-        if (slot.prepared && slot.index.Table() == table) {
-            ++slot.holds;
-            return &slot.index;
-        }
-    }
-    // The next slot in turn that no level holds.
+TableIndex* TableCache::HoldNew(ParseVar* table) {
+    // The next index in turn that no level holds.
     for (uint32_t tried = 0; tried < kSlots; ++tried) {
-        Slot& slot = mSlots[mNextReuse];
+        const uint32_t i = mNextReuse;
         mNextReuse = (mNextReuse + 1) % kSlots;
-        if (slot.holds != 0) continue;
-        slot.index.Prepare(table);
-        slot.prepared = true;
-        slot.holds = 1;
-        return &slot.index;
+        TableIndex& index = mIndexes[i];
+        if (index.mHolds != 0) continue;
+        index.Prepare(table);
+        index.mPrepared = true;
+        index.mHolds = 1;
+        return &index;
     }
     return nullptr;
 }
 
-void TableCache::Release(const TableIndex* index) {
-    for (Slot& slot : mSlots)
-        if (&slot.index == index) --slot.holds;
-}
-
 void TableCache::DropUnheld() {
-    for (Slot& slot : mSlots)
-        if (slot.holds == 0) slot.prepared = false;
+    for (TableIndex& index : mIndexes)
+        if (index.mHolds == 0) index.mPrepared = false;
 }
 
 }  // namespace zelparse

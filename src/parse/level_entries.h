@@ -13,25 +13,6 @@
 
 namespace zelparse {
 
-// A to Z onto a to z, every other byte as it is.
-inline unsigned char FoldByte(unsigned char c) {
-    return static_cast<unsigned>(c - 'A') < 26u ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
-
-// EqualNoCase, inline for the lookup's compare of a candidate; bytes that are the same need
-// no folding.
-inline bool SameNameNoCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const unsigned char x = static_cast<unsigned char>(*a);
-        const unsigned char y = static_cast<unsigned char>(*b);
-        if (x == y) {
-            if (x == 0) return true;
-        } else if (FoldByte(x) != FoldByte(y)) {
-            return false;
-        }
-    }
-}
-
 // The entries' string copies go to the object, which keeps them until ParseClose for the
 // records that point at them.
 void HandOverCopy(ParseObject& parser, ParseVar* entry);
@@ -63,13 +44,17 @@ public:
     }
 
     // Every String entry's copy handed over, the merged sub-tables' too, in ForEachEntry's
-    // order; the Seen marks of every entry cleared.
+    // order: when the level begins, that of every String entry; at its end, that of every
+    // dynamic one, the only ones that a value read stores a copy in. The Seen marks of every
+    // entry cleared.
     void HandOverCopies(ParseObject& parser) const;
+    void HandOverReadCopies(ParseObject& parser) const;
     void ClearMarks() const;
     // A required or default entry in the table itself: the end pass has entries to check.
     bool HasChecks() const { return mChecks; }
 
 private:
+    friend class TableCache;
     static constexpr uint32_t kIndexed = 32;
     static constexpr uint32_t kStrings = 8;
 
@@ -85,11 +70,17 @@ private:
     unsigned char mNext[kIndexed];
     unsigned char mHead[256];
     uint32_t mCount;
-    // The String entries in ForEachEntry's order, the first kStrings of them.
+    // The String entries in ForEachEntry's order, the first kStrings of them, and the dynamic
+    // ones among them, the first kStrings of those.
     ParseVar* mStrings[kStrings];
     uint32_t mStringCount;
+    ParseVar* mDynamic[kStrings];
+    uint32_t mDynamicCount;
     bool mMerged;
     bool mChecks;
+    // The cache's own: the levels that hold the index, and whether it holds mTable at all.
+    uint32_t mHolds = 0;
+    bool mPrepared = false;
 };
 
 // The tables a Parse call has prepared, a few at a time. A level holds its table's index from
@@ -102,19 +93,24 @@ public:
 
     // The table's index, held for the level that begins; null when every index is held by
     // other levels (the level then searches the table as FindEntry does).
-    TableIndex* Hold(ParseVar* table);
-    void Release(const TableIndex* index);
+    TableIndex* Hold(ParseVar* table) {
+        for (TableIndex& index : mIndexes) {
+            if (index.mPrepared && index.mTable == table) {
+                ++index.mHolds;
+                return &index;
+            }
+        }
+        return HoldNew(table);
+    }
+    static void Release(TableIndex* index) { --index->mHolds; }
     // A caller's function is about to parse: it may have changed any table no level reads.
     void DropUnheld();
 
 private:
     static constexpr uint32_t kSlots = 4;
-    struct Slot {
-        TableIndex index;
-        uint32_t holds = 0;
-        bool prepared = false;
-    };
-    Slot mSlots[kSlots];
+    TableIndex* HoldNew(ParseVar* table);
+
+    TableIndex mIndexes[kSlots];
     uint32_t mNextReuse = 0;
 };
 

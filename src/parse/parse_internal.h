@@ -56,6 +56,24 @@ void ForEachEntry(ParseVar* table, Action&& action) {
 // Names and keywords compare bytewise with only A to Z folded onto a to z.
 bool EqualNoCase(const char* a, const char* b);
 
+// A to Z onto a to z, every other byte as it is.
+inline unsigned char FoldByte(unsigned char c) {
+    return static_cast<unsigned>(c - 'A') < 26u ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+// EqualNoCase inline, for the lookups; bytes that are the same need no folding.
+inline bool SameNameNoCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const unsigned char x = static_cast<unsigned char>(*a);
+        const unsigned char y = static_cast<unsigned char>(*b);
+        if (x == y) {
+            if (x == 0) return true;
+        } else if (FoldByte(x) != FoldByte(y)) {
+            return false;
+        }
+    }
+}
+
 // Entry lookup (find_entry.cpp).
 ParseVar* FindEntry(ParseVar* table, const char* word);
 ParseVar* FindBareWordEntry(ParseVar* table);

@@ -263,10 +263,10 @@ ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record, Table
     }
     if (index) {
         // CheckEntries' end pass, step for step, each step over only the entries it concerns.
-        index->HandOverCopies(parser);
+        index->HandOverReadCopies(parser);
         if (index->HasChecks()) result = CheckOwnEntries(parser, table, record, result, kEndPass);
         index->ClearMarks();
-        tables->Release(index);
+        TableCache::Release(index);
     } else {
         result = CheckEntries(parser, table, record, result, kEndPass);
     }
