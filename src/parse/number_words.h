@@ -24,8 +24,11 @@ IntegerWord ParseDecimal(const char* word);
 // negation of its digits and fits down to -80000000.
 IntegerWord ParseHex(const char* word);
 
-// As atof reads in the "C" locale, whatever the locale.
+// As atof reads in the "C" locale, whatever the locale. A short decimal word is converted in
+// place; every other word as ParseFloatFromChars converts it, which gives the same double for
+// the short ones too.
 double ParseFloat(const char* word);
+double ParseFloatFromChars(const char* word);
 
 // Which way the number that word gave as value goes beyond the finite values of a float (size
 // 4) or a double (any other size): 1 above, -1 below, 0 when it is finite there. The
