@@ -111,6 +111,7 @@ TableIndex* TableCache::HoldNew(ParseVar* table) {
         if (index.mHolds != 0) continue;
         index.Prepare(table);
         index.mPrepared = true;
+        index.mWhileLent = Lending();
         index.mHolds = 1;
         return &index;
     }

@@ -78,9 +78,11 @@ private:
     uint32_t mDynamicCount;
     bool mMerged;
     bool mChecks;
-    // The cache's own: the levels that hold the index, and whether it holds mTable at all.
+    // The cache's own: the levels that hold the index, whether it holds mTable at all, and
+    // whether it was prepared while a catch-all held a name (it is dropped when released).
     uint32_t mHolds = 0;
     bool mPrepared = false;
+    bool mWhileLent = false;
 };
 
 // The tables a Parse call has prepared, a few at a time. A level holds its table's index from
@@ -102,9 +104,18 @@ public:
         }
         return HoldNew(table);
     }
-    static void Release(TableIndex* index) { --index->mHolds; }
+    static void Release(TableIndex* index) {
+        if (--index->mHolds == 0 && index->mWhileLent) index->mPrepared = false;
+    }
     // A caller's function is about to parse: it may have changed any table no level reads.
     void DropUnheld();
+
+    // While a catch-all holds the item's name, it is a named entry to FindEntry, wherever its
+    // table is searched: every lookup is then FindEntry's own, and a table prepared meanwhile
+    // is not kept for after.
+    void Lend() { ++mLent; }
+    void EndLend() { --mLent; }
+    bool Lending() const { return mLent != 0; }
 
 private:
     static constexpr uint32_t kSlots = 4;
@@ -112,6 +123,7 @@ private:
 
     TableIndex mIndexes[kSlots];
     uint32_t mNextReuse = 0;
+    uint32_t mLent = 0;
 };
 
 }  // namespace zelparse

@@ -70,8 +70,9 @@ ZELPARSE_NOINLINE ParseResult UnknownItem(ParseObject& parser, ParseVar* table, 
 // passed on has the place of its word in the level, as it has no '=' to find it by.
 ZELPARSE_ALWAYS_INLINE ParseResult ReadItem(ParseObject& parser, ParseVar* table, void* record, char* name,
                                             bool afterContainer) {
-    const TableIndex* index = ParseObjectInternal::LevelOf(parser)->index;
-    ParseVar* entry = index ? index->Find(name) : FindEntry(table, name);
+    const ParseObjectInternal::Level* level = ParseObjectInternal::LevelOf(parser);
+    const TableIndex* index = level->index;
+    ParseVar* entry = index && !level->tables->Lending() ? index->Find(name) : FindEntry(table, name);
     if (!entry) {
         ParseVar* container = afterContainer ? FindContainerEntry(table) : nullptr;
         if (container) return ParseContainer(parser, container, name);
@@ -85,7 +86,10 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadItem(ParseObject& parser, ParseVar* table
     }
     if (!IsCatchAll(entry)) return ReadValue(parser, entry, record, ValueMode::Read);
     entry->name = name;
+    TableCache* tables = level->tables;
+    if (tables) tables->Lend();
     ParseResult result = ReadValue(parser, entry, record, ValueMode::Read);
+    if (tables) tables->EndLend();
     entry->name = nullptr;
     // A value the catch-all declines is skipped, and the parse goes on (reading strictly, it
     // ends the parse, as an item nothing takes).
@@ -211,14 +215,24 @@ ZELPARSE_NOINLINE void RecordRequired(ParseObject& parser, const ParseVar* entry
 
 }  // namespace
 
+namespace {
+
+// The prepared tables of a parse from outside a parse, on a frame of their own: a caller's
+// function that parses, at any depth, has none on its frame.
+ZELPARSE_NOINLINE ParseResult ParseWithTables(ParseObject& parser, ParseVar* table, void* record) {
+    TableCache tables;
+    return ParseTable(parser, table, record, &tables);
+}
+
+}  // namespace
+
 // A parse from outside a parse starts without the detail of the one before. A caller's
 // function that parses may have changed the tables no open level reads.
 ParseResult ParseObject::Parse(ParseVar* table, void* record) {
     ParseResult result;
     if (mDepth == 0) {
         ParseObjectInternal::DropDetail(*this);
-        TableCache tables;
-        result = ParseTable(*this, table, record, &tables);
+        result = ParseWithTables(*this, table, record);
     } else {
         const ParseObjectInternal::Level* level = ParseObjectInternal::LevelOf(*this);
         if (level && level->tables) level->tables->DropUnheld();

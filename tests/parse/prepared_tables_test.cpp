@@ -119,4 +119,53 @@ TEST(PreparedTables, HoldEveryOpenLevelsTable) {
     for (const ParseVar* table : {top, t1, t2, t3, t4, t5, t6}) EXPECT_TRUE(TableIsClean(table));
 }
 
+// A catch-all that holds the item's name is a named entry to every lookup while its function
+// runs: its function parses the item's block with its own table, and with a table that merges
+// it, not read before. Inside, the name it holds finds it again and another name finds
+// nothing; after, the merging table, read again, finds it as the catch-all.
+TEST(PreparedTables, FollowACatchAllWhileItHoldsAName) {
+    struct Log {
+        std::string calls;
+    };
+    static ParseVar* self = nullptr;
+    static ParseVar* merging = nullptr;
+    static ParseVarProc take = [](ParseObject* parser, void* record, ParseVar* entry) -> ParseResult {
+        Log* log = static_cast<Log*>(record);
+        const std::string name = entry->name ? entry->name : "(none)";
+        if (parser->PeekChar() == '{') {
+            parser->ReadChar();
+            log->calls += name + "{ ";
+            const ParseResult result = parser->Parse(name == "m" ? merging : self, record);
+            log->calls += "} ";
+            return result;
+        }
+        char value[16];
+        const ParseResult result = parser->ReadString(value, sizeof value);
+        log->calls += name + "=" + value + " ";
+        return result;
+    };
+    // clang-format off
+    static ParseVar table[] = {
+        {"a", Parse_Type_Int, 0, 0},
+        {"u", Parse_Type_Table, 0, 0, {}},
+        {nullptr, Parse_Type_Callback, 0, 0, {take}, {}, {Parse_Callback_Direct}, nullptr, nullptr,
+         Parse_Flag_Any_Name | Parse_Flag_Multiple},
+        {},
+    };
+    static ParseVar merged[] = {
+        {nullptr, Parse_Type_Table, 0, 0, {table}},
+        {},
+    };
+    // clang-format on
+    self = table;
+    merging = merged;
+    table[1].data1 = ParseCell(static_cast<const void*>(merged));
+    Log log;
+    const ParseOutcome outcome =
+        ParseText("x = {\nx = 2\ny = 3\n}\nm = {\nm = 4\nz = 5\n}\nu = {\nmm = 6\n}\n", table, &log);
+    EXPECT_EQ(outcome.result, Parse_OK) << outcome.message;
+    EXPECT_EQ(log.calls, "x{ x=2 } m{ m=4 } mm=6 ");
+    EXPECT_TRUE(TableIsClean(table));
+}
+
 }  // namespace
