@@ -76,22 +76,10 @@ void TableIndex::AddName(ParseVar* entry, unsigned char* tails) {
     ++mCount;
 }
 
-void TableIndex::HandOverCopies(ParseObject& parser) const {
-    if (mStringCount > kStrings) {
-        ForEachEntry(mTable, [&parser](ParseVar* entry) { HandOverCopy(parser, entry); });
-        return;
-    }
-    for (uint32_t i = 0; i < mStringCount; ++i) HandOverCopy(parser, mStrings[i]);
-}
-
-void TableIndex::HandOverReadCopies(ParseObject& parser) const {
-    if (mDynamicCount > kStrings) {
-        ForEachEntry(mTable, [&parser](ParseVar* entry) {
-            if (CellAs<uint64_t>(entry->data1) == 0) HandOverCopy(parser, entry);
-        });
-        return;
-    }
-    for (uint32_t i = 0; i < mDynamicCount; ++i) HandOverCopy(parser, mDynamic[i]);
+void TableIndex::HandOverEvery(ParseObject& parser, bool dynamicOnly) const {
+    ForEachEntry(mTable, [&parser, dynamicOnly](ParseVar* entry) {
+        if (!dynamicOnly || CellAs<uint64_t>(entry->data1) == 0) HandOverCopy(parser, entry);
+    });
 }
 
 void TableIndex::ClearMarks() const {

@@ -47,8 +47,16 @@ public:
     // order: when the level begins, that of every String entry; at its end, that of every
     // dynamic one, the only ones that a value read stores a copy in. The Seen marks of every
     // entry cleared.
-    void HandOverCopies(ParseObject& parser) const;
-    void HandOverReadCopies(ParseObject& parser) const;
+    void HandOverCopies(ParseObject& parser) const {
+        if (mStringCount > kStrings) return HandOverEvery(parser, false);
+        for (uint32_t i = 0; i < mStringCount; ++i)
+            if (mStrings[i]->data2.pointer) HandOverCopy(parser, mStrings[i]);
+    }
+    void HandOverReadCopies(ParseObject& parser) const {
+        if (mDynamicCount > kStrings) return HandOverEvery(parser, true);
+        for (uint32_t i = 0; i < mDynamicCount; ++i)
+            if (mDynamic[i]->data2.pointer) HandOverCopy(parser, mDynamic[i]);
+    }
     void ClearMarks() const;
     // A required or default entry in the table itself: the end pass has entries to check.
     bool HasChecks() const { return mChecks; }
@@ -58,6 +66,8 @@ private:
     static constexpr uint32_t kIndexed = 32;
     static constexpr uint32_t kStrings = 8;
 
+    // The walk for more String entries than the lists hold, dynamic ones only or every one.
+    void HandOverEvery(ParseObject& parser, bool dynamicOnly) const;
     void Walk(ParseVar* table, unsigned char* tails);
     void AddName(ParseVar* entry, unsigned char* tails);
 

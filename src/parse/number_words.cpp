@@ -46,10 +46,11 @@ IntegerWord ParseDecimal(const char* word) {
     bool negative;
     word = SkipSign(word, &negative);
     uint64_t magnitude = 0;
-    const char* const uncapped = word + 12;
-    for (unsigned digit; word < uncapped && (digit = static_cast<unsigned char>(*word) - 48u) <= 9; ++word)
+    int digits = 0;
+    for (unsigned digit; digits < 12 && (digit = static_cast<unsigned char>(*word) - 48u) <= 9;
+         ++word, ++digits)
         magnitude = magnitude * 10 + digit;
-    if (word == uncapped)
+    if (digits == 12)
         for (; IsDigit(*word); ++word)
             if (magnitude < kMagnitudeCap) magnitude = magnitude * 10 + static_cast<uint64_t>(*word - '0');
     return Saturate(negative, magnitude);

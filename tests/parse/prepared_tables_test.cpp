@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "support/parse_helpers.h"
 
@@ -166,6 +167,54 @@ TEST(PreparedTables, FollowACatchAllWhileItHoldsAName) {
     EXPECT_EQ(outcome.result, Parse_OK) << outcome.message;
     EXPECT_EQ(log.calls, "x{ x=2 } m{ m=4 } mm=6 ");
     EXPECT_TRUE(TableIsClean(table));
+}
+
+// A table inside itself, with fewer and with more dynamic strings than a prepared table lists:
+// the inner level hands the outer level's copies over before it reads its own values, so the
+// outer record's strings outlive the inner values, and every copy is handed over at the end.
+TEST(PreparedTables, HandOverEveryStringCopyOfATableInsideItself) {
+    struct Strings {
+        const char* s[12];
+    };
+    for (const int count : {3, 12}) {
+        SCOPED_TRACE(count);
+        static Strings inner;
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) names.push_back("s" + std::to_string(i));
+        std::vector<ParseVar> table;
+        for (int i = 0; i < count; ++i)
+            table.push_back({names[static_cast<size_t>(i)].c_str(),
+                             Parse_Type_String,
+                             offsetof(Strings, s) + static_cast<size_t>(i) * sizeof(const char*),
+                             0,
+                             {0},
+                             {},
+                             {},
+                             nullptr,
+                             nullptr,
+                             Parse_Flag_Multiple});  // the levels share the Seen marks
+        table.push_back({"self", Parse_Type_Table, 0, 0, {}, {&inner}});
+        table.push_back({});
+        table[static_cast<size_t>(count)].data1 = ParseCell(static_cast<const void*>(table.data()));
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "s" + std::to_string(i) + " = {outer " + std::to_string(i) + "}\n";
+        text += "self = {\n";
+        for (int i = 0; i < count; ++i)
+            text += "s" + std::to_string(i) + " = {inner " + std::to_string(i) + "}\n";
+        text += "}\n";
+        Strings outer{};
+        inner = Strings{};
+        TextParser parser(text);
+        ASSERT_EQ(parser->Parse(table.data(), &outer), Parse_OK);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_NE(outer.s[i], nullptr);
+            ASSERT_NE(inner.s[i], nullptr);
+            EXPECT_EQ(std::string(outer.s[i]), "outer " + std::to_string(i));
+            EXPECT_EQ(std::string(inner.s[i]), "inner " + std::to_string(i));
+        }
+        EXPECT_TRUE(TableIsClean(table.data()));
+    }
 }
 
 }  // namespace
