@@ -20,41 +20,13 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Beyond this a magnitude only needs to be known as too large.
-const uint64_t kMagnitudeCap = uint64_t(1) << 40;
-
 // After a leading - or +, which negative tells.
 const char* SkipSign(const char* word, bool* negative) {
     *negative = *word == '-';
     return (*word == '-' || *word == '+') ? word + 1 : word;
 }
 
-// The signed 32-bit value of a sign and a magnitude, saturated, and which way it overflowed.
-IntegerWord Saturate(bool negative, uint64_t magnitude) {
-    if (negative) {
-        if (magnitude > uint64_t(INT32_MAX) + 1) return {INT32_MIN, -1};
-        return {static_cast<int32_t>(-static_cast<int64_t>(magnitude)), 0};
-    }
-    if (magnitude > uint64_t(INT32_MAX)) return {INT32_MAX, 1};
-    return {static_cast<int32_t>(magnitude), 0};
-}
-
 }  // namespace
-
-// Twelve digits stay below kMagnitudeCap, so only a longer word needs the cap looked at.
-IntegerWord ParseDecimal(const char* word) {
-    bool negative;
-    word = SkipSign(word, &negative);
-    uint64_t magnitude = 0;
-    int digits = 0;
-    for (unsigned digit; digits < 12 && (digit = static_cast<unsigned char>(*word) - 48u) <= 9;
-         ++word, ++digits)
-        magnitude = magnitude * 10 + digit;
-    if (digits == 12)
-        for (; IsDigit(*word); ++word)
-            if (magnitude < kMagnitudeCap) magnitude = magnitude * 10 + static_cast<uint64_t>(*word - '0');
-    return Saturate(negative, magnitude);
-}
 
 // A positive word of up to 32 significant bits is its bit pattern, read back as signed; a
 // negative one, and anything wider, is a signed number like a decimal word.
@@ -64,10 +36,11 @@ IntegerWord ParseHex(const char* word) {
     if (word[0] == '0' && (word[1] == 'x' || word[1] == 'X') && HexDigit(word[2]) >= 0) word += 2;
     uint64_t magnitude = 0;
     for (int digit; (digit = HexDigit(*word)) >= 0; ++word)
-        if (magnitude < kMagnitudeCap) magnitude = magnitude * 16 + static_cast<uint64_t>(digit);
+        if (magnitude < number_detail::kMagnitudeCap)
+            magnitude = magnitude * 16 + static_cast<uint64_t>(digit);
     if (!negative && magnitude <= UINT32_MAX)
         return {static_cast<int32_t>(static_cast<uint32_t>(magnitude)), 0};
-    return Saturate(negative, magnitude);
+    return number_detail::Saturate(negative, magnitude);
 }
 
 namespace {

@@ -116,16 +116,30 @@ const char* NearestName(ParseVar* table, const char* name);
 bool IsTrueWord(const char* word);
 bool IsFalseWord(const char* word);
 
-// Ranges and stores (value_checks.cpp). overflow is what the number word gave: a number
-// beyond 32 bits, or beyond the finite values of the entry's float type, is out of range
-// whatever the limits and flags say, unless the entry is lenient, and then it is checked
-// against the limits as the saturated value (the largest finite value for a float). A NaN
-// fails every limit that is checked, with Parse_Error_Number.
+// Ranges and list words (value_checks.cpp), and integer stores. overflow is what the number word gave: a
+// number beyond 32 bits, or beyond the finite values of the entry's float type, is out of range whatever the
+// limits and flags say, unless the entry is lenient, and then it is checked against the limits as the
+// saturated value (the largest finite value for a float). A NaN fails every limit that is checked, with
+// Parse_Error_Number.
 ParseResult CheckIntRange(const ParseVar* entry, int32_t* value, int overflow);
 ParseResult CheckHexRange(const ParseVar* entry, int32_t* value, int overflow);
 ParseResult CheckFloatRange(const ParseVar* entry, double* value, int overflow);
 ParseResult FindListWord(const ParseVar* entry, const char* word, int32_t* index);
-void StoreInt(unsigned char* destination, int32_t value, uint64_t size);
+// The low size bytes of the value, for a size of 1, 2 or 4; nothing for any other size or a
+// null destination.
+inline void StoreInt(unsigned char* destination, int32_t value, uint64_t size) {
+    if (!destination) return;
+    const uint32_t bits = static_cast<uint32_t>(value);
+    if (size == 1) {
+        uint8_t low = static_cast<uint8_t>(bits);
+        std::memcpy(destination, &low, 1);
+    } else if (size == 2) {
+        uint16_t low = static_cast<uint16_t>(bits);
+        std::memcpy(destination, &low, 2);
+    } else if (size == 4) {
+        std::memcpy(destination, &bits, 4);
+    }
+}
 
 }  // namespace zelparse
 
