@@ -9,6 +9,11 @@
 #include "../read/reader_position.h"
 #include "object_internal.h"
 
+namespace zelparse {
+class TableCache;
+class TableIndex;
+}  // namespace zelparse
+
 // One table level being parsed, on the parse loop's stack; the object points at the innermost.
 struct ParseObject::Level {
     const char* item;   // the name of the item being read at this level, as written
@@ -18,6 +23,9 @@ struct ParseObject::Level {
     // no '=' to find it by: the word's place.
     bool passedOn;
     zelparse::TextSpot bareSpot;
+    // The prepared tables of the Parse call, and the level's own, or null (src/parse/level_entries.h).
+    zelparse::TableCache* tables;
+    const zelparse::TableIndex* index;
 };
 
 namespace zelparse {

@@ -3,16 +3,7 @@
 
 namespace zelparse {
 
-bool EqualNoCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned char x = static_cast<unsigned char>(*a);
-        unsigned char y = static_cast<unsigned char>(*b);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + ('a' - 'A'));
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + ('a' - 'A'));
-        if (x != y) return false;
-        if (x == 0) return true;
-    }
-}
+bool EqualNoCase(const char* a, const char* b) { return SameNameNoCase(a, b); }
 
 // A named entry of the table itself wins; then the merged sub-tables in their order, each
 // searched the same way; then the table's own catch-all.

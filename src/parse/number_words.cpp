@@ -1,6 +1,7 @@
 // Number and boolean words, read the same whatever locale the host application has set.
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <system_error>
 
@@ -19,35 +20,13 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Beyond this a magnitude only needs to be known as too large.
-const uint64_t kMagnitudeCap = uint64_t(1) << 40;
-
 // After a leading - or +, which negative tells.
 const char* SkipSign(const char* word, bool* negative) {
     *negative = *word == '-';
     return (*word == '-' || *word == '+') ? word + 1 : word;
 }
 
-// The signed 32-bit value of a sign and a magnitude, saturated, and which way it overflowed.
-IntegerWord Saturate(bool negative, uint64_t magnitude) {
-    if (negative) {
-        if (magnitude > uint64_t(INT32_MAX) + 1) return {INT32_MIN, -1};
-        return {static_cast<int32_t>(-static_cast<int64_t>(magnitude)), 0};
-    }
-    if (magnitude > uint64_t(INT32_MAX)) return {INT32_MAX, 1};
-    return {static_cast<int32_t>(magnitude), 0};
-}
-
 }  // namespace
-
-IntegerWord ParseDecimal(const char* word) {
-    bool negative;
-    word = SkipSign(word, &negative);
-    uint64_t magnitude = 0;
-    for (; IsDigit(*word); ++word)
-        if (magnitude < kMagnitudeCap) magnitude = magnitude * 10 + static_cast<uint64_t>(*word - '0');
-    return Saturate(negative, magnitude);
-}
 
 // A positive word of up to 32 significant bits is its bit pattern, read back as signed; a
 // negative one, and anything wider, is a signed number like a decimal word.
@@ -57,10 +36,11 @@ IntegerWord ParseHex(const char* word) {
     if (word[0] == '0' && (word[1] == 'x' || word[1] == 'X') && HexDigit(word[2]) >= 0) word += 2;
     uint64_t magnitude = 0;
     for (int digit; (digit = HexDigit(*word)) >= 0; ++word)
-        if (magnitude < kMagnitudeCap) magnitude = magnitude * 16 + static_cast<uint64_t>(digit);
+        if (magnitude < number_detail::kMagnitudeCap)
+            magnitude = magnitude * 16 + static_cast<uint64_t>(digit);
     if (!negative && magnitude <= UINT32_MAX)
         return {static_cast<int32_t>(static_cast<uint32_t>(magnitude)), 0};
-    return Saturate(negative, magnitude);
+    return number_detail::Saturate(negative, magnitude);
 }
 
 namespace {
@@ -97,12 +77,69 @@ bool BeyondTheLargest(const char* digits, const char* end, bool hex) {
     return (hex ? place * 4 : place) + exponent > 0;
 }
 
+// The powers of ten a double holds exactly.
+// clang-format off
+const double kExactPowers[] = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+// clang-format on
+
+// A word that is whole a sign, at most 19 decimal digits with at most one point among or
+// around them, and an exponent, whose digits make a mantissa of at most 2^53 and whose power
+// of ten, the exponent less the digits after the point, lies within 22 of zero: the mantissa
+// and the power are exact doubles, so one multiplication or division gives the correctly
+// rounded value, which is the value from_chars gives. False, with value untouched, for every
+// other word.
+bool ReadShortDecimal(const char* word, double* value) {
+    const char* at = word;
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+') ++at;
+    // The mantissa wraps around for more than 19 digits, and the word is then refused.
+    uint64_t mantissa = 0;
+    const char* const whole = at;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*at) - 48u) <= 9; ++at)
+        mantissa = mantissa * 10 + digit;
+    ptrdiff_t digits = at - whole;
+    ptrdiff_t fraction = 0;
+    if (*at == '.') {
+        const char* const part = ++at;
+        for (unsigned digit; (digit = static_cast<unsigned char>(*at) - 48u) <= 9; ++at)
+            mantissa = mantissa * 10 + digit;
+        fraction = at - part;
+        digits += fraction;
+    }
+    if (digits == 0 || digits > 19) return false;
+    ptrdiff_t power = -fraction;
+    if (*at == 'e' || *at == 'E') {
+        ++at;
+        const bool negativeExponent = *at == '-';
+        if (*at == '-' || *at == '+') ++at;
+        if (!IsDigit(*at)) return false;
+        ptrdiff_t exponent = 0;
+        for (; IsDigit(*at); ++at)
+            if (exponent < 1000) exponent = exponent * 10 + (*at - '0');
+        power += negativeExponent ? -exponent : exponent;
+    }
+    if (*at != '\0' || mantissa > (uint64_t(1) << 53) || power < -22 || power > 22) return false;
+    const double exact = static_cast<double>(mantissa);
+    const double magnitude = power < 0 ? exact / kExactPowers[-power] : exact * kExactPowers[power];
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 }  // namespace
+
+double ParseFloat(const char* word) {
+    double value;
+    if (ReadShortDecimal(word, &value)) return value;
+    return ParseFloatFromChars(word);
+}
 
 // As strtod reads in the "C" locale, with std::from_chars, which no locale touches: from_chars
 // takes neither a leading + nor a 0x before hexadecimal digits, and leaves the value alone
 // beyond the range, where strtod gives an infinity or a zero of the word's sign.
-double ParseFloat(const char* word) {
+double ParseFloatFromChars(const char* word) {
     const char* end = word + std::strlen(word);
     bool negative;
     const char* digits = SkipSign(word, &negative);
@@ -130,12 +167,23 @@ int FloatOverflow(const char* word, double value, uint64_t size) {
     return value < 0 ? -1 : 1;
 }
 
+// true, yes or 1; false, no or 0: the first byte tells which word to compare.
 bool IsTrueWord(const char* word) {
-    return EqualNoCase(word, "true") || EqualNoCase(word, "yes") || std::strcmp(word, "1") == 0;
+    switch (FoldByte(static_cast<unsigned char>(word[0]))) {
+    case 't': return SameNameNoCase(word + 1, "rue");
+    case 'y': return SameNameNoCase(word + 1, "es");
+    case '1': return word[1] == '\0';
+    default: return false;
+    }
 }
 
 bool IsFalseWord(const char* word) {
-    return EqualNoCase(word, "false") || EqualNoCase(word, "no") || std::strcmp(word, "0") == 0;
+    switch (FoldByte(static_cast<unsigned char>(word[0]))) {
+    case 'f': return SameNameNoCase(word + 1, "alse");
+    case 'n': return SameNameNoCase(word + 1, "o");
+    case '0': return word[1] == '\0';
+    default: return false;
+    }
 }
 
 }  // namespace zelparse

@@ -15,17 +15,50 @@ struct IntegerWord {
     int overflow;
 };
 
+namespace number_detail {
+
+// Beyond this a magnitude only needs to be known as too large.
+constexpr uint64_t kMagnitudeCap = uint64_t(1) << 40;
+
+// The signed 32-bit value of a sign and a magnitude, saturated, and which way it overflowed.
+inline IntegerWord Saturate(bool negative, uint64_t magnitude) {
+    if (negative) {
+        if (magnitude > uint64_t(INT32_MAX) + 1) return {INT32_MIN, -1};
+        return {static_cast<int32_t>(-static_cast<int64_t>(magnitude)), 0};
+    }
+    if (magnitude > uint64_t(INT32_MAX)) return {INT32_MAX, 1};
+    return {static_cast<int32_t>(magnitude), 0};
+}
+
+}  // namespace number_detail
+
 // As atol reads: a sign, then decimal digits up to the first other character. It fits from
-// -2147483648 to 2147483647.
-IntegerWord ParseDecimal(const char* word);
+// -2147483648 to 2147483647. Twelve digits stay below the cap, so only a longer word needs
+// the cap looked at. Inline, for the reader of Int and UInt values.
+inline IntegerWord ParseDecimal(const char* word) {
+    const bool negative = *word == '-';
+    if (*word == '-' || *word == '+') ++word;
+    uint64_t magnitude = 0;
+    int digits = 0;
+    for (unsigned digit; digits < 12 && (digit = static_cast<unsigned char>(*word) - 48u) <= 9;
+         ++word, ++digits)
+        magnitude = magnitude * 10 + digit;
+    if (digits == 12)
+        for (unsigned digit; (digit = static_cast<unsigned char>(*word) - 48u) <= 9; ++word)
+            if (magnitude < number_detail::kMagnitudeCap) magnitude = magnitude * 10 + digit;
+    return number_detail::Saturate(negative, magnitude);
+}
 
 // A sign, an optional 0x, then hexadecimal digits up to the first other character. Up to 32
 // significant bits are the value's bit pattern, so FFFFFFFF is -1; a negative word is the
 // negation of its digits and fits down to -80000000.
 IntegerWord ParseHex(const char* word);
 
-// As atof reads in the "C" locale, whatever the locale.
+// As atof reads in the "C" locale, whatever the locale. A short decimal word is converted in
+// place; every other word as ParseFloatFromChars converts it, which gives the same double for
+// the short ones too.
 double ParseFloat(const char* word);
+double ParseFloatFromChars(const char* word);
 
 // Which way the number that word gave as value goes beyond the finite values of a float (size
 // 4) or a double (any other size): 1 above, -1 below, 0 when it is finite there. The

@@ -56,19 +56,42 @@ void ForEachEntry(ParseVar* table, Action&& action) {
 // Names and keywords compare bytewise with only A to Z folded onto a to z.
 bool EqualNoCase(const char* a, const char* b);
 
+// A to Z onto a to z, every other byte as it is.
+inline unsigned char FoldByte(unsigned char c) {
+    return static_cast<unsigned>(c - 'A') < 26u ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+// EqualNoCase inline, for the lookups; bytes that are the same need no folding.
+inline bool SameNameNoCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const unsigned char x = static_cast<unsigned char>(*a);
+        const unsigned char y = static_cast<unsigned char>(*b);
+        if (x == y) {
+            if (x == 0) return true;
+        } else if (FoldByte(x) != FoldByte(y)) {
+            return false;
+        }
+    }
+}
+
 // Entry lookup (find_entry.cpp).
 ParseVar* FindEntry(ParseVar* table, const char* word);
 ParseVar* FindBareWordEntry(ParseVar* table);
 ParseVar* FindContainerEntry(ParseVar* table);
 
 // The parse loop (parse_loop.cpp). ParseTable parses one table level, up to the end of input
-// or the level's closing brace, and ends it with the end pass. CheckEntries is the order check
-// (limit: the order of the entry about to be read, result Parse_OK) and the end pass (limit
-// kEndPass, result the loop's).
+// or the level's closing brace, and ends it with the end pass; tables are the prepared tables
+// of a Parse call that begins (src/parse/level_entries.h), null for a level inside one.
+// CheckEntries is the order check (limit: the order of the entry about to be read, result
+// Parse_OK) and the end pass (limit kEndPass, result the loop's): every copy handed over, the
+// table's own entries checked (CheckOwnEntries), every Seen mark cleared.
 constexpr int32_t kEndPass = INT32_MAX;
-ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record);
+class TableCache;
+ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record, TableCache* tables = nullptr);
 ParseResult CheckEntries(ParseObject& parser, ParseVar* table, void* record, ParseResult result,
                          int32_t limit);
+ParseResult CheckOwnEntries(ParseObject& parser, ParseVar* table, void* record, ParseResult result,
+                            int32_t limit);
 
 // One entry's value (read_value.cpp): read from the text and stored, or its default stored.
 enum class ValueMode { Read, Default };
@@ -93,16 +116,30 @@ const char* NearestName(ParseVar* table, const char* name);
 bool IsTrueWord(const char* word);
 bool IsFalseWord(const char* word);
 
-// Ranges and stores (value_checks.cpp). overflow is what the number word gave: a number
-// beyond 32 bits, or beyond the finite values of the entry's float type, is out of range
-// whatever the limits and flags say, unless the entry is lenient, and then it is checked
-// against the limits as the saturated value (the largest finite value for a float). A NaN
-// fails every limit that is checked, with Parse_Error_Number.
+// Ranges and list words (value_checks.cpp), and integer stores. overflow is what the number word gave: a
+// number beyond 32 bits, or beyond the finite values of the entry's float type, is out of range whatever the
+// limits and flags say, unless the entry is lenient, and then it is checked against the limits as the
+// saturated value (the largest finite value for a float). A NaN fails every limit that is checked, with
+// Parse_Error_Number.
 ParseResult CheckIntRange(const ParseVar* entry, int32_t* value, int overflow);
 ParseResult CheckHexRange(const ParseVar* entry, int32_t* value, int overflow);
 ParseResult CheckFloatRange(const ParseVar* entry, double* value, int overflow);
 ParseResult FindListWord(const ParseVar* entry, const char* word, int32_t* index);
-void StoreInt(unsigned char* destination, int32_t value, uint64_t size);
+// The low size bytes of the value, for a size of 1, 2 or 4; nothing for any other size or a
+// null destination.
+inline void StoreInt(unsigned char* destination, int32_t value, uint64_t size) {
+    if (!destination) return;
+    const uint32_t bits = static_cast<uint32_t>(value);
+    if (size == 1) {
+        uint8_t low = static_cast<uint8_t>(bits);
+        std::memcpy(destination, &low, 1);
+    } else if (size == 2) {
+        uint16_t low = static_cast<uint16_t>(bits);
+        std::memcpy(destination, &low, 2);
+    } else if (size == 4) {
+        std::memcpy(destination, &bits, 4);
+    }
+}
 
 }  // namespace zelparse
 

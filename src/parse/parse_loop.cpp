@@ -4,6 +4,7 @@
 #include "../object/object_internal.h"
 #include "../read/char_reader.h"
 #include "../read/readers.h"
+#include "level_entries.h"
 #include "parse_internal.h"
 
 using namespace zelparse;
@@ -69,7 +70,9 @@ ZELPARSE_NOINLINE ParseResult UnknownItem(ParseObject& parser, ParseVar* table, 
 // passed on has the place of its word in the level, as it has no '=' to find it by.
 ZELPARSE_ALWAYS_INLINE ParseResult ReadItem(ParseObject& parser, ParseVar* table, void* record, char* name,
                                             bool afterContainer) {
-    ParseVar* entry = FindEntry(table, name);
+    const ParseObjectInternal::Level* level = ParseObjectInternal::LevelOf(parser);
+    const TableIndex* index = level->index;
+    ParseVar* entry = index && !level->tables->Lending() ? index->Find(name) : FindEntry(table, name);
     if (!entry) {
         ParseVar* container = afterContainer ? FindContainerEntry(table) : nullptr;
         if (container) return ParseContainer(parser, container, name);
@@ -83,7 +86,10 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadItem(ParseObject& parser, ParseVar* table
     }
     if (!IsCatchAll(entry)) return ReadValue(parser, entry, record, ValueMode::Read);
     entry->name = name;
+    TableCache* tables = level->tables;
+    if (tables) tables->Lend();
     ParseResult result = ReadValue(parser, entry, record, ValueMode::Read);
+    if (tables) tables->EndLend();
     entry->name = nullptr;
     // A value the catch-all declines is skipped, and the parse goes on (reading strictly, it
     // ends the parse, as an item nothing takes).
@@ -186,14 +192,7 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadElements(ParseObject& parser, ParseVar* t
 }
 
 // The end pass reaches the entries of merged sub-tables too, so that the table serves the
-// next parse: their string copies go to the object, which keeps them until ParseClose for the
-// records that point at them, and their Seen marks are cleared.
-void HandOverCopy(ParseObject& parser, ParseVar* entry) {
-    if (entry->type != Parse_Type_String || !entry->data2.pointer) return;
-    ParseObjectInternal::Keep(parser, PointerOf<char>(entry->data2));
-    entry->data2.pointer = nullptr;
-}
-
+// next parse: their string copies go to the object and their Seen marks are cleared.
 void ClearSeen(ParseVar* entry) { entry->flags &= ~Parse_Flag_Seen; }
 
 // A required entry not given: at the end pass the place is the '}' that closed its level (the
@@ -216,26 +215,53 @@ ZELPARSE_NOINLINE void RecordRequired(ParseObject& parser, const ParseVar* entry
 
 }  // namespace
 
-// A parse from outside a parse starts without the detail of the one before.
+namespace {
+
+// The prepared tables of a parse from outside a parse, on a frame of their own: a caller's
+// function that parses, at any depth, has none on its frame.
+ZELPARSE_NOINLINE ParseResult ParseWithTables(ParseObject& parser, ParseVar* table, void* record) {
+    TableCache tables;
+    return ParseTable(parser, table, record, &tables);
+}
+
+}  // namespace
+
+// A parse from outside a parse starts without the detail of the one before. A caller's
+// function that parses may have changed the tables no open level reads.
 ParseResult ParseObject::Parse(ParseVar* table, void* record) {
-    if (mDepth == 0) ParseObjectInternal::DropDetail(*this);
-    ParseResult result = ParseTable(*this, table, record);
+    ParseResult result;
+    if (mDepth == 0) {
+        ParseObjectInternal::DropDetail(*this);
+        result = ParseWithTables(*this, table, record);
+    } else {
+        const ParseObjectInternal::Level* level = ParseObjectInternal::LevelOf(*this);
+        if (level && level->tables) level->tables->DropUnheld();
+        result = ParseTable(*this, table, record);
+    }
     return result == Parse_Error_EOF ? Parse_OK : result;
 }
 
 namespace zelparse {
 
-ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record) {
+ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record, TableCache* tables) {
     ++parser.mDepth;
+    const ParseObjectInternal::Level* outer = ParseObjectInternal::LevelOf(parser);
+    if (!tables && outer) tables = outer->tables;
+    TableIndex* index = tables ? tables->Hold(table) : nullptr;
     // A table parsed inside itself (a section of its own, a caller's function that parses it
     // again) still holds the copies its enclosing level stored in that level's record: they go
     // to the object now, so that a value read at this level never releases them.
-    ForEachEntry(table, [&parser](ParseVar* entry) { HandOverCopy(parser, entry); });
+    if (index)
+        index->HandOverCopies(parser);
+    else
+        ForEachEntry(table, [&parser](ParseVar* entry) { HandOverCopy(parser, entry); });
     ParseObjectInternal::Level level;  // bareSpot is set with passedOn
     level.item = nullptr;
     level.openLine = parser.mLineNumber;
-    level.outer = ParseObjectInternal::LevelOf(parser);
+    level.outer = outer;
     level.passedOn = false;
+    level.tables = tables;
+    level.index = index;
     ParseObjectInternal::SetLevel(parser, &level);
     // Nested deeper than the limit, the level reads nothing.
     ParseResult result = parser.mDepth > kMaxDepth
@@ -249,7 +275,15 @@ ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record) {
             Report(parser, Parse_Error_Invalid_File, DetailKind::ReadFailed, At::Reader);
         result = Parse_Error_Invalid_File;
     }
-    result = CheckEntries(parser, table, record, result, kEndPass);
+    if (index) {
+        // CheckEntries' end pass, step for step, each step over only the entries it concerns.
+        index->HandOverReadCopies(parser);
+        if (index->HasChecks()) result = CheckOwnEntries(parser, table, record, result, kEndPass);
+        index->ClearMarks();
+        TableCache::Release(index);
+    } else {
+        result = CheckEntries(parser, table, record, result, kEndPass);
+    }
     ParseObjectInternal::StoreResult(parser, result);
     ParseObjectInternal::SetLevel(parser, level.outer);
     --parser.mDepth;
@@ -259,8 +293,16 @@ ParseResult ParseTable(ParseObject& parser, ParseVar* table, void* record) {
 ParseResult CheckEntries(ParseObject& parser, ParseVar* table, void* record, ParseResult result,
                          int32_t limit) {
     const bool endPass = limit == kEndPass;
-    const ParseResult loop = result;
     if (endPass) ForEachEntry(table, [&parser](ParseVar* entry) { HandOverCopy(parser, entry); });
+    result = CheckOwnEntries(parser, table, record, result, limit);
+    if (endPass) ForEachEntry(table, ClearSeen);
+    return result;
+}
+
+ParseResult CheckOwnEntries(ParseObject& parser, ParseVar* table, void* record, ParseResult result,
+                            int32_t limit) {
+    const bool endPass = limit == kEndPass;
+    const ParseResult loop = result;
     for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry) {
         if (result != Parse_OK && result != Parse_Error_EOF) break;
         if (entry->order >= limit || (entry->flags & Parse_Flag_Seen)) continue;
@@ -271,7 +313,6 @@ ParseResult CheckEntries(ParseObject& parser, ParseVar* table, void* record, Par
         }
         if (entry->flags & Parse_Flag_Default) result = ReadValue(parser, entry, record, ValueMode::Default);
     }
-    if (endPass) ForEachEntry(table, ClearSeen);
     return result;
 }
 

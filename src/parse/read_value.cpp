@@ -239,58 +239,88 @@ ZELPARSE_NOINLINE ParseResult CallAround(ParseObject& parser, ParseVarProc funct
 
 }  // namespace
 
-ParseResult ReadValue(ParseObject& parser, ParseVar* entry, void* record, ValueMode mode) {
+namespace {
+
+// A default stored, with the entry's functions around it. Out of line, so that the frame of
+// the values read stays small.
+ZELPARSE_NOINLINE ParseResult StoreDefault(ParseObject& parser, ParseVar* entry, void* record) {
     if (entry->before) {
-        ParseResult result = CallAround(parser, entry->before, record, entry, FunctionRole::Before, mode);
+        ParseResult result =
+            CallAround(parser, entry->before, record, entry, FunctionRole::Before, ValueMode::Default);
         if (result != Parse_OK) return result;
     }
     unsigned char* destination = record ? static_cast<unsigned char*>(record) + entry->offset : nullptr;
-    ParseResult result = Parse_OK;
-    if (mode == ValueMode::Read) {
-        if ((entry->flags & Parse_Flag_Seen) && !(entry->flags & Parse_Flag_Multiple))
-            return GivenTwice(parser, entry);
-        // Set before the value is handled, so it stays set when the value then fails.
-        entry->flags |= Parse_Flag_Seen;
-        switch (entry->type) {
-        case Parse_Type_Bit:
-        case Parse_Type_Bool:
-        case Parse_Type_Int:
-        case Parse_Type_UInt:
-        case Parse_Type_Hex:
-        case Parse_Type_Float:
-        case Parse_Type_List: result = ReadTokenValue(parser, entry, destination); break;
-        case Parse_Type_String: result = ReadStringValue(parser, entry, destination); break;
-        case Parse_Type_Callback: result = ReadCallbackValue(parser, entry, record); break;
-        case Parse_Type_Table:
-        case Parse_Type_Container: result = ReadBlockValue(parser, entry, record); break;
-        default:
-            // Not a type: the value text is left to be read as the next item's name.
-            entry->flags &= ~Parse_Flag_Seen;
-            break;
-        }
-    } else {
-        switch (entry->type) {
-        case Parse_Type_Bit: BitAction(entry, destination, false); break;
-        case Parse_Type_Bool: StoreBool(entry, destination, SecondHalf(entry->data1) != 0); break;
-        case Parse_Type_Int:
-        case Parse_Type_UInt:
-        case Parse_Type_Hex:
-        case Parse_Type_List: StoreInt(destination, FirstHalf(entry->data2), entry->size); break;
-        case Parse_Type_Float: {
-            const void* value = PointerOf<const void>(entry->data3);
-            if (!value || !destination) break;
-            if (entry->size == 4)
-                std::memcpy(destination, value, sizeof(float));
-            else if (entry->size == 8)
-                std::memcpy(destination, value, sizeof(double));
-            break;
-        }
-        default: break;  // strings, callbacks and blocks have no default to store
-        }
+    switch (entry->type) {
+    case Parse_Type_Bit: BitAction(entry, destination, false); break;
+    case Parse_Type_Bool: StoreBool(entry, destination, SecondHalf(entry->data1) != 0); break;
+    case Parse_Type_Int:
+    case Parse_Type_UInt:
+    case Parse_Type_Hex:
+    case Parse_Type_List: StoreInt(destination, FirstHalf(entry->data2), entry->size); break;
+    case Parse_Type_Float: {
+        const void* value = PointerOf<const void>(entry->data3);
+        if (!value || !destination) break;
+        if (entry->size == 4)
+            std::memcpy(destination, value, sizeof(float));
+        else if (entry->size == 8)
+            std::memcpy(destination, value, sizeof(double));
+        break;
     }
+    default: break;  // strings, callbacks and blocks have no default to store
+    }
+    if (entry->after)
+        return CallAround(parser, entry->after, record, entry, FunctionRole::After, ValueMode::Default);
+    return Parse_OK;
+}
+
+}  // namespace
+
+namespace {
+
+// The value of the entry's type read and stored, its Seen mark set (and taken back for an
+// entry of no type, whose value text is then read as the next item's name).
+ZELPARSE_ALWAYS_INLINE ParseResult ReadByType(ParseObject& parser, ParseVar* entry, void* record) {
+    unsigned char* destination = record ? static_cast<unsigned char*>(record) + entry->offset : nullptr;
+    if ((entry->flags & Parse_Flag_Seen) && !(entry->flags & Parse_Flag_Multiple))
+        return GivenTwice(parser, entry);
+    // Set before the value is handled, so it stays set when the value then fails.
+    entry->flags |= Parse_Flag_Seen;
+    switch (entry->type) {
+    case Parse_Type_Bit:
+    case Parse_Type_Bool:
+    case Parse_Type_Int:
+    case Parse_Type_UInt:
+    case Parse_Type_Hex:
+    case Parse_Type_Float:
+    case Parse_Type_List: return ReadTokenValue(parser, entry, destination);
+    case Parse_Type_String: return ReadStringValue(parser, entry, destination);
+    case Parse_Type_Callback: return ReadCallbackValue(parser, entry, record);
+    case Parse_Type_Table:
+    case Parse_Type_Container: return ReadBlockValue(parser, entry, record);
+    default: entry->flags &= ~Parse_Flag_Seen; return Parse_OK;
+    }
+}
+
+// A value read between the entry's before and after functions.
+ZELPARSE_NOINLINE ParseResult ReadAround(ParseObject& parser, ParseVar* entry, void* record) {
+    if (entry->before) {
+        ParseResult result =
+            CallAround(parser, entry->before, record, entry, FunctionRole::Before, ValueMode::Read);
+        if (result != Parse_OK) return result;
+    }
+    ParseResult result = ReadByType(parser, entry, record);
     if (result == Parse_OK && entry->after)
-        result = CallAround(parser, entry->after, record, entry, FunctionRole::After, mode);
+        result = CallAround(parser, entry->after, record, entry, FunctionRole::After, ValueMode::Read);
     return result;
+}
+
+}  // namespace
+
+// An entry without functions goes straight to its type's reader, which returns to the loop.
+ParseResult ReadValue(ParseObject& parser, ParseVar* entry, void* record, ValueMode mode) {
+    if (mode == ValueMode::Default) return StoreDefault(parser, entry, record);
+    if (entry->before || entry->after) return ReadAround(parser, entry, record);
+    return ReadByType(parser, entry, record);
 }
 
 // The types whose value is one word. Kept out of ReadValue so that the word buffer is not on

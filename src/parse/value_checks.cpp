@@ -1,4 +1,4 @@
-// Range checks, list words and integer stores.
+// Range checks and list words.
 #include <cfloat>
 #include <cmath>
 
@@ -112,20 +112,6 @@ ParseResult FindListWord(const ParseVar* entry, const char* word, int32_t* index
     }
     *index = FirstHalf(entry->data2);
     return (entry->flags & Parse_Flag_Lenient) ? Parse_OK : Parse_Error_List;
-}
-
-void StoreInt(unsigned char* destination, int32_t value, uint64_t size) {
-    if (!destination) return;
-    const uint32_t bits = static_cast<uint32_t>(value);
-    if (size == 1) {
-        uint8_t low = static_cast<uint8_t>(bits);
-        std::memcpy(destination, &low, 1);
-    } else if (size == 2) {
-        uint16_t low = static_cast<uint16_t>(bits);
-        std::memcpy(destination, &low, 2);
-    } else if (size == 4) {
-        std::memcpy(destination, &bits, 4);
-    }
 }
 
 }  // namespace zelparse

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -112,6 +113,66 @@ TEST(ParseFloat, ReadsGeneratedWordsAsStrtodDoes) {
                       static_cast<unsigned long long>(random() % 4096),
                       static_cast<unsigned long long>(random() % 65536), (i % 2 ? 1010 : -1070) + exponent);
         ExpectAsStrtod(word);
+    }
+}
+
+// The short decimal words ParseFloat converts in place, and the words just outside them
+// (20 digits, a mantissa above 2^53, a power of ten beyond 22, a word that goes on after the
+// number), give the double ParseFloatFromChars gives, bit for bit, and the one strtod gives.
+TEST(ParseFloat, ShortDecimalsReadAsFromCharsDoes) {
+    std::mt19937_64 random(20261231);
+    const char* const tails[] = {"", "", "", "x", ".", "e", "e+", "}", ".5"};
+    for (int i = 0; i < 60000; ++i) {
+        // A mantissa of 1 to 20 digits, near 2^53 one time in eight.
+        std::string digits;
+        if (i % 8 == 0) {
+            digits = std::to_string((uint64_t(1) << 53) - 2 + random() % 5);
+        } else {
+            const int count = 1 + static_cast<int>(random() % 20);
+            for (int k = 0; k < count; ++k) digits += static_cast<char>('0' + random() % 10);
+        }
+        // The point anywhere, or nowhere; an exponent that puts the power of ten around 22.
+        std::string word = i % 3 == 0 ? "-" : (i % 7 == 0 ? "+" : "");
+        const size_t point = static_cast<size_t>(random() % (digits.size() + 2));
+        if (point > digits.size())
+            word += digits;
+        else
+            word += digits.substr(0, point) + "." + digits.substr(point);
+        if (random() % 2) {
+            const long long exponent = static_cast<long long>(random() % 56) - 28;
+            word += (random() % 2 ? "e" : "E") + std::string(exponent >= 0 && random() % 2 ? "+" : "") +
+                    std::to_string(exponent);
+        }
+        word += tails[random() % (sizeof tails / sizeof tails[0])];
+        const double read = zelparse::ParseFloat(word.c_str());
+        ASSERT_EQ(Bits(read), Bits(zelparse::ParseFloatFromChars(word.c_str()))) << word;
+        ASSERT_EQ(Bits(read), Bits(std::strtod(word.c_str(), nullptr))) << word;
+    }
+}
+
+// ParseDecimal against the decimal value of the word's digits: 32-bit values as they are,
+// larger ones saturated, each side of the 12 digits it reads without looking at its cap.
+TEST(ParseDecimal, SaturatesEveryLengthOfWord) {
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int count = 1 + static_cast<int>(random() % 16);
+        std::string digits;
+        for (int k = 0; k < count; ++k)
+            digits += static_cast<char>('0' + (k == 0 && i % 4 ? 1 + random() % 9 : random() % 10));
+        const bool negative = i % 2 == 0;
+        const std::string word = (negative ? "-" : (i % 3 ? "" : "+")) + digits + (i % 5 ? "" : "x9");
+        const std::string significant = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+        const bool huge = significant.size() > 10;
+        const unsigned long long magnitude = huge || significant.empty() ? 0 : std::stoull(significant);
+        int expectedOverflow = 0;
+        long long expected =
+            negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+        if (huge || expected > INT32_MAX) expectedOverflow = negative ? -1 : 1;
+        if (huge || expected < INT32_MIN) expectedOverflow = negative ? -1 : 1;
+        if (expectedOverflow != 0) expected = expectedOverflow > 0 ? INT32_MAX : INT32_MIN;
+        const zelparse::IntegerWord read = zelparse::ParseDecimal(word.c_str());
+        ASSERT_EQ(read.value, expected) << word;
+        ASSERT_EQ(read.overflow, expectedOverflow) << word;
     }
 }
 
