@@ -4,6 +4,7 @@
 #include "../object/object_internal.h"
 #include "../read/char_reader.h"
 #include "../read/readers.h"
+#include "../read/scan_reader.h"
 #include "parse_internal.h"
 
 using namespace zelparse;
@@ -17,7 +18,9 @@ ParseResult InsideLevel(const ParseObject& parser, ParseResult result) {
 }
 
 bool Aborted(ParseObject& parser) {
-    return parser.mAbortProc && parser.mAbortProc(&parser, parser.mAbortData) != 0;
+    if (!parser.mAbortProc) return false;
+    SettleScan(parser);
+    return parser.mAbortProc(&parser, parser.mAbortData) != 0;
 }
 
 // The input ended inside the innermost level: its section is left open. The detail-making
@@ -127,6 +130,7 @@ ZELPARSE_NOINLINE ParseResult TakeBareWord(ParseObject& parser, ParseVar* table,
     if (!bare) return Record(parser, Parse_Error_Corrupt, DetailKind::BareWord, level.bareSpot, nullptr);
     const uint32_t details = ParseObjectInternal::DetailCount(parser);
     const uint32_t texts = ParseObjectInternal::CallerTextCount(parser);
+    SettleScan(parser);
     const ParseResult result = InsideLevel(parser, CellAs<ParseVarProc>(bare->data1)(&parser, word, bare));
     if (result != Parse_OK && result != Parse_Error_EOF)
         RecordFunctionResult(parser, result, FunctionRole::BareWord, nullptr, level.bareSpot, details, texts);
@@ -220,6 +224,8 @@ ZELPARSE_NOINLINE void RecordRequired(ParseObject& parser, const ParseVar* entry
 ParseResult ParseObject::Parse(ParseVar* table, void* record) {
     if (mDepth == 0) ParseObjectInternal::DropDetail(*this);
     ParseResult result = ParseTable(*this, table, record);
+    // The caller reads on from the stream and the stack as the character reader leaves them.
+    SettleScan(*this);
     return result == Parse_Error_EOF ? Parse_OK : result;
 }
 

@@ -1,0 +1,175 @@
+// The parse loop's readers that work in place in the stream's read area: whitespace and its
+// line ends skipped, a token found and copied, with a pointer over the area. What the
+// character reader would read and give back (the character after whitespace, a token's line
+// end or '=') is left in the area instead, and the object notes where: every reader reads it
+// from there as it would have read it from the push-back stack, and before a caller's function
+// runs, or Parse returns, SettleScan gives it back, so that the caller sees the stream and the
+// stack exactly as the character reader leaves them. Where the area ends, a CR ends it, the
+// byte 0x04 comes, a character lies on the stack or a progress function wants every line end,
+// the scan stops and the character reader goes on from there, which reads the same: whitespace
+// and line ends skipped up to any byte are skipped as it skips them. Nothing outside the
+// library includes this header.
+#ifndef ZELPARSE_SCAN_READER_H
+#define ZELPARSE_SCAN_READER_H
+
+#include <cstring>
+
+#include "char_reader.h"
+
+namespace zelparse {
+
+// Gives back what the scan left in the area, when the reader still stands at it: the stream
+// moves past it and the stack holds what the character reader would have given back.
+void GiveBackScanLeft(ParseObject& parser);
+
+inline void SettleScan(ParseObject& parser) {
+    if (ParseObjectInternal::PlaceOf(parser).scanLeft != 0) GiveBackScanLeft(parser);
+}
+
+// A scan of the read area from the reader's next byte. Nothing is taken from the stream until
+// Take; what it skips and reads until then it can still leave to the character reader.
+class AreaScan {
+public:
+    // False when the character reader reads: a progress function is told of every line end as
+    // it is read, and a character given back that is not whitespace (or is a CR, whose line
+    // end may go on in the area) is read first. Whitespace given back is skipped as the
+    // character reader skips it.
+    ZELPARSE_ALWAYS_INLINE bool Start(ParseObject& parser) {
+        if (parser.mMeterProc) return false;
+        while (parser.mPushCount > 0) {
+            const int c = parser.mPushBack[parser.mPushCount - 1];
+            if (c == '\r' || !IsSpace(c)) return false;
+            if (c == '\n') ++parser.mLineNumber;
+            --parser.mPushCount;
+        }
+        mBegin = mAt = parser.mIO->Buffered(&mEnd);
+        mLines = 0;
+        return true;
+    }
+
+    // Past whitespace and line ends: true at a byte that is neither, false where the
+    // character reader goes on (the area's end, a CR that ends it, the byte 0x04).
+    ZELPARSE_ALWAYS_INLINE bool SkipSpace() {
+        const unsigned char* p = mAt;
+        while (p != mEnd) {
+            const unsigned char byte = *p;
+            if (ByteIs(byte, kBlankByte)) {
+                ++p;
+            } else if (byte == '\n') {
+                ++mLines;
+                ++p;
+            } else if (byte == '\r' && mEnd - p >= 2) {
+                // A CR LF is one line end, and so is a lone CR.
+                p += p[1] == '\n' ? 2 : 1;
+                ++mLines;
+            } else {
+                break;
+            }
+        }
+        mAt = p;
+        return p != mEnd && *p != '\r' && *p != kEndOfInputByte;
+    }
+
+    // Past a token's bytes, to the byte that ends it: false when the area does not show that
+    // byte (the token may go on in the next area, or its CR be half of a CR LF). odd is the
+    // first '{' or byte 0 of the token, or null.
+    ZELPARSE_ALWAYS_INLINE bool SkipToken(const unsigned char** odd) {
+        const unsigned char* p = mAt;
+        *odd = nullptr;
+        p = Run(p, kNameByte);
+        if (p != mEnd && ByteIs(*p, kTokenByte)) {
+            *odd = p;
+            p = Run(p, kTokenByte);
+        }
+        mAt = p;
+        return p != mEnd && !(*p == '\r' && mEnd - p < 2);
+    }
+
+    // GetToken's end of a token: other whitespace, and the byte 0x04, are read with it; a line
+    // end or '=' is left.
+    ZELPARSE_ALWAYS_INLINE bool EndToken() {
+        const unsigned char byte = *mAt;
+        if (byte == '\n' || byte == '\r' || byte == '=') return false;
+        ++mAt;
+        return true;
+    }
+
+    const unsigned char* At() const { return mAt; }
+    void Step() { ++mAt; }
+    // Back to a byte the scan passed, to take only what lies before it.
+    void Rewind(const unsigned char* to) { mAt = to; }
+
+    // Takes what the scan passed from the stream, its line ends counted.
+    ZELPARSE_ALWAYS_INLINE void Take(ParseObject& parser) const {
+        parser.mLineNumber += mLines;
+        parser.mIO->SkipBuffered(static_cast<uint64_t>(mAt - mBegin));
+    }
+    // ...and leaves the next byte, which the character reader would have read and given back.
+    ZELPARSE_ALWAYS_INLINE void TakeLeaving(ParseObject& parser) const {
+        Take(parser);
+        ParseObjectInternal::PlaceOf(parser).scanLeft = TakenOffset(parser) + 1;
+    }
+
+private:
+    // Past the bytes of the class, four at a time while four are left.
+    const unsigned char* Run(const unsigned char* p, uint8_t byteClass) const {
+        const uint8_t* classes = kByteClasses.of;
+        while (mEnd - p >= 4 && (classes[p[0]] & classes[p[1]] & classes[p[2]] & classes[p[3]] & byteClass))
+            p += 4;
+        while (p != mEnd && (classes[*p] & byteClass)) ++p;
+        return p;
+    }
+
+    const unsigned char* mBegin;
+    const unsigned char* mAt;
+    const unsigned char* mEnd;
+    uint64_t mLines;
+};
+
+// Stores the token's bytes as GetToken does: at most size - 1 of them and a terminator, and
+// nothing at all for a size of 0 or a null buffer; no other byte of the buffer is written.
+// The number of bytes stored.
+ZELPARSE_ALWAYS_INLINE uint64_t StoreToken(const unsigned char* from, uint64_t count, char* buffer,
+                                           uint64_t size) {
+    if (!buffer || size == 0) return 0;
+    const uint64_t n = count < size - 1 ? count : size - 1;
+    // Names and numbers are short: two copies that may overlap rather than a call.
+    if (n >= 8 && n <= 16) {
+        std::memcpy(buffer, from, 8);
+        std::memcpy(buffer + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(buffer, from, 4);
+        std::memcpy(buffer + n - 4, from + n - 4, 4);
+    } else if (n > 16) {
+        std::memcpy(buffer, from, static_cast<size_t>(n));
+    } else {
+        for (uint64_t i = 0; i < n; ++i) buffer[i] = static_cast<char>(from[i]);
+    }
+    buffer[n] = '\0';
+    return n;
+}
+
+// GetToken in place: the token's line end or '=' is left in the area.
+ZELPARSE_ALWAYS_INLINE ParseResult ScanToken(ParseObject& parser, char* buffer, uint64_t size) {
+    AreaScan scan;
+    if (!scan.Start(parser)) return parser.GetToken(buffer, size);
+    const bool atToken = scan.SkipSpace();
+    const unsigned char* token = scan.At();
+    const unsigned char* odd;
+    if (!atToken || !scan.SkipToken(&odd)) {
+        // The whitespace is skipped; the character reader reads the token from its start.
+        scan.Rewind(token);
+        scan.Take(parser);
+        return parser.GetToken(buffer, size);
+    }
+    StoreToken(token, static_cast<uint64_t>(scan.At() - token), buffer, size);
+    if (scan.EndToken())
+        scan.Take(parser);
+    else
+        scan.TakeLeaving(parser);
+    return Parse_OK;
+}
+
+}  // namespace zelparse
+
+#endif  // ZELPARSE_SCAN_READER_H
