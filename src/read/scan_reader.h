@@ -50,24 +50,22 @@ public:
     // Past whitespace and line ends: true at a byte that is neither, false where the
     // character reader goes on (the area's end, a CR that ends it, the byte 0x04).
     ZELPARSE_ALWAYS_INLINE bool SkipSpace() {
-        const unsigned char* p = mAt;
-        while (p != mEnd) {
+        for (const unsigned char* p = mAt; p != mEnd; ++p) {
             const unsigned char byte = *p;
-            if (ByteIs(byte, kBlankByte)) {
-                ++p;
-            } else if (byte == '\n') {
+            if (byte == ' ' || byte == '\t') continue;
+            if (byte > ' ') return StopAt(p, true);  // the first byte of every word
+            if (byte == '\n') {
                 ++mLines;
-                ++p;
-            } else if (byte == '\r' && mEnd - p >= 2) {
-                // A CR LF is one line end, and so is a lone CR.
-                p += p[1] == '\n' ? 2 : 1;
+            } else if (byte == '\r') {
+                // A CR LF is one line end, and so is a lone CR; the area must show which.
+                if (mEnd - p < 2) return StopAt(p, false);
+                if (p[1] == '\n') ++p;
                 ++mLines;
-            } else {
-                break;
+            } else if (byte != '\v' && byte != '\f') {
+                return StopAt(p, byte != kEndOfInputByte);
             }
         }
-        mAt = p;
-        return p != mEnd && *p != '\r' && *p != kEndOfInputByte;
+        return StopAt(mEnd, false);
     }
 
     // Past a token's bytes, to the byte that ends it: false when the area does not show that
@@ -111,6 +109,11 @@ public:
     }
 
 private:
+    bool StopAt(const unsigned char* p, bool atWord) {
+        mAt = p;
+        return atWord;
+    }
+
     // Past the bytes of the class, four at a time while four are left.
     const unsigned char* Run(const unsigned char* p, uint8_t byteClass) const {
         const uint8_t* classes = kByteClasses.of;
