@@ -74,7 +74,8 @@ public:
     ZELPARSE_ALWAYS_INLINE bool SkipToken(const unsigned char** odd) {
         const unsigned char* p = mAt;
         *odd = nullptr;
-        p = Run(p, kNameByte);
+        // Names and numbers are short: a byte at a time.
+        while (p != mEnd && ByteIs(*p, kNameByte)) ++p;
         if (p != mEnd && ByteIs(*p, kTokenByte)) {
             *odd = p;
             p = Run(p, kTokenByte);
@@ -93,6 +94,7 @@ public:
     }
 
     const unsigned char* At() const { return mAt; }
+    int64_t Left() const { return mEnd - mAt; }
     void Step() { ++mAt; }
     // Back to a byte the scan passed, to take only what lies before it.
     void Rewind(const unsigned char* to) { mAt = to; }

@@ -75,6 +75,13 @@ Element NextElement(ParseObject& parser, char* buffer, uint64_t size) {
             return kind;
         }
     }
+    // The way the writers write an item, "name = value", in one test.
+    const unsigned char* at = scan.At();
+    if (scan.Left() >= 4 && at[0] == ' ' && at[1] == '=' && at[2] == ' ' && at[3] > ' ') {
+        scan.Rewind(at + 3);
+        scan.TakeLeaving(parser);
+        return Element::Name;
+    }
     scan.EndToken();
     if (!scan.SkipSpace()) {
         scan.Take(parser);
