@@ -74,8 +74,7 @@ public:
     ZELPARSE_ALWAYS_INLINE bool SkipToken(const unsigned char** odd) {
         const unsigned char* p = mAt;
         *odd = nullptr;
-        // Names and numbers are short: a byte at a time.
-        while (p != mEnd && ByteIs(*p, kNameByte)) ++p;
+        p = NameRun(p);
         if (p != mEnd && ByteIs(*p, kTokenByte)) {
             *odd = p;
             p = Run(p, kTokenByte);
@@ -111,6 +110,20 @@ public:
     }
 
 private:
+    // Past name bytes. Names and numbers are short: each byte is tested on its own, with one
+    // test of the area's end for four of them.
+    const unsigned char* NameRun(const unsigned char* p) const {
+        const uint8_t* classes = kByteClasses.of;
+        for (; mEnd - p >= 4; p += 4) {
+            if (!(classes[p[0]] & kNameByte)) return p;
+            if (!(classes[p[1]] & kNameByte)) return p + 1;
+            if (!(classes[p[2]] & kNameByte)) return p + 2;
+            if (!(classes[p[3]] & kNameByte)) return p + 3;
+        }
+        while (p != mEnd && (classes[*p] & kNameByte)) ++p;
+        return p;
+    }
+
     bool StopAt(const unsigned char* p, bool atWord) {
         mAt = p;
         return atWord;
