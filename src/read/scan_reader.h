@@ -50,7 +50,13 @@ public:
     // Past whitespace and line ends: true at a byte that is neither, false where the
     // character reader goes on (the area's end, a CR that ends it, the byte 0x04).
     ZELPARSE_ALWAYS_INLINE bool SkipSpace() {
-        for (const unsigned char* p = mAt; p != mEnd; ++p) {
+        const unsigned char* p = mAt;
+        // The line end after an item, as the writers write it.
+        if (mEnd - p >= 2 && p[0] == '\r' && p[1] == '\n') {
+            p += 2;
+            ++mLines;
+        }
+        for (; p != mEnd; ++p) {
             const unsigned char byte = *p;
             if (byte == ' ' || byte == '\t') continue;
             if (byte > ' ') return StopAt(p, true);  // the first byte of every word
@@ -151,17 +157,21 @@ ZELPARSE_ALWAYS_INLINE uint64_t StoreToken(const unsigned char* from, uint64_t c
                                            uint64_t size) {
     if (!buffer || size == 0) return 0;
     const uint64_t n = count < size - 1 ? count : size - 1;
-    // Names and numbers are short: two copies that may overlap rather than a call.
-    if (n >= 8 && n <= 16) {
-        std::memcpy(buffer, from, 8);
-        std::memcpy(buffer + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-        std::memcpy(buffer, from, 4);
-        std::memcpy(buffer + n - 4, from + n - 4, 4);
-    } else if (n > 16) {
-        std::memcpy(buffer, from, static_cast<size_t>(n));
-    } else {
-        for (uint64_t i = 0; i < n; ++i) buffer[i] = static_cast<char>(from[i]);
+    // Names and numbers are short: copies that may overlap rather than a call.
+    if (n >= 4) {
+        if (n <= 8) {
+            std::memcpy(buffer, from, 4);
+            std::memcpy(buffer + n - 4, from + n - 4, 4);
+        } else if (n <= 16) {
+            std::memcpy(buffer, from, 8);
+            std::memcpy(buffer + n - 8, from + n - 8, 8);
+        } else {
+            std::memcpy(buffer, from, static_cast<size_t>(n));
+        }
+    } else if (n > 0) {
+        buffer[0] = static_cast<char>(from[0]);
+        buffer[n / 2] = static_cast<char>(from[n / 2]);
+        buffer[n - 1] = static_cast<char>(from[n - 1]);
     }
     buffer[n] = '\0';
     return n;
