@@ -50,13 +50,7 @@ public:
     // Past whitespace and line ends: true at a byte that is neither, false where the
     // character reader goes on (the area's end, a CR that ends it, the byte 0x04).
     ZELPARSE_ALWAYS_INLINE bool SkipSpace() {
-        const unsigned char* p = mAt;
-        // The line end after an item, as the writers write it.
-        if (mEnd - p >= 2 && p[0] == '\r' && p[1] == '\n') {
-            p += 2;
-            ++mLines;
-        }
-        for (; p != mEnd; ++p) {
+        for (const unsigned char* p = mAt; p != mEnd; ++p) {
             const unsigned char byte = *p;
             if (byte == ' ' || byte == '\t') continue;
             if (byte > ' ') return StopAt(p, true);  // the first byte of every word
@@ -72,6 +66,14 @@ public:
             }
         }
         return StopAt(mEnd, false);
+    }
+
+    // Past a CR LF, the line end after an item as the writers write it, in one test.
+    ZELPARSE_ALWAYS_INLINE void SkipCrLf() {
+        if (mEnd - mAt >= 2 && mAt[0] == '\r' && mAt[1] == '\n') {
+            mAt += 2;
+            ++mLines;
+        }
     }
 
     // Past a token's bytes, to the byte that ends it: false when the area does not show that
@@ -166,7 +168,9 @@ ZELPARSE_ALWAYS_INLINE uint64_t StoreToken(const unsigned char* from, uint64_t c
             std::memcpy(buffer, from, 8);
             std::memcpy(buffer + n - 8, from + n - 8, 8);
         } else {
-            std::memcpy(buffer, from, static_cast<size_t>(n));
+            // Sixteen at a time, the last sixteen overlapping, so that the scan calls nothing.
+            for (uint64_t i = 0; i + 16 < n; i += 16) std::memcpy(buffer + i, from + i, 16);
+            std::memcpy(buffer + n - 16, from + n - 16, 16);
         }
     } else if (n > 0) {
         buffer[0] = static_cast<char>(from[0]);

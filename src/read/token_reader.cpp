@@ -18,11 +18,11 @@ Element KindOfToken(const char* token) {
 
 // The character reader's steps of an element, each from where the one before it ended: after
 // the name's '=', after the first token, and the whole element.
-Element AfterEquals(ParseObject& parser) {
+ZELPARSE_NOINLINE Element AfterEquals(ParseObject& parser) {
     return parser.SkipWhitespace() == Parse_OK ? Element::Name : Element::End;
 }
 
-Element AfterToken(ParseObject& parser) {
+ZELPARSE_NOINLINE Element AfterToken(ParseObject& parser) {
     if (parser.SkipWhitespace() == Parse_Error_EOF) return Element::End;
     int c = parser.ReadChar();
     if (c == -1) return Element::End;
@@ -54,6 +54,7 @@ Element KindOfName(const char* word) {
 Element NextElement(ParseObject& parser, char* buffer, uint64_t size) {
     AreaScan scan;
     if (!scan.Start(parser)) return ReadElement(parser, buffer, size);
+    scan.SkipCrLf();
     const bool atToken = scan.SkipSpace();
     const unsigned char* token = scan.At();
     const unsigned char* odd;
