@@ -370,14 +370,14 @@ ZELPARSE_NOINLINE ParseResult ReadStringValue(ParseObject& parser, ParseVar* ent
     if (capacity != 0) {
         char* stored = reinterpret_cast<char*>(destination);
         uint64_t count = 0;
-        ParseResult result = parser.ReadString(stored, capacity, &count);
+        ParseResult result = ReadStringLeavingEnd(parser, stored, capacity, &count);
         if (result != Parse_OK) return StringError(parser, result, entry, stored, 0);
         if (count >= capacity)
             return StringError(parser, Parse_Error_String_Length, entry, stored, capacity - 1);
         return Parse_OK;
     }
     GrowingText text;
-    ParseResult result = ReadStringInto(parser, text);
+    ParseResult result = ReadStringInto(parser, text, true);
     if (result != Parse_OK) return StringError(parser, result, entry, nullptr, 0);
     ParseObjectInternal::ReleaseText(PointerOf<char>(entry->data2));
     char* copy = text.Failed() ? nullptr : text.Copy();

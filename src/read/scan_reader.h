@@ -1,14 +1,14 @@
 // The parse loop's readers that work in place in the stream's read area: whitespace and its
 // line ends skipped, a token found and copied, with a pointer over the area. What the
 // character reader would read and give back (the character after whitespace, a token's line
-// end or '=') is left in the area instead, and the object notes where: every reader reads it
-// from there as it would have read it from the push-back stack, and before a caller's function
-// runs, or Parse returns, SettleScan gives it back, so that the caller sees the stream and the
-// stack exactly as the character reader leaves them. Where the area ends, a CR ends it, the
-// byte 0x04 comes, a character lies on the stack or a progress function wants every line end,
-// the scan stops and the character reader goes on from there, which reads the same: whitespace
-// and line ends skipped up to any byte are skipped as it skips them. Nothing outside the
-// library includes this header.
+// end or '=', the byte after a bare string value) is left in the area instead, and the object
+// notes where: every reader reads it from there as it would have read it from the push-back
+// stack, and before a caller's function runs, or Parse returns, SettleScan gives it back, so
+// that the caller sees the stream and the stack exactly as the character reader leaves them.
+// Where the area ends, a CR ends it, the byte 0x04 comes, a character lies on the stack or a
+// progress function wants every line end, the scan stops and the character reader goes on
+// from there, which reads the same: whitespace and line ends skipped up to any byte are
+// skipped as it skips them. Nothing outside the library includes this header.
 #ifndef ZELPARSE_SCAN_READER_H
 #define ZELPARSE_SCAN_READER_H
 
@@ -179,6 +179,19 @@ ZELPARSE_ALWAYS_INLINE uint64_t StoreToken(const unsigned char* from, uint64_t c
     }
     buffer[n] = '\0';
     return n;
+}
+
+// The byte that ends a bare word, just found by a run of the word's bytes taken from the area
+// (whitespace or a brace, or the byte 0x04), left in the area where the character reader
+// would read and give it back; false where it must read it: the area ended, the byte is 0x04,
+// a CR ends the area, a character lies on the stack, or a progress function wants the line end.
+inline bool LeaveWordEnd(ParseObject& parser) {
+    if (parser.mMeterProc || parser.mPushCount != 0) return false;
+    const unsigned char* end;
+    const unsigned char* next = parser.mIO->Buffered(&end);
+    if (next == end || *next == kEndOfInputByte || (*next == '\r' && end - next < 2)) return false;
+    ParseObjectInternal::PlaceOf(parser).scanLeft = TakenOffset(parser) + 1;
+    return true;
 }
 
 // GetToken in place: the token's line end or '=' is left in the area.

@@ -21,13 +21,22 @@ struct BoundedValue {
     void End() { text.End(); }
 };
 
-}  // namespace
-
-ParseResult ParseObject::ReadString(char* buffer, uint64_t size, uint64_t* count) {
+ParseResult ReadBounded(ParseObject& parser, char* buffer, uint64_t size, uint64_t* count, bool leaveEnd) {
     if (count) *count = 0;
     BoundedValue value{zelparse::BoundedText(buffer, size), 0};
-    ParseResult result = zelparse::ReadStringInto(*this, value);
+    ParseResult result = zelparse::ReadStringInto(parser, value, leaveEnd);
     // A raw brace keeps the count at 0; a value the end of input cut off is counted.
     if (count && result != Parse_Error_String) *count = value.count;
     return result;
+}
+
+}  // namespace
+
+ParseResult ParseObject::ReadString(char* buffer, uint64_t size, uint64_t* count) {
+    return ReadBounded(*this, buffer, size, count, false);
+}
+
+ParseResult zelparse::ReadStringLeavingEnd(ParseObject& parser, char* buffer, uint64_t size,
+                                           uint64_t* count) {
+    return ReadBounded(parser, buffer, size, count, true);
 }

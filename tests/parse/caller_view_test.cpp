@@ -217,6 +217,10 @@ const char* const kTexts[] = {
     "a = 1\r\nx\x04 = 2\r\n",
     "a{b = 1\r\n}\r\nsec = 3\r\n",
     "lone\rcr = 1\rnext = 2\r\r= 3",
+    "fixed = a b\tfixed = c\vfixed = d\ffixed = e\rfixed = f\r\nfixed = g{h}\r\nfixed = i}",
+    "dynamic = a b\tdynamic = c\rdynamic = d\r\ndynamic = e{f}dynamic = g\x04 dynamic = h",
+    "fixed = far-too-long-for-its-array\r\ndynamic = x",
+    "sec = { x = 1 }\r\nfixed = {braced}\r\ndynamic = bare\r",
 };
 
 TEST(CallerView, FunctionsSeeTheReaderAlikeOverEveryStream) {
