@@ -377,7 +377,7 @@ ZELPARSE_NOINLINE ParseResult ReadStringValue(ParseObject& parser, ParseVar* ent
         return Parse_OK;
     }
     GrowingText text;
-    ParseResult result = ReadStringInto(parser, text, true);
+    ParseResult result = ReadStringInto<true>(parser, text);
     if (result != Parse_OK) return StringError(parser, result, entry, nullptr, 0);
     ParseObjectInternal::ReleaseText(PointerOf<char>(entry->data2));
     char* copy = text.Failed() ? nullptr : text.Copy();

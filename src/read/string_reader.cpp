@@ -21,10 +21,11 @@ struct BoundedValue {
     void End() { text.End(); }
 };
 
-ParseResult ReadBounded(ParseObject& parser, char* buffer, uint64_t size, uint64_t* count, bool leaveEnd) {
+template <bool kLeaveEnd>
+ParseResult ReadBounded(ParseObject& parser, char* buffer, uint64_t size, uint64_t* count) {
     if (count) *count = 0;
     BoundedValue value{zelparse::BoundedText(buffer, size), 0};
-    ParseResult result = zelparse::ReadStringInto(parser, value, leaveEnd);
+    ParseResult result = zelparse::ReadStringInto<kLeaveEnd>(parser, value);
     // A raw brace keeps the count at 0; a value the end of input cut off is counted.
     if (count && result != Parse_Error_String) *count = value.count;
     return result;
@@ -33,10 +34,10 @@ ParseResult ReadBounded(ParseObject& parser, char* buffer, uint64_t size, uint64
 }  // namespace
 
 ParseResult ParseObject::ReadString(char* buffer, uint64_t size, uint64_t* count) {
-    return ReadBounded(*this, buffer, size, count, false);
+    return ReadBounded<false>(*this, buffer, size, count);
 }
 
 ParseResult zelparse::ReadStringLeavingEnd(ParseObject& parser, char* buffer, uint64_t size,
                                            uint64_t* count) {
-    return ReadBounded(parser, buffer, size, count, true);
+    return ReadBounded<true>(parser, buffer, size, count);
 }

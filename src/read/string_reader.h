@@ -20,10 +20,10 @@ ParseResult CutOffValue(ParseObject& parser, Sink& value) {
 
 // ReadString's body, for any kind of destination. A braced value that the end of input cuts
 // off ends as CutOffValue ends it; a bare one that a failed read ends, as a failed read. With
-// leaveEnd, the byte that ends a bare word is left in the read area where it can be
+// kLeaveEnd, the byte that ends a bare word is left in the read area where it can be
 // (scan_reader.h).
-template <typename Sink>
-ParseResult ReadStringInto(ParseObject& parser, Sink& value, bool leaveEnd = false) {
+template <bool kLeaveEnd = false, typename Sink>
+ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
     int c = parser.ReadChar();
     if (c == '{') {
         for (;;) {
@@ -74,7 +74,7 @@ ParseResult ReadStringInto(ParseObject& parser, Sink& value, bool leaveEnd = fal
         while (!IsSpace(c)) {
             value.Add(c);
             TakeRun(parser, kBareByte, UINT64_MAX, value);
-            if (leaveEnd && LeaveWordEnd(parser)) {
+            if (kLeaveEnd && LeaveWordEnd(parser)) {
                 value.End();
                 return Parse_OK;
             }
