@@ -711,6 +711,9 @@ private:
         bool markSettled;
         bool lost;                   // a read area came whose start the reader never saw
         unsigned char recent[2048];  // the bytes before areaStart, each at its offset modulo 2048
+        // 1 + the offset of what the parse loop's scan left in the read area where the
+        // character reader gives back what it looked at; 0: nothing (src/read/scan_reader.h)
+        uint64_t scanLeft;
     };
     ReaderPlace mPlace;
     // The table levels being parsed, innermost first, each kept on its parse's stack (the

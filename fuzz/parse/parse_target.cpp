@@ -2,8 +2,9 @@
 // parsed over the same text three ways (memory, a small buffer over a stream of the target's
 // own, and that stream alone). The three must agree on everything a caller can see: the
 // result, the line, the messages, the record's bytes and strings, every call made to the
-// caller's functions with what each saw and read, and where the stream stands after. Each
-// parse must also leave its tables exactly as they were before it and its depth at 0.
+// caller's functions with what each saw and read, and where the stream stands after. They are
+// parsed so once with the progress and abort functions and once without them. Each parse
+// must also leave its tables exactly as they were before it and its depth at 0.
 //
 // Input: three bytes for the streams (fuzz_support.h), one for the abort function (below 32:
 // the parse is aborted at that call, 0 never) whose top two bits are the Parse_Strict_ bits
@@ -99,9 +100,13 @@ std::string Tag(const void* data) {
     return "elsewhere";
 }
 
+// Each call with the line, the depth, and where the stream and the push-back stack stand.
 void Note(ParseObject* parser, const char* what, const ParseVar* entry, const std::string& detail) {
+    std::string stack;
+    for (int32_t i = 0; i < parser->mPushCount; ++i) stack += "," + std::to_string(parser->mPushBack[i]);
     gRun->log += std::string(what) + "(" + (entry && entry->name ? entry->name : "-") + " " + detail + " @" +
-                 std::to_string(parser->GetLineNumber()) + "/" + std::to_string(parser->mDepth) + ")";
+                 std::to_string(parser->GetLineNumber()) + "/" + std::to_string(parser->mDepth) + " " +
+                 std::to_string(parser->mIO->GetPosition()) + stack + ")";
 }
 
 std::string Word(const char* buffer, uint64_t count) {
@@ -390,9 +395,11 @@ std::string RecordDigest(const Record& record) {
     return fuzz::Hex(&copy, sizeof copy) + strings;
 }
 
-// One parse of the text the given way; everything a caller can see of it, as text.
+// One parse of the text the given way; everything a caller can see of it, as text. Without
+// the progress function (and the abort function, when it never aborts) the parse loop reads a
+// buffered stream's area in place.
 std::string ParseOneWay(fuzz::Way way, const std::string& text, const fuzz::StreamShape& shape, int abortAt,
-                        uint32_t strict) {
+                        uint32_t strict, bool watched) {
     fuzz::WayStream stream(way, text, shape);
     Record record;
     std::memset(&record, 0, sizeof record);
@@ -407,8 +414,8 @@ std::string ParseOneWay(fuzz::Way way, const std::string& text, const fuzz::Stre
 
     ParseObject* parser = ParseOpen(stream.Stream());
     fuzz::Check(parser != nullptr, "the parser opens");
-    ParseSetAbort(parser, Abort, nullptr);
-    ParseSetMeter(parser, Meter, nullptr);
+    if (watched || abortAt != 0) ParseSetAbort(parser, Abort, nullptr);
+    if (watched) ParseSetMeter(parser, Meter, nullptr);
     ParseSetStrict(parser, strict);
     const ParseResult result = parser->Parse(tables.main, &record);
 
@@ -438,11 +445,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t strict = static_cast<uint32_t>(abortByte >> 6);
     const std::string text = input.Rest();
 
-    const std::string memory = ParseOneWay(fuzz::Way::Memory, text, shape, abortAt, strict);
-    fuzz::Show(memory);
-    fuzz::Same(memory, ParseOneWay(fuzz::Way::Buffered, text, shape, abortAt, strict),
-               "memory and the buffered small stream parse alike");
-    fuzz::Same(memory, ParseOneWay(fuzz::Way::Small, text, shape, abortAt, strict),
-               "memory and the small stream parse alike");
+    for (bool watched : {true, false}) {
+        const std::string memory = ParseOneWay(fuzz::Way::Memory, text, shape, abortAt, strict, watched);
+        fuzz::Show(memory);
+        fuzz::Same(memory, ParseOneWay(fuzz::Way::Buffered, text, shape, abortAt, strict, watched),
+                   "memory and the buffered small stream parse alike");
+        fuzz::Same(memory, ParseOneWay(fuzz::Way::Small, text, shape, abortAt, strict, watched),
+                   "memory and the small stream parse alike");
+    }
     return 0;
 }

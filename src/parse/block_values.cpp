@@ -2,6 +2,7 @@
 #include "../object/error_detail.h"
 #include "../read/char_reader.h"
 #include "../read/readers.h"
+#include "../read/scan_reader.h"
 #include "parse_internal.h"
 
 namespace zelparse {
@@ -77,6 +78,8 @@ ParseResult ReadCallbackValue(ParseObject& parser, ParseVar* entry, void* record
     FunctionCall call{parser, FunctionRole::Value, nullptr, MarkHere(parser)};
     call.mayDecline =
         IsCatchAllAtWork(parser, entry) && !(ParseObjectInternal::Strict(parser) & Parse_Strict_Unknown);
+    // The function reads the stream and the stack as the character reader leaves them.
+    SettleScan(parser);
     if (bits & Parse_Callback_Direct) return call.Ended(function(&parser, target, entry));
 
     int c = parser.ReadChar();
@@ -112,6 +115,7 @@ ParseResult ReadBlockValue(ParseObject& parser, ParseVar* entry, void* record) {
 ParseResult ParseContainer(ParseObject& parser, ParseVar* entry, const char* name) {
     if (entry->before) {
         const FunctionCall call{parser, FunctionRole::Before, name, {}};
+        SettleScan(parser);
         ParseResult result = call.Ended(entry->before(&parser, nullptr, entry));
         if (result != Parse_OK) return result;
     }
@@ -124,6 +128,7 @@ ParseResult ParseContainer(ParseObject& parser, ParseVar* entry, const char* nam
         result = ParseTable(parser, PointerOf<ParseVar>(entry->data1), PointerOf<void>(entry->data2));
     if (result == Parse_OK && entry->after) {
         const FunctionCall call{parser, FunctionRole::After, name, {}};
+        SettleScan(parser);
         result = call.Ended(entry->after(&parser, nullptr, entry));
     }
     return result;

@@ -4,6 +4,7 @@
 #include "../object/object_internal.h"
 #include "../read/char_reader.h"
 #include "../read/readers.h"
+#include "../read/scan_reader.h"
 #include "level_entries.h"
 #include "parse_internal.h"
 
@@ -18,7 +19,9 @@ ParseResult InsideLevel(const ParseObject& parser, ParseResult result) {
 }
 
 bool Aborted(ParseObject& parser) {
-    return parser.mAbortProc && parser.mAbortProc(&parser, parser.mAbortData) != 0;
+    if (!parser.mAbortProc) return false;
+    SettleScan(parser);
+    return parser.mAbortProc(&parser, parser.mAbortData) != 0;
 }
 
 // The input ended inside the innermost level: its section is left open. The detail-making
@@ -133,6 +136,7 @@ ZELPARSE_NOINLINE ParseResult TakeBareWord(ParseObject& parser, ParseVar* table,
     if (!bare) return Record(parser, Parse_Error_Corrupt, DetailKind::BareWord, level.bareSpot, nullptr);
     const uint32_t details = ParseObjectInternal::DetailCount(parser);
     const uint32_t texts = ParseObjectInternal::CallerTextCount(parser);
+    SettleScan(parser);
     const ParseResult result = InsideLevel(parser, CellAs<ParseVarProc>(bare->data1)(&parser, word, bare));
     if (result != Parse_OK && result != Parse_Error_EOF)
         RecordFunctionResult(parser, result, FunctionRole::BareWord, nullptr, level.bareSpot, details, texts);
@@ -238,6 +242,8 @@ ParseResult ParseObject::Parse(ParseVar* table, void* record) {
         if (level && level->tables) level->tables->DropUnheld();
         result = ParseTable(*this, table, record);
     }
+    // The caller reads on from the stream and the stack as the character reader leaves them.
+    SettleScan(*this);
     return result == Parse_Error_EOF ? Parse_OK : result;
 }
 

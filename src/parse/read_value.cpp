@@ -4,6 +4,7 @@
 
 #include "../object/error_detail.h"
 #include "../object/object_internal.h"
+#include "../read/scan_reader.h"
 #include "../read/string_reader.h"
 #include "parse_internal.h"
 
@@ -229,6 +230,7 @@ ZELPARSE_NOINLINE ParseResult CallAround(ParseObject& parser, ParseVarProc funct
                                          ParseVar* entry, FunctionRole role, ValueMode mode) {
     const uint32_t details = ParseObjectInternal::DetailCount(parser);
     const uint32_t texts = ParseObjectInternal::CallerTextCount(parser);
+    SettleScan(parser);
     const ParseResult result = function(&parser, record, entry);
     if (result != Parse_OK) {
         const char* item = mode == ValueMode::Read ? nullptr : entry->name;
@@ -328,7 +330,7 @@ ParseResult ReadValue(ParseObject& parser, ParseVar* entry, void* record, ValueM
 ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entry,
                                              unsigned char* destination) {
     char word[kTokenSize];
-    ParseResult result = parser.GetToken(word, sizeof word);
+    ParseResult result = ScanToken(parser, word, sizeof word);
     if (result != Parse_OK) return result;
     const char first = word[0];
     const bool sign = first == '+' || first == '-';
@@ -398,14 +400,14 @@ ZELPARSE_NOINLINE ParseResult ReadStringValue(ParseObject& parser, ParseVar* ent
     if (capacity != 0) {
         char* stored = reinterpret_cast<char*>(destination);
         uint64_t count = 0;
-        ParseResult result = parser.ReadString(stored, capacity, &count);
+        ParseResult result = ReadStringLeavingEnd(parser, stored, capacity, &count);
         if (result != Parse_OK) return StringError(parser, result, entry, stored, 0);
         if (count >= capacity)
             return StringError(parser, Parse_Error_String_Length, entry, stored, capacity - 1);
         return Parse_OK;
     }
     GrowingText text;
-    ParseResult result = ReadStringInto(parser, text);
+    ParseResult result = ReadStringInto<true>(parser, text);
     if (result != Parse_OK) return StringError(parser, result, entry, nullptr, 0);
     ParseObjectInternal::ReleaseText(PointerOf<char>(entry->data2));
     char* copy = text.Failed() ? nullptr : text.Copy();

@@ -40,6 +40,7 @@ enum : uint8_t {
     kBlankByte = 0x10,      // whitespace that is not a line end
     kPlainByte = 0x20,      // written as it is inside braces: not an escaped byte
     kBareValueByte = 0x40,  // may stand in a value written bare: not a byte that needs braces
+    kNameByte = 0x80,       // a token byte that is neither '{' nor 0, which a name holds
 };
 
 struct ByteClasses {
@@ -52,6 +53,7 @@ struct ByteClasses {
             uint8_t bits = 0;
             if (b != kEndOfInputByte) {
                 if (!space && b != '=') bits |= kTokenByte;
+                if (!space && b != '=' && b != '{' && b != 0) bits |= kNameByte;
                 if (!space && !brace) bits |= kBareByte;
                 if (!brace && b != '\\' && !lineEnd) bits |= kBlockByte;
                 if (!lineEnd) bits |= kLineByte;

@@ -249,6 +249,7 @@ void StartPlace(ParseObject& parser) {
     place.markOffset = place.markLine = place.markLineStart = 0;
     place.markSettled = true;
     place.lost = false;
+    place.scanLeft = 0;
 }
 
 void TookBytes(ParseObject& parser, const unsigned char* bytes, uint64_t count, bool skipped) {

@@ -20,6 +20,7 @@ enum class Element {
 
 // Reads the next element's first token into buffer (as GetToken, cut to size - 1 bytes) and,
 // for a name, the '=' and the whitespace after it; a bare word's next character is given back.
+// What it gives back may be left in the stream's read area instead (scan_reader.h).
 Element NextElement(ParseObject& parser, char* buffer, uint64_t size);
 
 // What a word read as a name stands for, for a bare word that a table's bare-word function

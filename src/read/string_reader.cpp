@@ -21,13 +21,23 @@ struct BoundedValue {
     void End() { text.End(); }
 };
 
-}  // namespace
-
-ParseResult ParseObject::ReadString(char* buffer, uint64_t size, uint64_t* count) {
+template <bool kLeaveEnd>
+ParseResult ReadBounded(ParseObject& parser, char* buffer, uint64_t size, uint64_t* count) {
     if (count) *count = 0;
     BoundedValue value{zelparse::BoundedText(buffer, size), 0};
-    ParseResult result = zelparse::ReadStringInto(*this, value);
+    ParseResult result = zelparse::ReadStringInto<kLeaveEnd>(parser, value);
     // A raw brace keeps the count at 0; a value the end of input cut off is counted.
     if (count && result != Parse_Error_String) *count = value.count;
     return result;
+}
+
+}  // namespace
+
+ParseResult ParseObject::ReadString(char* buffer, uint64_t size, uint64_t* count) {
+    return ReadBounded<false>(*this, buffer, size, count);
+}
+
+ParseResult zelparse::ReadStringLeavingEnd(ParseObject& parser, char* buffer, uint64_t size,
+                                           uint64_t* count) {
+    return ReadBounded<true>(parser, buffer, size, count);
 }

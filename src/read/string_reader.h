@@ -4,6 +4,7 @@
 #define ZELPARSE_STRING_READER_H
 
 #include "char_reader.h"
+#include "scan_reader.h"
 
 namespace zelparse {
 
@@ -18,8 +19,10 @@ ParseResult CutOffValue(ParseObject& parser, Sink& value) {
 }
 
 // ReadString's body, for any kind of destination. A braced value that the end of input cuts
-// off ends as CutOffValue ends it; a bare one that a failed read ends, as a failed read.
-template <typename Sink>
+// off ends as CutOffValue ends it; a bare one that a failed read ends, as a failed read. With
+// kLeaveEnd, the byte that ends a bare word is left in the read area where it can be
+// (scan_reader.h).
+template <bool kLeaveEnd = false, typename Sink>
 ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
     int c = parser.ReadChar();
     if (c == '{') {
@@ -71,6 +74,10 @@ ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
         while (!IsSpace(c)) {
             value.Add(c);
             TakeRun(parser, kBareByte, UINT64_MAX, value);
+            if (kLeaveEnd && LeaveWordEnd(parser)) {
+                value.End();
+                return Parse_OK;
+            }
             c = parser.ReadChar();
             if (c == -1 || c == '{' || c == '}') break;
         }
@@ -79,6 +86,10 @@ ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
     value.End();
     return c == -1 && ReadFailed(parser) ? Parse_Error_Invalid_File : Parse_OK;
 }
+
+// ReadString for a string value of the parse loop: the byte that ends a bare word may be left
+// in the read area.
+ParseResult ReadStringLeavingEnd(ParseObject& parser, char* buffer, uint64_t size, uint64_t* count);
 
 }  // namespace zelparse
 

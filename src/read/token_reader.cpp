@@ -2,6 +2,7 @@
 #include "bounded_text.h"
 #include "char_reader.h"
 #include "readers.h"
+#include "scan_reader.h"
 
 namespace zelparse {
 
@@ -15,6 +16,31 @@ Element KindOfToken(const char* token) {
     return KindOfName(token);
 }
 
+// The character reader's steps of an element, each from where the one before it ended: after
+// the name's '=', after the first token, and the whole element.
+ZELPARSE_NOINLINE Element AfterEquals(ParseObject& parser) {
+    return parser.SkipWhitespace() == Parse_OK ? Element::Name : Element::End;
+}
+
+ZELPARSE_NOINLINE Element AfterToken(ParseObject& parser) {
+    if (parser.SkipWhitespace() == Parse_Error_EOF) return Element::End;
+    int c = parser.ReadChar();
+    if (c == -1) return Element::End;
+    if (c == '=') return AfterEquals(parser);
+    UnreadChar(parser, c);
+    return Element::BareWord;
+}
+
+ZELPARSE_NOINLINE Element ReadElement(ParseObject& parser, char* buffer, uint64_t size) {
+    if (parser.GetToken(buffer, size) == Parse_Error_EOF) return Element::End;
+    // Without a buffer nothing was stored to look at, and the token may still be a name.
+    if (buffer && size) {
+        Element kind = KindOfToken(buffer);
+        if (kind != Element::Name) return kind;
+    }
+    return AfterToken(parser);
+}
+
 }  // namespace
 
 Element KindOfName(const char* word) {
@@ -23,23 +49,62 @@ Element KindOfName(const char* word) {
     return Element::Name;
 }
 
+// The character reader's steps in one scan of the read area. Where the scan stops, the
+// character reader takes the step over from where the scan got to.
 Element NextElement(ParseObject& parser, char* buffer, uint64_t size) {
-    if (parser.GetToken(buffer, size) == Parse_Error_EOF) return Element::End;
-    // Without a buffer nothing was stored to look at, and the token may still be a name.
-    if (buffer && size) {
-        Element kind = KindOfToken(buffer);
-        if (kind != Element::Name) return kind;
+    AreaScan scan;
+    if (!scan.Start(parser)) return ReadElement(parser, buffer, size);
+    scan.SkipCrLf();
+    const bool atToken = scan.SkipSpace();
+    const unsigned char* token = scan.At();
+    const unsigned char* odd;
+    if (!atToken || !scan.SkipToken(&odd)) {
+        scan.Rewind(token);
+        scan.Take(parser);
+        return ReadElement(parser, buffer, size);
     }
-    if (parser.SkipWhitespace() == Parse_Error_EOF) return Element::End;
-    int c = parser.ReadChar();
-    if (c == -1) return Element::End;
-    if (c == '=') return parser.SkipWhitespace() == Parse_OK ? Element::Name : Element::End;
-    UnreadChar(parser, c);
-    return Element::BareWord;
+    const uint64_t stored = StoreToken(token, static_cast<uint64_t>(scan.At() - token), buffer, size);
+    if (buffer && size) {
+        // A '{' the buffer holds makes a bare word; one after a byte 0, or cut off, does not.
+        Element kind =
+            odd && static_cast<uint64_t>(odd - token) < stored ? KindOfToken(buffer) : KindOfName(buffer);
+        if (kind != Element::Name) {
+            if (scan.EndToken())
+                scan.Take(parser);
+            else
+                scan.TakeLeaving(parser);
+            return kind;
+        }
+    }
+    // The way the writers write an item, "name = value", in one test.
+    const unsigned char* at = scan.At();
+    if (scan.Left() >= 4 && at[0] == ' ' && at[1] == '=' && at[2] == ' ' && at[3] > ' ') {
+        scan.Rewind(at + 3);
+        scan.TakeLeaving(parser);
+        return Element::Name;
+    }
+    scan.EndToken();
+    if (!scan.SkipSpace()) {
+        scan.Take(parser);
+        return AfterToken(parser);
+    }
+    if (*scan.At() != '=') {
+        scan.TakeLeaving(parser);  // read and given back
+        return Element::BareWord;
+    }
+    scan.Step();
+    if (!scan.SkipSpace()) {
+        scan.Take(parser);
+        return AfterEquals(parser);
+    }
+    scan.TakeLeaving(parser);
+    return Element::Name;
 }
 
 ParseResult GetItemName(ParseObject& parser, char* buffer, uint64_t size) {
-    switch (NextElement(parser, buffer, size)) {
+    const Element element = NextElement(parser, buffer, size);
+    SettleScan(parser);
+    switch (element) {
     case Element::End: return Parse_Error_EOF;
     case Element::BareWord: return Parse_Error_Corrupt;
     default: return Parse_OK;

@@ -29,19 +29,22 @@ std::string Place(const ParseObject& parser) {
 // Runs every reader in turn, chosen by a fixed random sequence, until the input ends; the log
 // holds each result, each buffer, each count, the line number, the progress reported, the
 // stream position and the place a message would give after every step.
-std::string ReadScript(ParseObject* parser, unsigned seed) {
+// Without a progress function the parse loop's readers scan a buffered stream's area in place;
+// the log then also holds the push-back stack after every step.
+std::string ReadScript(ParseObject* parser, unsigned seed, bool meter = true) {
     std::mt19937 pick(seed);
     std::string log;
     struct Progress {
         std::string* log;
     } progress{&log};
-    ParseSetMeter(
-        parser,
-        [](ParseObject*, void* data, int32_t percent) -> int32_t {
-            *static_cast<Progress*>(data)->log += "%" + std::to_string(percent);
-            return 0;
-        },
-        &progress);
+    if (meter)
+        ParseSetMeter(
+            parser,
+            [](ParseObject*, void* data, int32_t percent) -> int32_t {
+                *static_cast<Progress*>(data)->log += "%" + std::to_string(percent);
+                return 0;
+            },
+            &progress);
     char buffer[40];
     for (int step = 0; step < 100000; ++step) {
         const uint64_t sizes[] = {0, 1, 2, 5, 40};
@@ -63,6 +66,9 @@ std::string ReadScript(ParseObject* parser, unsigned seed) {
         log += "|" + std::to_string(result) + ":" + std::string(buffer, sizeof buffer) + ":" +
                std::to_string(count) + ":" + std::to_string(parser->mLineNumber) + "@" +
                std::to_string(parser->mIO->GetPosition() - parser->mPushCount) + Place(*parser);
+        if (!meter)
+            for (int32_t i = 0; i < parser->mPushCount; ++i)
+                log += "," + std::to_string(parser->mPushBack[i]);
         if (parser->PeekChar() == -1 && parser->ReadChar() == -1 && parser->PeekChar() == -1) break;
     }
     return log;
@@ -107,6 +113,33 @@ TEST(StreamEquivalence, EveryStreamReadsTheSame) {
             ASSERT_TRUE(buffered.Open(&chunks, bufferSize, Zel_Mode_Read));
             parser = ParseOpen(&buffered);
             EXPECT_EQ(ReadScript(parser, seed), expected) << "buffer of " << bufferSize << ", seed " << seed;
+            ParseClose(parser);
+        }
+    }
+}
+
+TEST(StreamEquivalence, EveryStreamReadsTheSameWithoutAProgressFunction) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::string text = RandomText(seed, 50 + seed * 37);
+        if (seed % 5 == 0) text[text.size() / 2] = '\x04';
+
+        OneByteStream bytes(text);
+        ParseObject* parser = ParseOpen(&bytes);
+        const std::string expected = ReadScript(parser, seed, false);
+        ParseClose(parser);
+
+        ZelMemIO memory(text.data(), text.size());
+        parser = ParseOpen(&memory);
+        EXPECT_EQ(ReadScript(parser, seed, false), expected) << "memory, seed " << seed;
+        ParseClose(parser);
+
+        for (int64_t bufferSize : {1, 2, 3, 7, 64}) {
+            ChunkStream chunks(text, 5);
+            ZelBufIO buffered;
+            ASSERT_TRUE(buffered.Open(&chunks, bufferSize, Zel_Mode_Read));
+            parser = ParseOpen(&buffered);
+            EXPECT_EQ(ReadScript(parser, seed, false), expected)
+                << "buffer of " << bufferSize << ", seed " << seed;
             ParseClose(parser);
         }
     }
