@@ -1,0 +1,106 @@
+// The document's own parts: the tree of a loaded text, whose every piece is a run of bytes,
+// either of the text as loaded or of a text that Set added, so that the pieces in tree order
+// are the document's bytes.
+#ifndef ZELPARSE_DOCUMENT_H
+#define ZELPARSE_DOCUMENT_H
+
+#include <cstdint>
+#include <deque>
+#include <forward_list>
+#include <string>
+#include <vector>
+
+#include "zeldoc.h"
+
+namespace zelparse {
+
+// A run of bytes of the document: of its loaded text or of one of its added texts.
+struct Span {
+    const char* data = nullptr;
+    uint64_t size = 0;
+
+    std::string Text() const { return std::string(data ? data : "", size); }
+};
+
+// The parts one after another, with append: std::string's operator+ and std::to_string would
+// put instantiations of their own into the export table.
+template <typename... Parts>
+std::string Join(const Parts&... parts) {
+    std::string text;
+    (text.append(parts), ...);
+    return text;
+}
+
+// A number in decimal.
+std::string Decimal(uint64_t number);
+
+// A fault noted while loading: its place, its code and its message in full, file name first.
+struct DocumentFault {
+    uint64_t line;
+    uint64_t column;
+    ParseResult code;
+    std::string message;
+};
+
+// Reads the text the document holds into its tree, noting its faults (document_load.cpp).
+ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData);
+
+// The value of an item as ReadString gives it (document_edit.cpp).
+ParseResult DecodeValue(const ParseNode& node, std::string* value);
+
+// The name, cut to its first 64 bytes with "..." after, with control bytes and backslashes
+// escaped as in a braced string, for a message.
+std::string ShownName(const char* data, uint64_t size);
+
+// The bytes the tree stands for, in order (document_save.cpp).
+void AppendBytes(const ParseDocument& doc, std::string* out);
+
+// Whether the word is the CONTAINER keyword, as the parse loop compares it.
+bool IsContainerWord(const Span& word);
+
+}  // namespace zelparse
+
+// One element of the text. An element's bytes are its lead (the whitespace before it), its
+// text (a name, a word or a comment), its assign (from the end of the name through the
+// whitespace after '='), its value (an item's as written, a section's '{'), and for a section
+// its elements, its tail (the text after the last of them) and its close (the token that
+// closed it: '}', or nothing when the text ended inside it).
+struct ParseNode {
+    int32_t kind = Parse_Node_Item;
+    zelparse::Span lead;
+    zelparse::Span text;
+    zelparse::Span assign;
+    zelparse::Span value;
+    zelparse::Span tail;
+    zelparse::Span close;
+    uint64_t line = 0;
+    uint64_t column = 0;
+    ParseNode* parent = nullptr;
+    ParseNode* first = nullptr;
+    ParseNode* last = nullptr;
+    ParseNode* next = nullptr;
+
+    void Append(ParseNode* child) {
+        child->parent = this;
+        child->next = nullptr;
+        if (last)
+            last->next = child;
+        else
+            first = child;
+        last = child;
+    }
+};
+
+struct ParseDocument {
+    std::string name;             // the file name messages show
+    std::string bytes;            // the text as loaded
+    zelparse::Span mark;          // a UTF-8 byte-order mark at its start, kept apart from the first line
+    ParseNode root;               // the top level: its elements and its tail
+    std::deque<ParseNode> nodes;  // every other node; a deque keeps them where they are
+    std::vector<zelparse::DocumentFault> faults;
+    std::forward_list<std::string> added;  // the texts Set added, which spans point into
+    std::string lineEnd;                   // the line end the text uses first, CR LF for a text without any
+    std::string error;                     // the message of the latest call that failed
+};
+
+#endif  // ZELPARSE_DOCUMENT_H
