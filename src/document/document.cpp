@@ -21,6 +21,7 @@ ParseDocument* Finish(std::unique_ptr<ParseDocument> doc, ParseMeterProc meter, 
                       ParseResult* result) {
     ParseResult loaded = LoadText(*doc, meter, meterData);
     if (result) *result = loaded;
+    if (loaded == Parse_Error_Memory) return nullptr;
     return doc.release();
 }
 
@@ -38,15 +39,23 @@ ParseDocument* ParseLoadDocument(ZelIO* stream, const char* name, ParseMeterProc
         std::unique_ptr<ParseDocument> doc(new (std::nothrow) ParseDocument());
         if (!doc) return Failed(Parse_Error_Memory, result);
         doc->name = name ? name : (stream->ClassName() ? stream->ClassName() : "");
+        // Read straight into the text: the size the stream gives, then more while it gives more.
         const int64_t size = stream->GetSize();
-        if (size > 0) doc->bytes.reserve(static_cast<size_t>(size));
-        char chunk[64 * 1024];
+        std::string& bytes = doc->bytes;
+        if (size > 0 && static_cast<uint64_t>(size) <= kMaxDocumentBytes)
+            bytes.resize(static_cast<size_t>(size));
+        size_t filled = 0;
         for (;;) {
-            const int64_t got = stream->Read(chunk, sizeof chunk);
+            if (filled == bytes.size()) {
+                if (filled > kMaxDocumentBytes) return Failed(Parse_Error_Memory, result);
+                bytes.resize(filled + (filled / 2 > 65536 ? filled / 2 : 65536));
+            }
+            const int64_t got = stream->Read(&bytes[filled], bytes.size() - filled);
             if (got < 0) return Failed(Parse_Error_Invalid_File, result);
             if (got == 0) break;
-            doc->bytes.append(chunk, static_cast<size_t>(got));
+            filled += static_cast<size_t>(got);
         }
+        bytes.resize(filled);
         return Finish(std::move(doc), meter, meterData, result);
     } catch (const std::bad_alloc&) {
         return Failed(Parse_Error_Memory, result);
@@ -106,8 +115,8 @@ const ParseNode* ParseNodeNext(const ParseNode* node) { return node ? node->next
 int32_t ParseNodeKind(const ParseNode* node) { return node ? node->kind : 0; }
 
 const char* ParseNodeText(const ParseNode* node, uint64_t* length) {
-    if (length) *length = node ? node->text.size : 0;
-    return node && node->text.data ? node->text.data : "";
+    if (length) *length = node ? node->textSize : 0;
+    return node && node->head ? node->head + node->leadSize : "";
 }
 
 uint64_t ParseNodeLine(const ParseNode* node) { return node ? node->line : 0; }

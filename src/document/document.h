@@ -5,8 +5,8 @@
 #define ZELPARSE_DOCUMENT_H
 
 #include <cstdint>
-#include <deque>
 #include <forward_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,39 +64,68 @@ bool IsContainerWord(const Span& word);
 // text (a name, a word or a comment), its assign (from the end of the name through the
 // whitespace after '='), its value (an item's as written, a section's '{'), and for a section
 // its elements, its tail (the text after the last of them) and its close (the token that
-// closed it: '}', or nothing when the text ended inside it).
+// closed it: '}', or nothing when the text ended inside it). Lead, text and assign lie one
+// after another from head, and so do tail and close from end: a text's elements are many, so
+// each keeps its pieces in few fields (a text is at most 4 GiB less one byte).
 struct ParseNode {
-    int32_t kind = Parse_Node_Item;
-    zelparse::Span lead;
-    zelparse::Span text;
-    zelparse::Span assign;
-    zelparse::Span value;
-    zelparse::Span tail;
-    zelparse::Span close;
+    const char* head = nullptr;
+    const char* value = nullptr;
+    const char* end = nullptr;
     uint64_t line = 0;
-    uint64_t column = 0;
-    ParseNode* parent = nullptr;
+    uint32_t leadSize = 0;
+    uint32_t textSize = 0;
+    uint32_t assignSize = 0;
+    uint32_t valueSize = 0;
+    uint32_t tailSize = 0;
+    uint32_t closeSize = 0;
+    uint32_t column = 0;
+    int32_t kind = Parse_Node_Item;
     ParseNode* first = nullptr;
-    ParseNode* last = nullptr;
     ParseNode* next = nullptr;
 
-    void Append(ParseNode* child) {
-        child->parent = this;
-        child->next = nullptr;
-        if (last)
-            last->next = child;
-        else
-            first = child;
-        last = child;
+    zelparse::Span Lead() const { return {head, leadSize}; }
+    zelparse::Span Text() const { return {head + leadSize, textSize}; }
+    zelparse::Span Assign() const { return {head + leadSize + textSize, assignSize}; }
+    zelparse::Span Value() const { return {value, valueSize}; }
+    zelparse::Span Tail() const { return {end, tailSize}; }
+    zelparse::Span Close() const { return {end + tailSize, closeSize}; }
+    ParseNode* Last() const {
+        ParseNode* node = first;
+        while (node && node->next) node = node->next;
+        return node;
     }
 };
 
+namespace zelparse {
+
+// The nodes of a document, in blocks that never move.
+class NodePool {
+public:
+    ParseNode* New() {
+        if (mUsed == kBlock || mBlocks.empty()) {
+            mBlocks.push_back(std::unique_ptr<ParseNode[]>(new ParseNode[kBlock]));
+            mUsed = 0;
+        }
+        return &mBlocks.back()[mUsed++];
+    }
+
+private:
+    static constexpr size_t kBlock = 4096;
+    std::vector<std::unique_ptr<ParseNode[]>> mBlocks;
+    size_t mUsed = 0;
+};
+
+// The largest text a document holds: its pieces' sizes are 32-bit.
+constexpr uint64_t kMaxDocumentBytes = UINT32_MAX;
+
+}  // namespace zelparse
+
 struct ParseDocument {
-    std::string name;             // the file name messages show
-    std::string bytes;            // the text as loaded
-    zelparse::Span mark;          // a UTF-8 byte-order mark at its start, kept apart from the first line
-    ParseNode root;               // the top level: its elements and its tail
-    std::deque<ParseNode> nodes;  // every other node; a deque keeps them where they are
+    std::string name;          // the file name messages show
+    std::string bytes;         // the text as loaded
+    zelparse::Span mark;       // a UTF-8 byte-order mark at its start, kept apart from the first line
+    ParseNode root;            // the top level: its elements and its tail
+    zelparse::NodePool nodes;  // every other node
     std::vector<zelparse::DocumentFault> faults;
     std::forward_list<std::string> added;  // the texts Set added, which spans point into
     std::string lineEnd;                   // the line end the text uses first, CR LF for a text without any

@@ -60,7 +60,7 @@ ParseNode* FindNamed(const ParseNode& level, const Span& name, uint64_t index, u
     uint64_t seen = 0;
     for (ParseNode* node = level.first; node; node = node->next) {
         if (node->kind != Parse_Node_Item && node->kind != Parse_Node_Section) continue;
-        if (!SameName(node->text, name)) continue;
+        if (!SameName(node->Text(), name)) continue;
         if (seen == index) return node;
         ++seen;
     }
@@ -92,7 +92,7 @@ bool IsName(const Span& word) {
 // The whitespace that begins the last line of a node's lead: its indentation. False when
 // the lead holds no line end.
 bool IndentOf(const ParseNode& node, std::string* indent) {
-    const Span& lead = node.lead;
+    const Span lead = node.Lead();
     for (uint64_t i = lead.size; i-- > 0;) {
         if (lead.data[i] == '\n' || lead.data[i] == '\r') {
             *indent = std::string(lead.data + i + 1, lead.size - i - 1);
@@ -102,19 +102,19 @@ bool IndentOf(const ParseNode& node, std::string* indent) {
     return false;
 }
 
-// The indentation of a new element at the end of level: that of the element before it on a
-// line of its own, else one tab more than the section's.
-std::string NewIndent(const ParseNode& level) {
+// The indentation of a new element at the end of the last level of chain (the levels from the
+// top): that of the last element before it on a line of its own, else one tab more than the
+// section's.
+std::string NewIndent(const std::vector<ParseNode*>& chain, size_t depth) {
+    const ParseNode& level = *chain[depth];
     std::string indent;
-    if (level.last && IndentOf(*level.last, &indent)) return indent;
     for (const ParseNode* node = level.first; node; node = node->next) {
         std::string own;
         if (IndentOf(*node, &own)) indent = own;
     }
-    if (!indent.empty() || level.first) return indent;
-    if (!level.parent) return "";
+    if (!indent.empty() || level.first || depth == 0) return indent;
     std::string outer;
-    if (!IndentOf(level, &outer)) outer = NewIndent(*level.parent);
+    if (!IndentOf(level, &outer)) outer = NewIndent(chain, depth - 1);
     outer += '\t';
     return outer;
 }
@@ -123,7 +123,7 @@ std::string NewIndent(const ParseNode& level) {
 
 ParseResult DecodeValue(const ParseNode& node, std::string* value) {
     if (node.kind != Parse_Node_Item) return Parse_Error_Unsupported;
-    const Span& raw = node.value;
+    const Span raw = node.Value();
     if (raw.size == 0 || raw.data[0] != '{') {
         value->assign(raw.data ? raw.data : "", raw.size);
         return Parse_OK;
@@ -138,20 +138,16 @@ ParseResult DecodeValue(const ParseNode& node, std::string* value) {
             return Parse_OK;
         }
     }
+    // The decoded value is never longer than the braces' content: one read into room for that.
     ZelMemIO text(raw.data, raw.size);
     ParseResult reason;
     ParseObject* reader = ParseOpen(&text, &reason);
     if (!reader) return reason;
+    value->resize(raw.size + 1);
     uint64_t length = 0;
-    reader->ReadString(nullptr, 0, &length);
+    ParseResult result = reader->ReadString(&(*value)[0], raw.size + 1, &length);
     ParseClose(reader);
-    value->resize(length);
-    text.OpenRead(raw.data, raw.size);
-    reader = ParseOpen(&text, &reason);
-    if (!reader) return reason;
-    ParseResult result = reader->ReadString(&(*value)[0], length + 1, &length);
-    ParseClose(reader);
-    value->resize(length);
+    value->resize(length < raw.size ? length : raw.size);
     return result;
 }
 
@@ -196,9 +192,19 @@ ParseResult WrittenValue(const char* value, uint64_t length, std::string* text) 
     return Parse_OK;
 }
 
-Span Keep(ParseDocument& doc, std::string text) {
+const char* Keep(ParseDocument& doc, std::string text) {
     doc.added.push_front(std::move(text));
-    return {doc.added.front().data(), doc.added.front().size()};
+    return doc.added.front().data();
+}
+
+uint32_t Size(const std::string& text) { return static_cast<uint32_t>(text.size()); }
+
+void Append(ParseNode& level, ParseNode* node) {
+    ParseNode* last = level.Last();
+    if (last)
+        last->next = node;
+    else
+        level.first = node;
 }
 
 }  // namespace
@@ -261,8 +267,10 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
         std::string written;
         ParseResult result = WrittenValue(value, length, &written);
         if (result != Parse_OK) return Fail(*doc, result, "no memory");
+        if (written.size() > kMaxDocumentBytes) return Fail(*doc, Parse_Error_Memory, "no memory");
         // Down the path as far as it goes.
         ParseNode* level = &doc->root;
+        std::vector<ParseNode*> chain{level};
         size_t i = 0;
         for (; i < parts.size(); ++i) {
             uint64_t count = 0;
@@ -276,7 +284,8 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
             if (i + 1 == parts.size()) {
                 if (node->kind != Parse_Node_Item)
                     return Fail(*doc, Parse_Error_Unsupported, Join("'", path, "' is a section"));
-                node->value = Keep(*doc, written);
+                node->valueSize = Size(written);
+                node->value = Keep(*doc, std::move(written));
                 doc->error.clear();
                 return Parse_OK;
             }
@@ -284,6 +293,7 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
                 return Fail(*doc, Parse_Error_Unsupported,
                             Join("'", parts[i].name.Text(), "' in '", path, "' is no section"));
             level = node;
+            chain.push_back(level);
         }
         for (size_t j = i; j < parts.size(); ++j) {
             if (!IsName(parts[j].name))
@@ -297,34 +307,43 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
         const std::string& lineEnd = doc->lineEnd;
         ParseNode* top = nullptr;
         ParseNode* inner = nullptr;
-        std::string indent = NewIndent(*level);
+        std::string indent = NewIndent(chain, chain.size() - 1);
         const bool emptyTop = level == &doc->root && !level->first;
         for (size_t j = i; j < parts.size(); ++j) {
-            doc->nodes.emplace_back();
-            ParseNode* node = &doc->nodes.back();
+            ParseNode* node = doc->nodes.New();
             const bool firstOfAll = j == i && emptyTop;
-            node->lead = Keep(*doc, Join(firstOfAll ? "" : lineEnd.c_str(), indent));
-            node->text = Keep(*doc, parts[j].name.Text());
-            node->assign = Keep(*doc, " = ");
+            const std::string lead = Join(firstOfAll ? "" : lineEnd.c_str(), indent);
+            const std::string name = parts[j].name.Text();
+            node->leadSize = Size(lead);
+            node->textSize = Size(name);
+            node->assignSize = 3;
+            node->head = Keep(*doc, Join(lead, name, " = "));
             if (j + 1 == parts.size()) {
                 node->kind = Parse_Node_Item;
+                node->valueSize = Size(written);
                 node->value = Keep(*doc, written);
             } else {
                 node->kind = Parse_Node_Section;
+                node->valueSize = 1;
                 node->value = Keep(*doc, "{");
-                node->tail = Keep(*doc, Join(lineEnd, indent));
-                node->close = Keep(*doc, "}");
+                const std::string tail = Join(lineEnd, indent);
+                node->tailSize = Size(tail);
+                node->closeSize = 1;
+                node->end = Keep(*doc, Join(tail, "}"));
             }
             if (inner)
-                inner->Append(node);
+                Append(*inner, node);
             else
                 top = node;
             inner = node;
             indent += '\t';
         }
-        level->Append(top);
+        Append(*level, top);
         // A text that ends without a line end after its last element gets one after the new one.
-        if (emptyTop && doc->root.tail.size == 0) doc->root.tail = Keep(*doc, lineEnd);
+        if (emptyTop && doc->root.tailSize == 0) {
+            doc->root.tailSize = Size(lineEnd);
+            doc->root.end = Keep(*doc, lineEnd);
+        }
         doc->error.clear();
         return Parse_OK;
     } catch (const std::bad_alloc&) {

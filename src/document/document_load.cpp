@@ -43,8 +43,7 @@ public:
         mDoc.root.kind = Parse_Node_Section;
         Elements(mDoc.root, 1);
         // The byte 0x04 ends the input as the end of the stream does: the rest is kept unread.
-        const uint64_t tailStart = Offset(mDoc.root.tail.data);
-        mDoc.root.tail = SpanOf(tailStart, mSize - tailStart);
+        mDoc.root.tailSize = static_cast<uint32_t>(mSize - Offset(mDoc.root.end));
         if (mHere.at < mSize) {
             char text[128];
             std::snprintf(text, sizeof text,
@@ -206,14 +205,28 @@ private:
         }
     }
 
+    static uint32_t Column(const Spot& at) {
+        const uint64_t column = at.at - at.lineStart + 1;
+        return column < UINT32_MAX ? static_cast<uint32_t>(column) : UINT32_MAX;
+    }
+    static void SetValue(ParseNode& node, const Span& value) {
+        node.value = value.data;
+        node.valueSize = static_cast<uint32_t>(value.size);
+    }
+    static void SetEnd(ParseNode& level, const Span& tail, const Span& close) {
+        level.end = tail.data;
+        level.tailSize = static_cast<uint32_t>(tail.size);
+        level.closeSize = static_cast<uint32_t>(close.size);
+    }
+
     ParseNode* NewNode(int32_t kind, const Span& lead, const Span& text, const Spot& at) {
-        mDoc.nodes.emplace_back();
-        ParseNode* node = &mDoc.nodes.back();
+        ParseNode* node = mDoc.nodes.New();
         node->kind = kind;
-        node->lead = lead;
-        node->text = text;
+        node->head = lead.data;
+        node->leadSize = static_cast<uint32_t>(lead.size);
+        node->textSize = static_cast<uint32_t>(text.size);
         node->line = at.line;
-        node->column = at.at - at.lineStart + 1;
+        node->column = Column(at);
         return node;
     }
 
@@ -261,11 +274,19 @@ private:
 
     // The elements of a level up to its end.
     LevelEnd Elements(ParseNode& level, int32_t depth) {
+        ParseNode* last = nullptr;
+        auto append = [&level, &last](ParseNode* node) {
+            if (last)
+                last->next = node;
+            else
+                level.first = node;
+            last = node;
+        };
         for (;;) {
             const uint64_t leadStart = mHere.at;
             SkipWhitespace();
             if (AtEnd()) {
-                level.tail = From(leadStart);
+                SetEnd(level, From(leadStart), Span{});
                 return LevelEnd::End;
             }
             const Span lead = From(leadStart);
@@ -276,7 +297,7 @@ private:
             const bool braced = IsBraced(word, seen);
             if (!braced && IsComment(word, seen)) {
                 const bool ended = SkipCommentLine();
-                level.Append(NewNode(Parse_Node_Comment, lead, From(wordSpot.at), wordSpot));
+                append(NewNode(Parse_Node_Comment, lead, From(wordSpot.at), wordSpot));
                 if (!ended) {
                     Note(Parse_Error_Unexpected_EOF, mHere,
                          Join("end of file inside a block of the comment at line ", Decimal(wordSpot.line)));
@@ -285,11 +306,10 @@ private:
             }
             if (!braced && seen > 0 && word.data[0] == '}') {
                 if (depth > 1) {
-                    level.tail = lead;
-                    level.close = word;
+                    SetEnd(level, lead, word);
                     return LevelEnd::Close;
                 }
-                level.Append(NewNode(Parse_Node_Word, lead, word, wordSpot));
+                append(NewNode(Parse_Node_Word, lead, word, wordSpot));
                 Note(Parse_Error_Corrupt, wordSpot, "'}' closes no section");
                 continue;
             }
@@ -308,7 +328,7 @@ private:
             }
             if (bare) {
                 mHere = afterWord;  // the whitespace after the word leads the next element
-                level.Append(NewNode(Parse_Node_Word, lead, word, wordSpot));
+                append(NewNode(Parse_Node_Word, lead, word, wordSpot));
                 if (seen != word.size || !IsContainerWord(word))
                     Note(Parse_Error_Corrupt, wordSpot,
                          Join(Quoted(word), " has no '=' and no entry here takes bare words"));
@@ -318,22 +338,22 @@ private:
             if (AtEnd()) {
                 // The parse drops an item whose value the end of input takes away.
                 mHere = afterAssign;
-                item->assign = From(afterWord.at);
-                level.Append(item);
+                item->assignSize = static_cast<uint32_t>(mHere.at - afterWord.at);
+                append(item);
                 Note(Parse_Error_Unexpected_EOF, mHere,
                      Join("end of file before the value of ", Quoted(word)));
                 continue;
             }
-            item->assign = From(afterWord.at);
+            item->assignSize = static_cast<uint32_t>(mHere.at - afterWord.at);
             if (mBytes[mHere.at] == '{') {
                 BracedValue(*item, depth);
             } else {
                 // A bare word: its first byte whatever it is, then up to whitespace or a brace.
                 const uint64_t start = mHere.at++;
                 SkipClass(kBareByte);
-                item->value = From(start);
+                SetValue(*item, From(start));
             }
-            level.Append(item);
+            append(item);
         }
     }
 
@@ -344,33 +364,33 @@ private:
         const bool section = BeginsWithItem();
         if (section && depth < kMaxDepth) {
             item.kind = Parse_Node_Section;
-            item.value = SpanOf(brace.at, 1);
+            SetValue(item, SpanOf(brace.at, 1));
             ++mHere.at;
-            mPath.push_back(item.text);
+            mPath.push_back(item.Text());
             const LevelEnd end = Elements(item, depth + 1);
             mPath.pop_back();
             if (end == LevelEnd::End) {
                 Note(Parse_Error_Unexpected_EOF, mHere,
-                     Join("end of file inside section ", Quoted(item.text), " opened at line ",
+                     Join("end of file inside section ", Quoted(item.Text()), " opened at line ",
                           Decimal(brace.line)));
             }
             return;
         }
         if (section) {
             Note(Parse_Error_Corrupt, brace,
-                 Join(Quoted(item.text), " is nested deeper than ", Decimal(kMaxDepth), " levels"));
+                 Join(Quoted(item.Text()), " is nested deeper than ", Decimal(kMaxDepth), " levels"));
         }
         ++mHere.at;
         Spot rawBrace{0, 0, 0};
         const bool closed = SkipBlock(&rawBrace);
-        item.value = From(brace.at);
+        SetValue(item, From(brace.at));
         if (!closed) {
             Note(Parse_Error_Unexpected_EOF, mHere,
-                 Join("end of file inside the value of ", Quoted(item.text), " begun at line ",
+                 Join("end of file inside the value of ", Quoted(item.Text()), " begun at line ",
                       Decimal(brace.line)));
         } else if (rawBrace.line != 0 && !section) {
             Note(Parse_Error_String, rawBrace,
-                 Join(Quoted(item.text), " has a '{' inside its braced value: write it as \\{"));
+                 Join(Quoted(item.Text()), " has a '{' inside its braced value: write it as \\{"));
         }
     }
 };
@@ -420,6 +440,7 @@ std::string ShownName(const char* data, uint64_t size) {
 }
 
 ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData) {
+    if (doc.bytes.size() > kMaxDocumentBytes) return Parse_Error_Memory;
     for (size_t i = 0; i < doc.bytes.size(); ++i) {
         const char c = doc.bytes[i];
         if (c == '\n' || c == '\r') {

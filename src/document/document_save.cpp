@@ -14,14 +14,11 @@ void Append(std::string* out, const Span& span) {
 }
 
 void AppendNode(const ParseNode& node, std::string* out) {
-    Append(out, node.lead);
-    Append(out, node.text);
-    Append(out, node.assign);
-    Append(out, node.value);
+    Append(out, Span{node.head, uint64_t{node.leadSize} + node.textSize + node.assignSize});
+    Append(out, node.Value());
     if (node.kind != Parse_Node_Section) return;
     for (const ParseNode* child = node.first; child; child = child->next) AppendNode(*child, out);
-    Append(out, node.tail);
-    Append(out, node.close);
+    Append(out, Span{node.end, uint64_t{node.tailSize} + node.closeSize});
 }
 
 bool WriteAll(ZelIO& stream, const std::string& bytes) {
@@ -37,7 +34,7 @@ bool WriteAll(ZelIO& stream, const std::string& bytes) {
 // A comment's text after its own mark: after "#", or after "//" less one space before it
 // when out writes "// ".
 std::string CommentText(const ParseNode& comment, const ParseObject& out) {
-    const Span& text = comment.text;
+    const Span text = comment.Text();
     const uint64_t mark = text.data[0] == '#' ? 1 : 2;
     uint64_t from = mark;
     if ((out.mFlags & Parse_Slash_Comments) && from < text.size && text.data[from] == ' ') ++from;
@@ -49,19 +46,19 @@ bool WriteLevel(const ParseNode& level, ParseObject& out) {
         switch (node->kind) {
         case Parse_Node_Comment: out.WriteComment(CommentText(*node, out).c_str()); break;
         case Parse_Node_Word:
-            if (node->next && node->next->kind == Parse_Node_Section && IsContainerWord(node->text)) {
+            if (node->next && node->next->kind == Parse_Node_Section && IsContainerWord(node->Text())) {
                 node = node->next;
-                out.BeginContainer(node->text.Text().c_str());
+                out.BeginContainer(node->Text().Text().c_str());
                 WriteLevel(*node, out);
                 out.EndContainer();
                 break;
             }
             out.Indent();
-            out.WriteToken(node->text.Text().c_str());
+            out.WriteToken(node->Text().Text().c_str());
             out.WriteNewLine();
             break;
         case Parse_Node_Section:
-            out.BeginSection(node->text.Text().c_str());
+            out.BeginSection(node->Text().Text().c_str());
             WriteLevel(*node, out);
             out.EndSection();
             break;
@@ -72,10 +69,10 @@ bool WriteLevel(const ParseNode& level, ParseObject& out) {
                 return false;
             }
             if (std::memchr(value.data(), 0, value.size()) == nullptr) {
-                out.WriteItem(node->text.Text().c_str(), value.c_str());
+                out.WriteItem(node->Text().Text().c_str(), value.c_str());
             } else {
                 out.Indent();
-                out.WriteToken(node->text.Text().c_str());
+                out.WriteToken(node->Text().Text().c_str());
                 out.WriteData(" = ");
                 out.WriteRawData(value.data(), value.size());
                 out.WriteNewLine();
@@ -93,7 +90,7 @@ void AppendBytes(const ParseDocument& doc, std::string* out) {
     out->reserve(doc.bytes.size() + 64);
     Append(out, doc.mark);
     for (const ParseNode* child = doc.root.first; child; child = child->next) AppendNode(*child, out);
-    Append(out, doc.root.tail);
+    Append(out, doc.root.Tail());
 }
 
 }  // namespace zelparse

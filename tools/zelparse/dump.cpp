@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "tool.h"
 
@@ -61,13 +62,83 @@ std::string Lowered(const char* name, uint64_t length) {
     return key;
 }
 
+bool SameName(const char* a, uint64_t aLength, const char* b, uint64_t bLength) {
+    if (aLength != bLength) return false;
+    for (uint64_t i = 0; i < aLength; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 bool Named(const ParseNode* node) {
     const int32_t kind = ParseNodeKind(node);
     return kind == Parse_Node_Item || kind == Parse_Node_Section;
 }
 
-// An item's decoded value, into a buffer kept from one value to the next.
-const std::string& ValueOf(const ParseNode* node, std::string* buffer) {
+// The items and sections of a level grouped by name, as a parse compares names: each one's
+// group, its position in it, the group's size and the next of the group.
+struct LevelNames {
+    std::vector<const ParseNode*> nodes;
+    std::vector<uint32_t> group, position, size, next;
+    std::unordered_map<std::string, uint32_t> index;
+
+    void Build(const ParseNode* level) {
+        nodes.clear();
+        group.clear();
+        position.clear();
+        size.clear();
+        next.clear();
+        index.clear();
+        std::vector<uint32_t> lastOf;
+        for (const ParseNode* node = ParseNodeFirst(level); node; node = ParseNodeNext(node))
+            if (Named(node)) nodes.push_back(node);
+        const bool small = nodes.size() <= 16;
+        for (uint32_t i = 0; i < nodes.size(); ++i) {
+            uint64_t length;
+            const char* name = ParseNodeText(nodes[i], &length);
+            uint32_t found = static_cast<uint32_t>(size.size());
+            if (small) {
+                for (uint32_t j = 0; j < i; ++j) {
+                    uint64_t otherLength;
+                    const char* other = ParseNodeText(nodes[j], &otherLength);
+                    if (SameName(name, length, other, otherLength)) {
+                        found = group[j];
+                        break;
+                    }
+                }
+            } else {
+                found = index.emplace(Lowered(name, length), found).first->second;
+            }
+            if (found == size.size()) {
+                size.push_back(0);
+                lastOf.push_back(i);
+            } else {
+                next[lastOf[found]] = i;
+                lastOf[found] = i;
+            }
+            group.push_back(found);
+            position.push_back(size[found]++);
+            next.push_back(UINT32_MAX);
+        }
+    }
+};
+
+// The names of each level being written, one per depth, kept from one level to the next.
+struct Scratch {
+    std::vector<std::unique_ptr<LevelNames>> byDepth;
+    std::string buffer;
+
+    LevelNames& At(size_t depth) {
+        while (byDepth.size() <= depth) byDepth.push_back(std::make_unique<LevelNames>());
+        return *byDepth[depth];
+    }
+};
+
+// An item's decoded value, into the scratch buffer kept from one value to the next.
+std::pair<const char*, size_t> ValueOf(const ParseNode* node, std::string* buffer) {
     uint64_t length = 0;
     if (buffer->size() < 256) buffer->resize(256);
     ParseNodeValue(node, &(*buffer)[0], buffer->size(), &length);
@@ -75,22 +146,16 @@ const std::string& ValueOf(const ParseNode* node, std::string* buffer) {
         buffer->resize(length + 1);
         ParseNodeValue(node, &(*buffer)[0], buffer->size(), &length);
     }
-    static thread_local std::string value;
-    value.assign(buffer->data(), length);
-    return value;
+    return {buffer->data(), static_cast<size_t>(length)};
 }
 
 // ---- The listing ----------------------------------------------------------------------------
 
-void ListLevel(const ParseNode* level, int depth, ParseObject* writer, std::string* buffer) {
-    std::unordered_map<std::string, uint64_t> totals, seen;
-    for (const ParseNode* node = ParseNodeFirst(level); node; node = ParseNodeNext(node)) {
-        if (!Named(node)) continue;
-        uint64_t length;
-        const char* name = ParseNodeText(node, &length);
-        ++totals[Lowered(name, length)];
-    }
-    const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+void ListLevel(const ParseNode* level, size_t depth, ParseObject* writer, Scratch& scratch) {
+    LevelNames& names = scratch.At(depth);
+    names.Build(level);
+    const std::string indent(depth * 2, ' ');
+    uint32_t named = 0;
     for (const ParseNode* node = ParseNodeFirst(level); node; node = ParseNodeNext(node)) {
         const int32_t kind = ParseNodeKind(node);
         uint64_t length;
@@ -103,19 +168,20 @@ void ListLevel(const ParseNode* level, int depth, ParseObject* writer, std::stri
             writer->WriteData("\n");
             continue;
         }
-        const std::string key = Lowered(text, length);
-        if (totals[key] > 1) writer->WriteDataVa("[%llu]", static_cast<unsigned long long>(seen[key]++));
+        const uint32_t at = named++;
+        if (names.size[names.group[at]] > 1)
+            writer->WriteDataVa("[%u]", static_cast<unsigned>(names.position[at]));
         if (kind == Parse_Node_Section) {
             writer->WriteData(":\n");
-            ListLevel(node, depth + 1, writer, buffer);
+            ListLevel(node, depth + 1, writer, scratch);
             continue;
         }
-        const std::string& value = ValueOf(node, buffer);
+        const std::pair<const char*, size_t> value = ValueOf(node, &scratch.buffer);
         writer->WriteData(" = ");
-        if (std::memchr(value.data(), 0, value.size()))
-            writer->WriteRawData(value.data(), value.size());
+        if (std::memchr(value.first, 0, value.second))
+            writer->WriteRawData(value.first, value.second);
         else
-            writer->WriteString(value.c_str());
+            writer->WriteString(value.first);
         writer->WriteData("\n");
     }
 }
@@ -189,46 +255,38 @@ void PutJsonString(Sink& out, const char* data, size_t size) {
     out.Put('"');
 }
 
-void PutJsonLevel(Sink& out, const ParseNode* level, std::string* buffer);
+void PutJsonLevel(Sink& out, const ParseNode* level, size_t depth, Scratch& scratch);
 
-void PutJsonValue(Sink& out, const ParseNode* node, std::string* buffer) {
+void PutJsonValue(Sink& out, const ParseNode* node, size_t depth, Scratch& scratch) {
     if (ParseNodeKind(node) == Parse_Node_Section) {
-        PutJsonLevel(out, node, buffer);
+        PutJsonLevel(out, node, depth + 1, scratch);
         return;
     }
-    const std::string& value = ValueOf(node, buffer);
-    PutJsonString(out, value.data(), value.size());
+    const std::pair<const char*, size_t> value = ValueOf(node, &scratch.buffer);
+    PutJsonString(out, value.first, value.second);
 }
 
-void PutJsonLevel(Sink& out, const ParseNode* level, std::string* buffer) {
-    // The names in the order they first come, each with its nodes.
-    std::vector<std::vector<const ParseNode*>> groups;
-    std::unordered_map<std::string, size_t> index;
-    for (const ParseNode* node = ParseNodeFirst(level); node; node = ParseNodeNext(node)) {
-        if (!Named(node)) continue;
-        uint64_t length;
-        const char* name = ParseNodeText(node, &length);
-        auto found = index.emplace(Lowered(name, length), groups.size());
-        if (found.second) groups.emplace_back();
-        groups[found.first->second].push_back(node);
-    }
+void PutJsonLevel(Sink& out, const ParseNode* level, size_t depth, Scratch& scratch) {
+    LevelNames& names = scratch.At(depth);
+    names.Build(level);
     out.Put('{');
     bool first = true;
-    for (const std::vector<const ParseNode*>& group : groups) {
+    for (uint32_t i = 0; i < names.nodes.size(); ++i) {
+        if (names.position[i] != 0) continue;  // written with the first of its name
         if (!first) out.Put(',');
         first = false;
         uint64_t length;
-        const char* name = ParseNodeText(group.front(), &length);
+        const char* name = ParseNodeText(names.nodes[i], &length);
         PutJsonString(out, name, static_cast<size_t>(length));
         out.Put(':');
-        if (group.size() == 1) {
-            PutJsonValue(out, group.front(), buffer);
+        if (names.size[names.group[i]] == 1) {
+            PutJsonValue(out, names.nodes[i], depth, scratch);
             continue;
         }
         out.Put('[');
-        for (size_t i = 0; i < group.size(); ++i) {
-            if (i) out.Put(',');
-            PutJsonValue(out, group[i], buffer);
+        for (uint32_t j = i; j != UINT32_MAX; j = names.next[j]) {
+            if (j != i) out.Put(',');
+            PutJsonValue(out, names.nodes[j], depth, scratch);
         }
         out.Put(']');
     }
@@ -261,22 +319,25 @@ int Dump(const Args& args) {
     std::unique_ptr<ParseDocument, DocumentDeleter> doc(LoadArgument(files[0]));
     if (!doc) return kUsage;
     if (!ReportFaults(doc.get())) return kFaulty;
-    std::string buffer;
+    Scratch scratch;
     bool written;
     if (json) {
         Sink out;
-        PutJsonLevel(out, ParseDocumentRoot(doc.get()), &buffer);
+        PutJsonLevel(out, ParseDocumentRoot(doc.get()), 0, scratch);
         out.Put('\n');
         written = out.Flush() && out.Stream().Close();
     } else {
+        // Through a buffer: the listing is many small writes.
         StdoutIO out;
-        ParseObject* writer = ParseOpen(&out);
+        ZelBufIO buffered;
+        ParseObject* writer = buffered.Open(&out, -1, Zel_Mode_Write) ? ParseOpen(&buffered) : nullptr;
         if (!writer) {
             Error("out of memory");
             return kUsage;
         }
-        ListLevel(ParseDocumentRoot(doc.get()), 0, writer, &buffer);
-        written = ParseClose(writer) == Parse_OK && out.Close();
+        ListLevel(ParseDocumentRoot(doc.get()), 0, writer, scratch);
+        written = ParseClose(writer) == Parse_OK;
+        written = buffered.Close() && written;
     }
     if (!written) {
         Error("cannot write the tree");
