@@ -18,11 +18,14 @@
 // item (Parse_Flag_Any_Name) and reads its value with ReadString, and a nested Parse for every
 // section: a token followed by '=' is an item's name; its value is a bare word (up to
 // whitespace, '{' or '}') or a braced value through its matching '}'. A braced value is a
-// section when its content holds at least one item and reads wholly as items, comments and
-// CONTAINER keywords up to its closing '}'; otherwise it is a string, decoded as ReadString
-// decodes it. A token beginning with "#" or "//" is a comment to the end of its line (a
-// balanced block in it is part of it, and a backslash hides the character after it, a line
-// end too). The keyword CONTAINER before an item is kept as a bare word of its own.
+// section when its content begins with an item (after any comments: a name holding no '}'
+// and its '='), and is then read as a section's items through the token that closes it;
+// otherwise it is a string through its matching '}', decoded as ReadString decodes it. So
+// {Main view} and {1 2 3} are strings and {x = 1} is a section, also where a table reads it
+// as a string: a value set or formatted whose braced text begins so loads as a section. A token beginning
+// with "#" or "//" is a comment to the end of its line (a balanced block in it is part of it, and a backslash
+// hides the character after it, a line end too). The keyword CONTAINER before an item is kept as a bare word
+// of its own.
 //
 // Faults. Loading never stops at a fault: it notes each one, reads on where the library's own
 // reading would, and keeps every byte in the tree. The faults are those a parse reports for
@@ -119,7 +122,11 @@ ZELPARSE_API ParseResult ParseSaveDocument(const ParseDocument* doc, ZelIO* stre
 ZELPARSE_API ParseResult ParseSaveDocumentFile(const ParseDocument* doc, const char* path);
 // Writes the tree in the writers' layout with out's writers: every comment in its place (as
 // WriteComment writes it, "#" or "// " as out's Parse_Slash_Comments chooses, the text after
-// the comment's own mark kept, less one space before it for "// "), items with WriteItem and
+// the comment's own mark kept, less one space before it for "// "; a comment whose first word
+// holds a '{' (which only a word longer than the reader looks at can) or a backslash is written
+// as it is, mark and all, since another mark would make them begin a block or an escape; and a
+// comment that ends the text with a backslash escaping nothing is written as it is with no
+// line end after it, which it would take in), items with WriteItem and
 // their decoded values, sections with BeginSection and EndSection, a CONTAINER keyword
 // before a section with BeginContainer. The text written loads as the same tree, item for
 // item, value for value and comment for comment. A document with faults is not written:

@@ -55,6 +55,11 @@ std::string ShownName(const char* data, uint64_t size);
 // The bytes the tree stands for, in order (document_save.cpp).
 void AppendBytes(const ParseDocument& doc, std::string* out);
 
+// Whether a comment's text ends with a backslash that the end of the text left without the
+// character it escapes (after the comment's first token, whose backslashes escape nothing): a
+// line end written after it would go into the comment.
+bool EndsInLoneBackslash(const Span& text);
+
 // Whether the word is the CONTAINER keyword, as the parse loop compares it.
 bool IsContainerWord(const Span& word);
 

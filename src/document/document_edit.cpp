@@ -174,13 +174,13 @@ ParseResult Fail(const ParseDocument& doc, ParseResult code, const std::string& 
     return code;
 }
 
-// The value as the writers write a string value.
-ParseResult WrittenValue(const char* value, uint64_t length, std::string* text) {
+// The value as the writers write a string value, or always braced.
+ParseResult WrittenValue(const char* value, uint64_t length, bool braced, std::string* text) {
     ZelMemIO out;
     ParseResult reason;
     ParseObject* writer = ParseOpen(&out, &reason);
     if (!writer) return reason;
-    if (length == 0 || std::memchr(value, 0, length) == nullptr) {
+    if (!braced && (length == 0 || std::memchr(value, 0, length) == nullptr)) {
         std::string copy(value ? value : "", length);
         writer->WriteString(copy.c_str());
     } else {
@@ -198,6 +198,14 @@ const char* Keep(ParseDocument& doc, std::string text) {
 }
 
 uint32_t Size(const std::string& text) { return static_cast<uint32_t>(text.size()); }
+
+// The byte of the text that follows the element's value at its level: the next element's
+// first, or the level's tail or close; -1 at the end of the text.
+int ByteAfter(const ParseNode& level, const ParseNode& node) {
+    if (node.next) return static_cast<unsigned char>(node.next->head[0]);
+    if (level.tailSize + level.closeSize > 0) return static_cast<unsigned char>(level.end[0]);
+    return -1;
+}
 
 void Append(ParseNode& level, ParseNode* node) {
     ParseNode* last = level.Last();
@@ -265,7 +273,7 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
         if (!SplitPath(path, &parts))
             return Fail(*doc, Parse_Error_Unsupported, Join("'", path ? path : "", "' is no path"));
         std::string written;
-        ParseResult result = WrittenValue(value, length, &written);
+        ParseResult result = WrittenValue(value, length, false, &written);
         if (result != Parse_OK) return Fail(*doc, result, "no memory");
         if (written.size() > kMaxDocumentBytes) return Fail(*doc, Parse_Error_Memory, "no memory");
         // Down the path as far as it goes.
@@ -284,6 +292,14 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
             if (i + 1 == parts.size()) {
                 if (node->kind != Parse_Node_Item)
                     return Fail(*doc, Parse_Error_Unsupported, Join("'", path, "' is a section"));
+                // A bare word would run on into a byte that follows the old value without a
+                // space: braced, it ends where the old value ended.
+                const int after = ByteAfter(*chain.back(), *node);
+                if (!written.empty() && written[0] != '{' && after >= 0 && !IsSpace(after) && after != '{' &&
+                    after != '}' && after != kEndOfInputByte) {
+                    result = WrittenValue(value, length, true, &written);
+                    if (result != Parse_OK) return Fail(*doc, result, "no memory");
+                }
                 node->valueSize = Size(written);
                 node->value = Keep(*doc, std::move(written));
                 doc->error.clear();
@@ -309,10 +325,16 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
         ParseNode* inner = nullptr;
         std::string indent = NewIndent(chain, chain.size() - 1);
         const bool emptyTop = level == &doc->root && !level->first;
+        // A comment that ends the text with a backslash would take the new line end in: a space
+        // after the backslash is what it escapes.
+        const ParseNode* last = level->Last();
+        const bool afterLoneBackslash = level == &doc->root && doc->root.tailSize == 0 && last &&
+                                        last->kind == Parse_Node_Comment && EndsInLoneBackslash(last->Text());
         for (size_t j = i; j < parts.size(); ++j) {
             ParseNode* node = doc->nodes.New();
             const bool firstOfAll = j == i && emptyTop;
-            const std::string lead = Join(firstOfAll ? "" : lineEnd.c_str(), indent);
+            const std::string lead =
+                Join(j == i && afterLoneBackslash ? " " : "", firstOfAll ? "" : lineEnd.c_str(), indent);
             const std::string name = parts[j].name.Text();
             node->leadSize = Size(lead);
             node->textSize = Size(name);

@@ -112,8 +112,18 @@ private:
         }
     }
 
-    // After a '{': through its matching '}', a backslash hiding the character after it.
-    // False when the input ends first; rawBrace gets the place of the first '{' inside.
+    // One character, a line end of any form as one.
+    void TakeChar() {
+        if (AtLineEnd())
+            TakeLineEnd();
+        else
+            ++mHere.at;
+    }
+
+    // After a '{': through its matching '}', a backslash hiding the character after it, and
+    // for a string value (rawBrace not null) an octal escape the two characters after its
+    // first digit, whatever they are, as ReadString reads them. False when the input ends
+    // first; rawBrace gets the place of the first '{' inside.
     bool SkipBlock(Spot* rawBrace) {
         uint64_t depth = 1;
         for (;;) {
@@ -123,10 +133,14 @@ private:
             if (c == '\\') {
                 ++mHere.at;
                 if (AtEnd()) return false;
-                if (AtLineEnd())
-                    TakeLineEnd();
-                else
-                    ++mHere.at;
+                const unsigned char escaped = mBytes[mHere.at];
+                TakeChar();
+                if (rawBrace && escaped >= '0' && escaped <= '7') {
+                    for (int i = 0; i < 2; ++i) {
+                        if (AtEnd()) return false;
+                        TakeChar();
+                    }
+                }
             } else if (c == '{') {
                 if (depth == 1 && rawBrace && rawBrace->line == 0) *rawBrace = mHere;
                 ++depth;
@@ -246,7 +260,8 @@ private:
     }
 
     // Whether the content of the braced value the reader stands at begins with an item, its
-    // comments before it left aside: a name and its '='. The reader stays where it is.
+    // comments before it left aside: a name without '}' and its '='. The reader stays where it
+    // is.
     bool BeginsWithItem() {
         const Spot start = mHere;
         ++mHere.at;
@@ -263,7 +278,9 @@ private:
                 if (!SkipCommentLine()) break;
                 continue;
             }
-            if (seen > 0 && word.data[0] == '}') break;
+            // A '}' in the first name is taken for the end of a braced string: {1}b = 2 is the
+            // string 1, then an item.
+            if (std::memchr(word.data, '}', word.size)) break;
             SkipWhitespace();
             item = !AtEnd() && mBytes[mHere.at] == '=';
             break;

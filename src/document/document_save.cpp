@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "../read/format_bytes.h"
 #include "document.h"
 
 namespace zelparse {
@@ -37,14 +38,46 @@ std::string CommentText(const ParseNode& comment, const ParseObject& out) {
     const Span text = comment.Text();
     const uint64_t mark = text.data[0] == '#' ? 1 : 2;
     uint64_t from = mark;
-    if ((out.mFlags & Parse_Slash_Comments) && from < text.size && text.data[from] == ' ') ++from;
+    const bool slash = (out.mFlags & Parse_Slash_Comments) != 0;
+    if (slash && from < text.size && text.data[from] == ' ') ++from;
     return std::string(text.data + from, text.size - from);
+}
+
+// The end of a comment's first token, its mark with it.
+uint64_t FirstTokenEnd(const Span& text) {
+    uint64_t end = 0;
+    while (end < text.size && ByteIs(static_cast<unsigned char>(text.data[end]), kTokenByte)) ++end;
+    return end;
+}
+
+// Whether the comment's first token, its mark with it, holds a '{' or a backslash: with another
+// mark, or a space after it, the reader would take them for a block or an escape.
+bool SpecialInMark(const Span& text) {
+    const uint64_t end = FirstTokenEnd(text);
+    for (uint64_t i = 0; i < end; ++i)
+        if (text.data[i] == '{' || text.data[i] == '\\') return true;
+    return false;
+}
+
+void WriteComment(const ParseNode& comment, ParseObject& out) {
+    const Span text = comment.Text();
+    if (EndsInLoneBackslash(text)) {
+        // The last element of the text: written as it is, and nothing after it.
+        out.Indent();
+        out.WriteData(text.Text().c_str());
+    } else if (SpecialInMark(text)) {
+        out.Indent();
+        out.WriteData(text.Text().c_str());
+        out.WriteNewLine();
+    } else {
+        out.WriteComment(CommentText(comment, out).c_str());
+    }
 }
 
 bool WriteLevel(const ParseNode& level, ParseObject& out) {
     for (const ParseNode* node = level.first; node; node = node->next) {
         switch (node->kind) {
-        case Parse_Node_Comment: out.WriteComment(CommentText(*node, out).c_str()); break;
+        case Parse_Node_Comment: WriteComment(*node, out); break;
         case Parse_Node_Word:
             if (node->next && node->next->kind == Parse_Node_Section && IsContainerWord(node->Text())) {
                 node = node->next;
@@ -85,6 +118,19 @@ bool WriteLevel(const ParseNode& level, ParseObject& out) {
 }
 
 }  // namespace
+
+bool EndsInLoneBackslash(const Span& text) {
+    uint64_t i = FirstTokenEnd(text);
+    while (i < text.size) {
+        if (text.data[i] != '\\') {
+            ++i;
+            continue;
+        }
+        if (i + 1 == text.size) return true;
+        i += text.data[i + 1] == '\r' && i + 2 < text.size && text.data[i + 2] == '\n' ? 3 : 2;
+    }
+    return false;
+}
 
 void AppendBytes(const ParseDocument& doc, std::string* out) {
     out->reserve(doc.bytes.size() + 64);

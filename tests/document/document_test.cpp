@@ -36,8 +36,18 @@ const char* const kCleanTexts[] = {
     "a=1 b=2\tc =\r\n 3\r\nd\t=\t{x = 1}\r\n",
     "odd = }x\r\nword = a\\b\r\nkey = #notacomment\r\n",
     "s = {\r\n\t# only comments before\r\n\tx = 1\r\n}\r\n",
-    "v\x0b=\x0c"
-    "1\r\n",
+    "v\013=\0141\r\n",
+    // A '{' just past the bytes the reader looks at in the comment's first token, which "#"
+    // instead of "//" would bring inside them.
+    "//01234567890123456789012345678901234567890123456{ far\r\n",
+    "//012345678901234567890123456789012345678901234567{ far\r\n",
+    "a = {1}b = 2\r\n",
+    // Backslashes in a comment's first word are no escapes; one that ends the text escapes
+    // nothing.
+    "#a\\ b\r\nx = 1\r\n# last \\",
+    // Octal escapes: the two characters after the first digit, whatever they are, a line end
+    // of any form as one.
+    "v = {\\1xy}\r\nw = {\\0\r\n1}\r\n",
 };
 
 // Texts with faults, kept byte for byte all the same.
@@ -271,6 +281,10 @@ TEST(DocumentFaults, EveryFaultOfATextInOneLoad) {
          Parse_Error_Corrupt,
          {"a.cfg:1:1: 'word' has no '=' and no entry here takes bare words",
           "a.cfg:4:2: 's.oops' has no '=' and no entry here takes bare words"}},
+        // An octal escape takes the two characters after its first digit, a brace too.
+        {"v = {\\30}\r\nw = 1\r\n",
+         Parse_Error_Unexpected_EOF,
+         {"a.cfg:3:1: end of file inside the value of 'v' begun at line 1"}},
         {"title = {never closed\r\n",
          Parse_Error_Unexpected_EOF,
          {"a.cfg:2:1: end of file inside the value of 'title' begun at line 1"}},

@@ -129,6 +129,10 @@ TEST(DocumentSet, ChangesKeepEveryOtherByte) {
         // A control byte goes behind a backslash with 0x80 added, as WriteRawData writes it.
         {"a = 1\r\n", "a", std::string("n\0l", 3), "a = {n\\\x80l}\r\n"},
         {"a = 1\r\n", "A", "2", "a = 2\r\n"},
+        // A bare word would take in what follows the old value: it is braced instead.
+        {"a = {1}b = 2\r\n", "a", "3", "a = {3}b = 2\r\n"},
+        {"s = {a = {1}}\r\n", "s.a", "3", "s = {a = 3}\r\n"},
+        {"s = {a = {1}#c\r\n}\r\n", "s.a", "3", "s = {a = {3}#c\r\n}\r\n"},
         {"s = {\n    x = 1\n}\n", "s.x", "2", "s = {\n    x = 2\n}\n"},
         {"s = {\n    x = 1\n}\ns = {\n    x = 1\n}\n", "s[1].x", "2",
          "s = {\n    x = 1\n}\ns = {\n    x = 2\n}\n"},
@@ -136,6 +140,8 @@ TEST(DocumentSet, ChangesKeepEveryOtherByte) {
         {"a = 1\r\n", "b", "2", "a = 1\r\nb = 2\r\n"},
         {"a = 1\n# last\n", "b", "2", "a = 1\n# last\nb = 2\n"},
         {"a = 1", "b", "2", "a = 1\r\nb = 2"},
+        // The backslash that ends the text escapes a space rather than the new line end.
+        {"a = 1\n# ends \\", "b", "2", "a = 1\n# ends \\ \nb = 2"},
         {"", "b", "2", "b = 2\r\n"},
         {"\xEF\xBB\xBF", "b", "2",
          "\xEF\xBB\xBF"

@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -87,5 +88,54 @@ inline Ran RunTool(const TempDir& dir, const std::vector<std::string>& args, con
     ran.err = ReadFile(err);
     return ran;
 }
+
+#if !defined(_WIN32)
+// Runs the command with its standard error on a pipe or on a terminal (a pseudo-terminal's
+// slave), and its standard output in a file; gives what came on standard error.
+enum class StderrOn { Pipe, Terminal };
+
+inline Ran RunToolStderrOn(const TempDir& dir, const std::vector<std::string>& args, StderrOn on) {
+    Ran ran{-1, "", ""};
+    int reader = -1, writer = -1;
+    if (on == StderrOn::Pipe) {
+        int ends[2];
+        if (pipe(ends) != 0) return ran;
+        reader = ends[0];
+        writer = ends[1];
+    } else {
+        reader = posix_openpt(O_RDWR | O_NOCTTY);
+        if (reader < 0 || grantpt(reader) != 0 || unlockpt(reader) != 0) return ran;
+        writer = open(ptsname(reader), O_RDWR | O_NOCTTY);
+        if (writer < 0) return ran;
+    }
+    const std::string tool = ToolPath(), out = dir.File("stdout.txt");
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(tool.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(open("/dev/null", O_RDONLY), 0);
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        dup2(writer, 2);
+        close(reader);
+        execv(tool.c_str(), argv.data());
+        _exit(127);
+    }
+    close(writer);
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = read(reader, buffer, sizeof buffer);
+        if (got <= 0) break;  // the end of the pipe; EIO once the terminal's last writer is gone
+        ran.err.append(buffer, static_cast<size_t>(got));
+    }
+    close(reader);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        ran.status = WEXITSTATUS(status);
+    ran.out = ReadFile(out);
+    return ran;
+}
+#endif
 
 #endif

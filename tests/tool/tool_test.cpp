@@ -141,6 +141,32 @@ TEST_F(Tool, NoProgressBarWhenStandardErrorIsNoTerminal) {
     EXPECT_EQ(ran.err, "");
 }
 
+#if !defined(_WIN32)
+// On a terminal the bar shows while a large file loads, and is cleared; on a pipe nothing of it
+// comes, and a file of 8 MB or less shows none on a terminal either.
+TEST_F(Tool, ProgressBarOnlyOnATerminalForLargeFiles) {
+    std::string big;
+    for (int i = 0; big.size() <= (8u << 20); ++i) big += "item = {value " + std::to_string(i) + "}\r\n";
+    const std::string path = File("big.cfg", big);
+    Ran ran = RunToolStderrOn(dir, {"check", path}, StderrOn::Terminal);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_NE(ran.err.find("] 100%"), std::string::npos) << ran.err.substr(0, 200);
+    EXPECT_NE(ran.err.find("[#"), std::string::npos);
+    ASSERT_GE(ran.err.size(), 50u);
+    EXPECT_EQ(ran.err.substr(ran.err.size() - 50), "\r" + std::string(48, ' ') + "\r");
+    ran = RunToolStderrOn(dir, {"check", path}, StderrOn::Pipe);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+    ran = RunToolStderrOn(dir, {"dump", "--json", path}, StderrOn::Pipe);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+    const std::string small = File("small.cfg", big.substr(0, big.rfind("\r\n", (8u << 20) - 2) + 2));
+    ran = RunToolStderrOn(dir, {"check", small}, StderrOn::Terminal);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+}
+#endif
+
 // ---- get and set ---------------------------------------------------------------------------
 
 TEST_F(Tool, GetPrintsOneValue) {
