@@ -92,7 +92,8 @@ ZELPARSE_API ParseResult ParseDocumentFault(const ParseDocument* doc, uint64_t i
                                             uint64_t size);
 
 // The message of the latest Get, Set or save that failed, "FILE: message" or, for a place in
-// the text, "FILE:LINE:COLUMN: message"; the empty text when the latest one succeeded.
+// the text, "FILE:LINE:COLUMN: message"; the empty text when the latest one succeeded or failed for want of
+// memory.
 ZELPARSE_API void ParseDocumentError(const ParseDocument* doc, char* buffer, uint64_t size);
 
 // The value of the item at path, into buffer as ReadString stores it (size - 1 bytes at most,

@@ -174,6 +174,12 @@ ParseResult Fail(const ParseDocument& doc, ParseResult code, const std::string& 
     return code;
 }
 
+// Without memory there is no message either.
+ParseResult NoMemory(const ParseDocument& doc) {
+    const_cast<ParseDocument&>(doc).error.clear();
+    return Parse_Error_Memory;
+}
+
 // The value as the writers write a string value, or always braced.
 ParseResult WrittenValue(const char* value, uint64_t length, bool braced, std::string* text) {
     ZelMemIO out;
@@ -186,8 +192,8 @@ ParseResult WrittenValue(const char* value, uint64_t length, bool braced, std::s
     } else {
         writer->WriteRawData(value, length);
     }
-    ParseResult result = ParseClose(writer);
-    if (result != Parse_OK) return result;
+    // Into memory, a write fails only for want of it.
+    if (ParseClose(writer) != Parse_OK) return Parse_Error_Memory;
     text->assign(out.Data(), out.Size());
     return Parse_OK;
 }
@@ -257,12 +263,11 @@ ParseResult ParseDocumentGet(const ParseDocument* doc, const char* path, char* b
         ParseResult result = ParseNodeValue(node, buffer, size, count);
         if (result == Parse_Error_String)
             return Fail(*doc, result, Join("'", path, "' has a '{' inside its braced value"));
-        if (result != Parse_OK && result != Parse_Error_Unexpected_EOF)
-            return Fail(*doc, result, "no memory");
+        if (result != Parse_OK && result != Parse_Error_Unexpected_EOF) return NoMemory(*doc);
         const_cast<ParseDocument*>(doc)->error.clear();
         return Parse_OK;
     } catch (const std::bad_alloc&) {
-        return Parse_Error_Memory;
+        return NoMemory(*doc);
     }
 }
 
@@ -274,8 +279,8 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
             return Fail(*doc, Parse_Error_Unsupported, Join("'", path ? path : "", "' is no path"));
         std::string written;
         ParseResult result = WrittenValue(value, length, false, &written);
-        if (result != Parse_OK) return Fail(*doc, result, "no memory");
-        if (written.size() > kMaxDocumentBytes) return Fail(*doc, Parse_Error_Memory, "no memory");
+        if (result != Parse_OK) return NoMemory(*doc);
+        if (written.size() > kMaxDocumentBytes) return NoMemory(*doc);
         // Down the path as far as it goes.
         ParseNode* level = &doc->root;
         std::vector<ParseNode*> chain{level};
@@ -298,10 +303,11 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
                 if (!written.empty() && written[0] != '{' && after >= 0 && !IsSpace(after) && after != '{' &&
                     after != '}' && after != kEndOfInputByte) {
                     result = WrittenValue(value, length, true, &written);
-                    if (result != Parse_OK) return Fail(*doc, result, "no memory");
+                    if (result != Parse_OK) return NoMemory(*doc);
                 }
-                node->valueSize = Size(written);
+                const uint32_t size = Size(written);
                 node->value = Keep(*doc, std::move(written));
+                node->valueSize = size;
                 doc->error.clear();
                 return Parse_OK;
             }
@@ -360,12 +366,12 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
             inner = node;
             indent += '\t';
         }
-        Append(*level, top);
         // A text that ends without a line end after its last element gets one after the new one.
         if (emptyTop && doc->root.tailSize == 0) {
-            doc->root.tailSize = Size(lineEnd);
             doc->root.end = Keep(*doc, lineEnd);
+            doc->root.tailSize = Size(lineEnd);
         }
+        Append(*level, top);
         doc->error.clear();
         return Parse_OK;
     } catch (const std::bad_alloc&) {

@@ -260,12 +260,13 @@ private:
     }
 
     // Whether the content of the braced value the reader stands at begins with an item, its
-    // comments before it left aside: a name without '}' and its '='. The reader stays where it
-    // is.
+    // comments before it left aside (each ending before the value would end as a string): a
+    // name without '}' and its '='. The reader stays where it is.
     bool BeginsWithItem() {
         const Spot start = mHere;
         ++mHere.at;
         bool item = false;
+        uint64_t stringEnd = 0;  // where the value ends as a string, once a comment asks
         for (;;) {
             SkipWhitespace();
             if (AtEnd()) break;
@@ -275,7 +276,17 @@ private:
             const uint64_t seen = SeenOf(word);
             if (IsBraced(word, seen)) break;
             if (IsComment(word, seen)) {
-                if (!SkipCommentLine()) break;
+                // A comment that runs past the value's end as a string ({#a} and what follows
+                // it on its line) makes it a string: the value is found first.
+                if (stringEnd == 0) {
+                    const Spot here = mHere;
+                    mHere = start;
+                    ++mHere.at;
+                    Spot raw{0, 0, 0};
+                    stringEnd = SkipBlock(&raw) ? mHere.at : mSize;
+                    mHere = here;
+                }
+                if (!SkipCommentLine() || mHere.at >= stringEnd) break;
                 continue;
             }
             // A '}' in the first name is taken for the end of a braced string: {1}b = 2 is the

@@ -42,6 +42,8 @@ const char* const kCleanTexts[] = {
     "//01234567890123456789012345678901234567890123456{ far\r\n",
     "//012345678901234567890123456789012345678901234567{ far\r\n",
     "a = {1}b = 2\r\n",
+    // A comment that would run past the value's closing brace: a string.
+    "v = {#a}\r\nw = 1\r\n",
     // Backslashes in a comment's first word are no escapes; one that ends the text escapes
     // nothing.
     "#a\\ b\r\nx = 1\r\n# last \\",
