@@ -35,7 +35,8 @@
 // deeper than Parse_Max_Depth levels, an item whose '=' the end of the text follows; and, as
 // signs of a file that is no text, a NUL byte and a byte 0x04 before the end (which ends the
 // input for the readers: the bytes after it are kept, not read). Each has a result code and a
-// message in the form GetErrorDetail gives:
+// message in the form GetErrorDetail gives (the first 10000 of them; one more fault then tells
+// how many followed, at the place of the first of those):
 //     settings.cfg:14:1: end of file inside section 'server.map' opened at line 9
 //
 // Paths. A path names an item by its sections from the top, with '.' between the names:

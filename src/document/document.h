@@ -120,6 +120,11 @@ private:
     size_t mUsed = 0;
 };
 
+// The faults a load notes; those after them are counted in one last fault. A text that is no
+// text at all (a binary file, a megabyte of bare words) has a fault every few bytes, whose
+// messages would take far more memory than the text itself.
+constexpr size_t kMaxFaults = 10000;
+
 // The largest text a document holds: its pieces' sizes are 32-bit.
 constexpr uint64_t kMaxDocumentBytes = UINT32_MAX;
 

@@ -59,6 +59,10 @@ public:
         }
         if (mMeter && mSize > 0 && mPercent != 100) mMeter(nullptr, mMeterData, 100);
         SortFaults();
+        if (mDropped > 0) {
+            Record(Parse_Error_Corrupt, mFirstDropped,
+                   Join(Decimal(mDropped), " more faults from here on are not listed"));
+        }
         return mDoc.faults.empty() ? Parse_OK : mDoc.faults.front().code;
     }
 
@@ -71,6 +75,8 @@ private:
     int32_t mPercent = -1;
     Spot mHere{0, 1, 0};
     std::vector<Span> mPath;  // the names of the sections being read, outermost first
+    uint64_t mDropped = 0;    // faults past kMaxFaults, counted
+    Spot mFirstDropped{0, 0, 0};
 
     Span SpanOf(uint64_t from, uint64_t count) const {
         return {reinterpret_cast<const char*>(mBytes) + from, count};
@@ -187,6 +193,14 @@ private:
     }
 
     void Note(ParseResult code, const Spot& spot, const std::string& text) {
+        if (mDoc.faults.size() >= kMaxFaults) {
+            if (mDropped++ == 0) mFirstDropped = spot;
+            return;
+        }
+        Record(code, spot, text);
+    }
+
+    void Record(ParseResult code, const Spot& spot, const std::string& text) {
         const uint64_t column = spot.at - spot.lineStart + 1;
         char place[64];
         std::snprintf(place, sizeof place, ":%llu:%llu: ", static_cast<unsigned long long>(spot.line),

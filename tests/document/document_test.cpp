@@ -351,6 +351,20 @@ TEST(DocumentFaults, PlaceAndTextAsTheParseGivesThem) {
     }
 }
 
+TEST(DocumentFaults, TenThousandFaultsThenOneThatCountsTheRest) {
+    std::string text;
+    for (int i = 0; i < 10005; ++i) text += "w\n";
+    Document doc = Load(text);
+    const std::vector<std::string> faults = Faults(doc.get());
+    ASSERT_EQ(faults.size(), 10001u);
+    EXPECT_EQ(faults[9999], "a.cfg:10000:1: 'w' has no '=' and no entry here takes bare words");
+    EXPECT_EQ(faults[10000], "a.cfg:10001:1: 5 more faults from here on are not listed");
+    EXPECT_EQ(Saved(doc.get()), text);
+    text.pop_back();
+    text.pop_back();
+    EXPECT_EQ(Faults(Load(text).get()).back(), "a.cfg:10001:1: 4 more faults from here on are not listed");
+}
+
 TEST(DocumentFaults, NestingBeyondTheLimitIsAFault) {
     std::string text;
     for (int i = 0; i < Parse_Max_Depth; ++i) text += "s = {\n";
