@@ -56,7 +56,7 @@ ParseDocument* ParseLoadDocument(ZelIO* stream, const char* name, ParseMeterProc
             filled += static_cast<size_t>(got);
         }
         bytes.resize(filled);
-        return Finish(std::move(doc), meter, meterData, result);
+        return Finish(std::move(doc), size > 0 ? meter : nullptr, meterData, result);
     } catch (const std::bad_alloc&) {
         return Failed(Parse_Error_Memory, result);
     }

@@ -416,6 +416,22 @@ TEST(DocumentFaults, ProgressMovesOnToAHundred) {
     ASSERT_FALSE(seen.empty());
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_LT(seen[i - 1], seen[i]);
     EXPECT_EQ(seen.back(), 100);
+    // A stream without a size gives no percentage to show.
+    class NoSize : public ChunkStream {
+    public:
+        using ChunkStream::ChunkStream;
+        int64_t GetSize() override { return 0; }
+    } unsized(text, 4096);
+    seen.clear();
+    Document again(ParseLoadDocument(
+        &unsized, "a.cfg",
+        [](ParseObject*, void* data, int32_t percent) -> int32_t {
+            static_cast<std::vector<int32_t>*>(data)->push_back(percent);
+            return 0;
+        },
+        &seen, &result));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(seen, std::vector<int32_t>());
 }
 
 // ---- The writers' layout -------------------------------------------------------------------
