@@ -1,0 +1,160 @@
+// zeldoc.h - a text of the zelparse format as a document: load it, find and change values, save
+// it with every other byte as it was.
+//
+// A document keeps the whole text: its items, sections, comments and bare words as a tree, and
+// the text between them (whitespace, blank lines, line ends of every kind, a UTF-8 byte-order
+// mark). Saving a document that nothing changed writes back every byte it was loaded from.
+//
+//     ParseResult result;
+//     ParseDocument* doc = ParseLoadDocumentFile("settings.cfg", nullptr, nullptr, &result);
+//     if (!doc) { /* result says why: Parse_Error_Open, _Memory, _Invalid_File */ }
+//     char width[64];
+//     ParseDocumentGet(doc, "window.width", width, sizeof width, nullptr);   // "640"
+//     ParseDocumentSet(doc, "window.title", "Main view", 9);      // title = {Main view}
+//     result = ParseSaveDocumentFile(doc, "settings.cfg");        // atomically, as ParseClose
+//     ParseFreeDocument(doc);
+//
+// How the text is read. The text is read as Parse reads it with a catch-all that takes every
+// item (Parse_Flag_Any_Name) and reads its value with ReadString, and a nested Parse for every
+// section: a token followed by '=' is an item's name; its value is a bare word (up to
+// whitespace, '{' or '}') or a braced value through its matching '}'. A braced value is a
+// section when its content begins with an item (after any comments: a name holding no '}'
+// and its '='), and is then read as a section's items through the token that closes it;
+// otherwise it is a string through its matching '}', decoded as ReadString decodes it. So
+// {Main view} and {1 2 3} are strings and {x = 1} is a section, also where a table reads it
+// as a string: a value set or formatted whose braced text begins so loads as a section. A token beginning
+// with "#" or "//" is a comment to the end of its line (a balanced block in it is part of it, and a backslash
+// hides the character after it, a line end too). The keyword CONTAINER before an item is kept as a bare word
+// of its own.
+//
+// Faults. Loading never stops at a fault: it notes each one, reads on where the library's own
+// reading would, and keeps every byte in the tree. The faults are those a parse reports for
+// the text's structure: a word without '=' (other than CONTAINER), a '}' that closes nothing,
+// the end of the text inside a section (with the line the section opened on), inside a braced
+// value or inside a block of a comment, a raw '{' inside a braced string, sections nested
+// deeper than Parse_Max_Depth levels, an item whose '=' the end of the text follows; and, as
+// signs of a file that is no text, a NUL byte and a byte 0x04 before the end (which ends the
+// input for the readers: the bytes after it are kept, not read). Each has a result code and a
+// message in the form GetErrorDetail gives (the first 10000 of them; one more fault then tells
+// how many followed, at the place of the first of those):
+//     settings.cfg:14:1: end of file inside section 'server.map' opened at line 9
+//
+// Paths. A path names an item by its sections from the top, with '.' between the names:
+// "window.x". Names are compared without regard to ASCII case, as a parse compares them. A
+// name given more than once is taken by its position from 0 in brackets: "layers[2].name" is
+// the name item of the third layers section; without brackets, the first.
+//
+// Nothing is thrown and nothing is logged: every failure is a ParseResult. A document serves
+// one thread at a time; separate documents may be used on any threads at once.
+#ifndef ZELDOC_H
+#define ZELDOC_H
+
+#include <cstdint>
+
+#include "zelparse.h"
+
+struct ParseDocument;  // a loaded text
+struct ParseNode;      // one element of it: an item, a section, a comment or a bare word
+
+// What a node is.
+enum : int32_t {
+    Parse_Node_Item = 1,     // name = value, the value a bare word or a braced string
+    Parse_Node_Section = 2,  // name = { items }
+    Parse_Node_Comment = 3,  // # or // and the rest of its line
+    Parse_Node_Word = 4,     // a word without '=': CONTAINER, or a fault (a stray '}' among them)
+};
+
+extern "C" {
+
+// A document of the bytes a stream gives until it ends; name is the file name its messages
+// show (null: the stream's ClassName). meter, when not null, is called with a null parser as
+// the load moves on, each time the percentage of the stream's size read changes (never for a
+// stream without a size). Null without memory (Parse_Error_Memory) or when a read of the
+// stream fails (Parse_Error_Invalid_File), with the reason in *result; a text with faults is
+// loaded, and *result is the first fault's code (Parse_OK for a text without any).
+ZELPARSE_API ParseDocument* ParseLoadDocument(ZelIO* stream, const char* name, ParseMeterProc meter,
+                                              void* meterData, ParseResult* result);
+// The same over a file, read as ParseOpenFile reads it; Parse_Error_Open when it cannot be
+// opened (a folder, a missing file).
+ZELPARSE_API ParseDocument* ParseLoadDocumentFile(const char* path, ParseMeterProc meter, void* meterData,
+                                                  ParseResult* result);
+// The same over size bytes in memory, which are copied.
+ZELPARSE_API ParseDocument* ParseLoadDocumentMemory(const void* data, uint64_t size, const char* name,
+                                                    ParseResult* result);
+// Releases the document and its nodes. A null document is ignored.
+ZELPARSE_API void ParseFreeDocument(ParseDocument* doc);
+
+// The faults noted while loading, in the order of the text, and each one's code and message
+// ("FILE:LINE:COLUMN: message"), written into buffer as GetErrorDetail writes (never more
+// than size bytes, always terminated, nothing for size 0). Parse_OK and nothing written for
+// an index past the last.
+ZELPARSE_API uint64_t ParseDocumentFaultCount(const ParseDocument* doc);
+ZELPARSE_API ParseResult ParseDocumentFault(const ParseDocument* doc, uint64_t index, char* buffer,
+                                            uint64_t size);
+
+// The message of the latest Get, Set or save that failed, "FILE: message" or, for a place in
+// the text, "FILE:LINE:COLUMN: message"; the empty text when the latest one succeeded or failed for want of
+// memory.
+ZELPARSE_API void ParseDocumentError(const ParseDocument* doc, char* buffer, uint64_t size);
+
+// The value of the item at path, into buffer as ReadString stores it (size - 1 bytes at most,
+// terminated; *count, when not null, gets the whole value's length, so the value fitted when
+// *count < size): the decoded bytes of a braced string, the word of a bare one.
+// Parse_Error_Required when the path names nothing, Parse_Error_Unsupported when it names a
+// section or is no path, Parse_Error_String for a braced value that holds a raw '{'.
+ZELPARSE_API ParseResult ParseDocumentGet(const ParseDocument* doc, const char* path, char* buffer,
+                                          uint64_t size, uint64_t* count);
+// Gives the item at path the length bytes of value (NUL bytes too), written as the writers
+// write a string value: bare when it reads back whole, else braced with escapes. A missing
+// item is added at the end of its section, on a line of its own indented like the element
+// before it, and so are missing sections on the way; every other byte stays as it was.
+// Parse_Error_Unsupported when the path names a section or is no path, or a name in it cannot
+// be read back as a name (empty, holding whitespace, '=' or '{', beginning with '}', "#" or
+// "//", or the keyword CONTAINER); Parse_Error_Required for a position in brackets beyond the
+// sections of the name plus one; Parse_Error_Memory without memory. Nothing changes on failure.
+ZELPARSE_API ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* value,
+                                          uint64_t length);
+
+// Writes the document's bytes to the stream (the stream stays the caller's). Parse_Error_Write
+// when the stream refuses them.
+ZELPARSE_API ParseResult ParseSaveDocument(const ParseDocument* doc, ZelIO* stream);
+// Writes the document's bytes to the file through ParseOpenWriteFile: the old file stays as it
+// was until the new one is complete and takes its place. Parse_Error_Open or Parse_Error_Write
+// as ParseOpenWriteFile and ParseClose give them.
+ZELPARSE_API ParseResult ParseSaveDocumentFile(const ParseDocument* doc, const char* path);
+// Writes the tree in the writers' layout with out's writers: every comment in its place (as
+// WriteComment writes it, "#" or "// " as out's Parse_Slash_Comments chooses, the text after
+// the comment's own mark kept, less one space before it for "// "; a comment whose first word
+// holds a '{' (which only a word longer than the reader looks at can) or a backslash is written
+// as it is, mark and all, since another mark would make them begin a block or an escape; and a
+// comment that ends the text with a backslash escaping nothing is written as it is with no
+// line end after it, which it would take in), items with WriteItem and
+// their decoded values, sections with BeginSection and EndSection, a CONTAINER keyword
+// before a section with BeginContainer. The text written loads as the same tree, item for
+// item, value for value and comment for comment. A document with faults is not written:
+// Parse_Error_Corrupt. Otherwise out's result.
+ZELPARSE_API ParseResult ParseWriteDocument(const ParseDocument* doc, ParseObject* out);
+
+// The nodes. The root stands for the whole text and holds the top level's elements; its kind
+// is Parse_Node_Section. Nodes stay valid until the document is freed or changed by Set.
+ZELPARSE_API const ParseNode* ParseDocumentRoot(const ParseDocument* doc);
+// The node at path, null when it names nothing.
+ZELPARSE_API const ParseNode* ParseDocumentFind(const ParseDocument* doc, const char* path);
+// The first element of a section (null for other nodes, and for a section without any) and the
+// element after a node at its level (null after the last).
+ZELPARSE_API const ParseNode* ParseNodeFirst(const ParseNode* node);
+ZELPARSE_API const ParseNode* ParseNodeNext(const ParseNode* node);
+ZELPARSE_API int32_t ParseNodeKind(const ParseNode* node);
+// The bytes of an item's or a section's name as written, a word, or a comment from its mark to
+// the end of its line (not terminated: *length gets their number); the root's is empty.
+ZELPARSE_API const char* ParseNodeText(const ParseNode* node, uint64_t* length);
+// The line and column (in bytes from 1, as GetErrorDetail counts them) where the node begins;
+// 0 for the root and for nodes added by Set.
+ZELPARSE_API uint64_t ParseNodeLine(const ParseNode* node);
+ZELPARSE_API uint64_t ParseNodeColumn(const ParseNode* node);
+// An item's value as ParseDocumentGet gives it; Parse_Error_Unsupported for other nodes.
+ZELPARSE_API ParseResult ParseNodeValue(const ParseNode* node, char* buffer, uint64_t size, uint64_t* count);
+
+}  // extern "C"
+
+#endif  // ZELDOC_H

@@ -1,0 +1,124 @@
+// A document's life: loading from a stream, a file or memory, its faults and messages, its
+// nodes, and its end.
+#include "document.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+using namespace zelparse;
+
+namespace {
+
+void CopyText(const std::string& text, char* buffer, uint64_t size) {
+    if (size == 0 || !buffer) return;
+    const uint64_t stored = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(buffer, text.data(), stored);
+    buffer[stored] = '\0';
+}
+
+ParseDocument* Finish(std::unique_ptr<ParseDocument> doc, ParseMeterProc meter, void* meterData,
+                      ParseResult* result) {
+    ParseResult loaded = LoadText(*doc, meter, meterData);
+    if (result) *result = loaded;
+    if (loaded == Parse_Error_Memory) return nullptr;
+    return doc.release();
+}
+
+ParseDocument* Failed(ParseResult reason, ParseResult* result) {
+    if (result) *result = reason;
+    return nullptr;
+}
+
+}  // namespace
+
+ParseDocument* ParseLoadDocument(ZelIO* stream, const char* name, ParseMeterProc meter, void* meterData,
+                                 ParseResult* result) {
+    if (!stream) return Failed(Parse_Error_Open, result);
+    try {
+        std::unique_ptr<ParseDocument> doc(new (std::nothrow) ParseDocument());
+        if (!doc) return Failed(Parse_Error_Memory, result);
+        doc->name = name ? name : (stream->ClassName() ? stream->ClassName() : "");
+        // Read straight into the text: the size the stream gives, then more while it gives more.
+        const int64_t size = stream->GetSize();
+        std::string& bytes = doc->bytes;
+        if (size > 0 && static_cast<uint64_t>(size) <= kMaxDocumentBytes)
+            bytes.resize(static_cast<size_t>(size));
+        size_t filled = 0;
+        for (;;) {
+            if (filled == bytes.size()) {
+                if (filled > kMaxDocumentBytes) return Failed(Parse_Error_Memory, result);
+                bytes.resize(filled + (filled / 2 > 65536 ? filled / 2 : 65536));
+            }
+            const int64_t got = stream->Read(&bytes[filled], bytes.size() - filled);
+            if (got < 0) return Failed(Parse_Error_Invalid_File, result);
+            if (got == 0) break;
+            filled += static_cast<size_t>(got);
+        }
+        bytes.resize(filled);
+        return Finish(std::move(doc), size > 0 ? meter : nullptr, meterData, result);
+    } catch (const std::bad_alloc&) {
+        return Failed(Parse_Error_Memory, result);
+    }
+}
+
+ParseDocument* ParseLoadDocumentFile(const char* path, ParseMeterProc meter, void* meterData,
+                                     ParseResult* result) {
+    if (!path) return Failed(Parse_Error_Open, result);
+    std::unique_ptr<ZelFileIO> file(new (std::nothrow) ZelFileIO());
+    if (!file) return Failed(Parse_Error_Memory, result);
+    if (!file->Open(path, Zel_Mode_Read)) return Failed(Parse_Error_Open, result);
+    ParseDocument* doc = ParseLoadDocument(file.get(), path, meter, meterData, result);
+    file->Close();
+    return doc;
+}
+
+ParseDocument* ParseLoadDocumentMemory(const void* data, uint64_t size, const char* name,
+                                       ParseResult* result) {
+    if (!data && size) return Failed(Parse_Error_Open, result);
+    try {
+        std::unique_ptr<ParseDocument> doc(new (std::nothrow) ParseDocument());
+        if (!doc) return Failed(Parse_Error_Memory, result);
+        doc->name = name ? name : "ZelMemIO";
+        if (size) doc->bytes.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+        return Finish(std::move(doc), nullptr, nullptr, result);
+    } catch (const std::bad_alloc&) {
+        return Failed(Parse_Error_Memory, result);
+    }
+}
+
+void ParseFreeDocument(ParseDocument* doc) { delete doc; }
+
+uint64_t ParseDocumentFaultCount(const ParseDocument* doc) { return doc ? doc->faults.size() : 0; }
+
+ParseResult ParseDocumentFault(const ParseDocument* doc, uint64_t index, char* buffer, uint64_t size) {
+    if (!doc || index >= doc->faults.size()) {
+        CopyText(std::string(), buffer, size);
+        return Parse_OK;
+    }
+    CopyText(doc->faults[index].message, buffer, size);
+    return doc->faults[index].code;
+}
+
+void ParseDocumentError(const ParseDocument* doc, char* buffer, uint64_t size) {
+    CopyText(doc ? doc->error : std::string(), buffer, size);
+}
+
+const ParseNode* ParseDocumentRoot(const ParseDocument* doc) { return doc ? &doc->root : nullptr; }
+
+const ParseNode* ParseNodeFirst(const ParseNode* node) {
+    return node && node->kind == Parse_Node_Section ? node->first : nullptr;
+}
+
+const ParseNode* ParseNodeNext(const ParseNode* node) { return node ? node->next : nullptr; }
+
+int32_t ParseNodeKind(const ParseNode* node) { return node ? node->kind : 0; }
+
+const char* ParseNodeText(const ParseNode* node, uint64_t* length) {
+    if (length) *length = node ? node->textSize : 0;
+    return node && node->head ? node->head + node->leadSize : "";
+}
+
+uint64_t ParseNodeLine(const ParseNode* node) { return node ? node->line : 0; }
+
+uint64_t ParseNodeColumn(const ParseNode* node) { return node ? node->column : 0; }

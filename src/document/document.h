@@ -1,0 +1,145 @@
+// The document's own parts: the tree of a loaded text, whose every piece is a run of bytes,
+// either of the text as loaded or of a text that Set added, so that the pieces in tree order
+// are the document's bytes.
+#ifndef ZELPARSE_DOCUMENT_H
+#define ZELPARSE_DOCUMENT_H
+
+#include <cstdint>
+#include <forward_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zeldoc.h"
+
+namespace zelparse {
+
+// A run of bytes of the document: of its loaded text or of one of its added texts.
+struct Span {
+    const char* data = nullptr;
+    uint64_t size = 0;
+
+    std::string Text() const { return std::string(data ? data : "", size); }
+};
+
+// The parts one after another, with append: std::string's operator+ and std::to_string would
+// put instantiations of their own into the export table.
+template <typename... Parts>
+std::string Join(const Parts&... parts) {
+    std::string text;
+    (text.append(parts), ...);
+    return text;
+}
+
+// A number in decimal.
+std::string Decimal(uint64_t number);
+
+// A fault noted while loading: its place, its code and its message in full, file name first.
+struct DocumentFault {
+    uint64_t line;
+    uint64_t column;
+    ParseResult code;
+    std::string message;
+};
+
+// Reads the text the document holds into its tree, noting its faults (document_load.cpp).
+ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData);
+
+// The value of an item as ReadString gives it (document_edit.cpp).
+ParseResult DecodeValue(const ParseNode& node, std::string* value);
+
+// The name, cut to its first 64 bytes with "..." after, with control bytes and backslashes
+// escaped as in a braced string, for a message.
+std::string ShownName(const char* data, uint64_t size);
+
+// The bytes the tree stands for, in order (document_save.cpp).
+void AppendBytes(const ParseDocument& doc, std::string* out);
+
+// Whether a comment's text ends with a backslash that the end of the text left without the
+// character it escapes (after the comment's first token, whose backslashes escape nothing): a
+// line end written after it would go into the comment.
+bool EndsInLoneBackslash(const Span& text);
+
+// Whether the word is the CONTAINER keyword, as the parse loop compares it.
+bool IsContainerWord(const Span& word);
+
+}  // namespace zelparse
+
+// One element of the text. An element's bytes are its lead (the whitespace before it), its
+// text (a name, a word or a comment), its assign (from the end of the name through the
+// whitespace after '='), its value (an item's as written, a section's '{'), and for a section
+// its elements, its tail (the text after the last of them) and its close (the token that
+// closed it: '}', or nothing when the text ended inside it). Lead, text and assign lie one
+// after another from head, and so do tail and close from end: a text's elements are many, so
+// each keeps its pieces in few fields (a text is at most 4 GiB less one byte).
+struct ParseNode {
+    const char* head = nullptr;
+    const char* value = nullptr;
+    const char* end = nullptr;
+    uint64_t line = 0;
+    uint32_t leadSize = 0;
+    uint32_t textSize = 0;
+    uint32_t assignSize = 0;
+    uint32_t valueSize = 0;
+    uint32_t tailSize = 0;
+    uint32_t closeSize = 0;
+    uint32_t column = 0;
+    int32_t kind = Parse_Node_Item;
+    ParseNode* first = nullptr;
+    ParseNode* next = nullptr;
+
+    zelparse::Span Lead() const { return {head, leadSize}; }
+    zelparse::Span Text() const { return {head + leadSize, textSize}; }
+    zelparse::Span Assign() const { return {head + leadSize + textSize, assignSize}; }
+    zelparse::Span Value() const { return {value, valueSize}; }
+    zelparse::Span Tail() const { return {end, tailSize}; }
+    zelparse::Span Close() const { return {end + tailSize, closeSize}; }
+    ParseNode* Last() const {
+        ParseNode* node = first;
+        while (node && node->next) node = node->next;
+        return node;
+    }
+};
+
+namespace zelparse {
+
+// The nodes of a document, in blocks that never move.
+class NodePool {
+public:
+    ParseNode* New() {
+        if (mUsed == kBlock || mBlocks.empty()) {
+            mBlocks.push_back(std::unique_ptr<ParseNode[]>(new ParseNode[kBlock]));
+            mUsed = 0;
+        }
+        return &mBlocks.back()[mUsed++];
+    }
+
+private:
+    static constexpr size_t kBlock = 4096;
+    std::vector<std::unique_ptr<ParseNode[]>> mBlocks;
+    size_t mUsed = 0;
+};
+
+// The faults a load notes; those after them are counted in one last fault. A text that is no
+// text at all (a binary file, a megabyte of bare words) has a fault every few bytes, whose
+// messages would take far more memory than the text itself.
+constexpr size_t kMaxFaults = 10000;
+
+// The largest text a document holds: its pieces' sizes are 32-bit.
+constexpr uint64_t kMaxDocumentBytes = UINT32_MAX;
+
+}  // namespace zelparse
+
+struct ParseDocument {
+    std::string name;          // the file name messages show
+    std::string bytes;         // the text as loaded
+    zelparse::Span mark;       // a UTF-8 byte-order mark at its start, kept apart from the first line
+    ParseNode root;            // the top level: its elements and its tail
+    zelparse::NodePool nodes;  // every other node
+    std::vector<zelparse::DocumentFault> faults;
+    std::forward_list<std::string> added;  // the texts Set added, which spans point into
+    std::string lineEnd;                   // the line end the text uses first, CR LF for a text without any
+    std::string error;                     // the message of the latest call that failed
+};
+
+#endif  // ZELPARSE_DOCUMENT_H

@@ -1,0 +1,380 @@
+// Paths, values and changes: an item found by its path, its value decoded as ReadString
+// decodes it, and a new value written as the writers write a string value.
+#include <cstring>
+#include <new>
+
+#include "../read/format_bytes.h"
+#include "document.h"
+
+namespace zelparse {
+
+namespace {
+
+// One name of a path and the position in brackets after it (0 without brackets).
+struct PathPart {
+    Span name;
+    uint64_t index;
+};
+
+// False for no path: an empty name, brackets without a decimal number or not closed, or
+// anything but '.' after them.
+bool SplitPath(const char* path, std::vector<PathPart>* parts) {
+    if (!path) return false;
+    const char* p = path;
+    for (;;) {
+        const char* start = p;
+        while (*p && *p != '.' && *p != '[') ++p;
+        PathPart part{{start, static_cast<uint64_t>(p - start)}, 0};
+        if (part.name.size == 0) return false;
+        if (*p == '[') {
+            ++p;
+            if (*p < '0' || *p > '9') return false;
+            uint64_t index = 0;
+            while (*p >= '0' && *p <= '9') {
+                const uint64_t digit = static_cast<uint64_t>(*p - '0');
+                if (index > (UINT64_MAX - digit) / 10) return false;
+                index = index * 10 + digit;
+                ++p;
+            }
+            if (*p++ != ']') return false;
+            part.index = index;
+        }
+        parts->push_back(part);
+        if (*p == '\0') return true;
+        if (*p != '.') return false;
+        ++p;
+    }
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(const Span& a, const Span& b) {
+    if (a.size != b.size) return false;
+    for (uint64_t i = 0; i < a.size; ++i)
+        if (Lower(a.data[i]) != Lower(b.data[i])) return false;
+    return true;
+}
+
+// The index-th item or section of the level named so; count gets how many there are before it.
+ParseNode* FindNamed(const ParseNode& level, const Span& name, uint64_t index, uint64_t* count) {
+    uint64_t seen = 0;
+    for (ParseNode* node = level.first; node; node = node->next) {
+        if (node->kind != Parse_Node_Item && node->kind != Parse_Node_Section) continue;
+        if (!SameName(node->Text(), name)) continue;
+        if (seen == index) return node;
+        ++seen;
+    }
+    if (count) *count = seen;
+    return nullptr;
+}
+
+void StoreValue(const std::string& value, char* buffer, uint64_t size, uint64_t* count) {
+    if (count) *count = value.size();
+    if (size == 0 || !buffer) return;
+    const uint64_t stored = value.size() < size - 1 ? value.size() : size - 1;
+    std::memcpy(buffer, value.data(), stored);
+    buffer[stored] = '\0';
+}
+
+// Whether the word reads back as a name: a token no '=' or whitespace ends, holding no '{',
+// that is not a comment, a closing brace or the CONTAINER keyword.
+bool IsName(const Span& word) {
+    if (word.size == 0 || word.size >= 49) return false;
+    for (uint64_t i = 0; i < word.size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(word.data[i]);
+        if (!ByteIs(c, kTokenByte) || c == '{' || c == 0) return false;
+    }
+    if (word.data[0] == '#' || word.data[0] == '}') return false;
+    if (word.size > 1 && word.data[0] == '/' && word.data[1] == '/') return false;
+    return !IsContainerWord(word);
+}
+
+// The whitespace that begins the last line of a node's lead: its indentation. False when
+// the lead holds no line end.
+bool IndentOf(const ParseNode& node, std::string* indent) {
+    const Span lead = node.Lead();
+    for (uint64_t i = lead.size; i-- > 0;) {
+        if (lead.data[i] == '\n' || lead.data[i] == '\r') {
+            *indent = std::string(lead.data + i + 1, lead.size - i - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The indentation of a new element at the end of the last level of chain (the levels from the
+// top): that of the last element before it on a line of its own, else one tab more than the
+// section's.
+std::string NewIndent(const std::vector<ParseNode*>& chain, size_t depth) {
+    const ParseNode& level = *chain[depth];
+    std::string indent;
+    for (const ParseNode* node = level.first; node; node = node->next) {
+        std::string own;
+        if (IndentOf(*node, &own)) indent = own;
+    }
+    if (!indent.empty() || level.first || depth == 0) return indent;
+    std::string outer;
+    if (!IndentOf(level, &outer)) outer = NewIndent(chain, depth - 1);
+    outer += '\t';
+    return outer;
+}
+
+}  // namespace
+
+ParseResult DecodeValue(const ParseNode& node, std::string* value) {
+    if (node.kind != Parse_Node_Item) return Parse_Error_Unsupported;
+    const Span raw = node.Value();
+    if (raw.size == 0 || raw.data[0] != '{') {
+        value->assign(raw.data ? raw.data : "", raw.size);
+        return Parse_OK;
+    }
+    // A value without escapes, line ends or braces inside is its content as it is.
+    if (raw.size >= 2 && raw.data[raw.size - 1] == '}') {
+        bool plain = true;
+        for (uint64_t i = 1; i + 1 < raw.size && plain; ++i)
+            plain = ByteIs(static_cast<unsigned char>(raw.data[i]), kBlockByte);
+        if (plain) {
+            value->assign(raw.data + 1, raw.size - 2);
+            return Parse_OK;
+        }
+    }
+    // The decoded value is never longer than the braces' content: one read into room for that.
+    ZelMemIO text(raw.data, raw.size);
+    ParseResult reason;
+    ParseObject* reader = ParseOpen(&text, &reason);
+    if (!reader) return reason;
+    value->resize(raw.size + 1);
+    uint64_t length = 0;
+    ParseResult result = reader->ReadString(&(*value)[0], raw.size + 1, &length);
+    ParseClose(reader);
+    value->resize(length < raw.size ? length : raw.size);
+    return result;
+}
+
+}  // namespace zelparse
+
+using namespace zelparse;
+
+namespace {
+
+ParseNode* Find(const ParseDocument& doc, const std::vector<PathPart>& parts) {
+    const ParseNode* level = &doc.root;
+    ParseNode* node = nullptr;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        node = FindNamed(*level, parts[i].name, parts[i].index, nullptr);
+        if (!node) return nullptr;
+        if (i + 1 < parts.size() && node->kind != Parse_Node_Section) return nullptr;
+        level = node;
+    }
+    return node;
+}
+
+ParseResult Fail(const ParseDocument& doc, ParseResult code, const std::string& message) {
+    const_cast<ParseDocument&>(doc).error = Join(doc.name, ": ", message);
+    return code;
+}
+
+// Without memory there is no message either.
+ParseResult NoMemory(const ParseDocument& doc) {
+    const_cast<ParseDocument&>(doc).error.clear();
+    return Parse_Error_Memory;
+}
+
+// The value as the writers write a string value, or always braced.
+ParseResult WrittenValue(const char* value, uint64_t length, bool braced, std::string* text) {
+    ZelMemIO out;
+    ParseResult reason;
+    ParseObject* writer = ParseOpen(&out, &reason);
+    if (!writer) return reason;
+    if (!braced && (length == 0 || std::memchr(value, 0, length) == nullptr)) {
+        std::string copy(value ? value : "", length);
+        writer->WriteString(copy.c_str());
+    } else {
+        writer->WriteRawData(value, length);
+    }
+    // Into memory, a write fails only for want of it.
+    if (ParseClose(writer) != Parse_OK) return Parse_Error_Memory;
+    text->assign(out.Data(), out.Size());
+    return Parse_OK;
+}
+
+const char* Keep(ParseDocument& doc, std::string text) {
+    doc.added.push_front(std::move(text));
+    return doc.added.front().data();
+}
+
+uint32_t Size(const std::string& text) { return static_cast<uint32_t>(text.size()); }
+
+// The byte of the text that follows the element's value at its level: the next element's
+// first, or the level's tail or close; -1 at the end of the text.
+int ByteAfter(const ParseNode& level, const ParseNode& node) {
+    if (node.next) return static_cast<unsigned char>(node.next->head[0]);
+    if (level.tailSize + level.closeSize > 0) return static_cast<unsigned char>(level.end[0]);
+    return -1;
+}
+
+void Append(ParseNode& level, ParseNode* node) {
+    ParseNode* last = level.Last();
+    if (last)
+        last->next = node;
+    else
+        level.first = node;
+}
+
+}  // namespace
+
+const ParseNode* ParseDocumentFind(const ParseDocument* doc, const char* path) {
+    if (!doc) return nullptr;
+    try {
+        std::vector<PathPart> parts;
+        if (!SplitPath(path, &parts)) return nullptr;
+        return Find(*doc, parts);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+ParseResult ParseNodeValue(const ParseNode* node, char* buffer, uint64_t size, uint64_t* count) {
+    if (count) *count = 0;
+    if (!node || node->kind != Parse_Node_Item) return Parse_Error_Unsupported;
+    try {
+        std::string value;
+        ParseResult result = DecodeValue(*node, &value);
+        if (result == Parse_Error_String || result == Parse_Error_Memory) return result;
+        StoreValue(value, buffer, size, count);
+        return result;
+    } catch (const std::bad_alloc&) {
+        return Parse_Error_Memory;
+    }
+}
+
+ParseResult ParseDocumentGet(const ParseDocument* doc, const char* path, char* buffer, uint64_t size,
+                             uint64_t* count) {
+    if (count) *count = 0;
+    if (!doc) return Parse_Error_Unsupported;
+    try {
+        std::vector<PathPart> parts;
+        if (!SplitPath(path, &parts))
+            return Fail(*doc, Parse_Error_Unsupported, Join("'", path ? path : "", "' is no path"));
+        const ParseNode* node = Find(*doc, parts);
+        if (!node) return Fail(*doc, Parse_Error_Required, Join("no item '", path, "'"));
+        if (node->kind != Parse_Node_Item)
+            return Fail(*doc, Parse_Error_Unsupported, Join("'", path, "' is a section"));
+        ParseResult result = ParseNodeValue(node, buffer, size, count);
+        if (result == Parse_Error_String)
+            return Fail(*doc, result, Join("'", path, "' has a '{' inside its braced value"));
+        if (result != Parse_OK && result != Parse_Error_Unexpected_EOF) return NoMemory(*doc);
+        const_cast<ParseDocument*>(doc)->error.clear();
+        return Parse_OK;
+    } catch (const std::bad_alloc&) {
+        return NoMemory(*doc);
+    }
+}
+
+ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* value, uint64_t length) {
+    if (!doc) return Parse_Error_Unsupported;
+    try {
+        std::vector<PathPart> parts;
+        if (!SplitPath(path, &parts))
+            return Fail(*doc, Parse_Error_Unsupported, Join("'", path ? path : "", "' is no path"));
+        std::string written;
+        ParseResult result = WrittenValue(value, length, false, &written);
+        if (result != Parse_OK) return NoMemory(*doc);
+        if (written.size() > kMaxDocumentBytes) return NoMemory(*doc);
+        // Down the path as far as it goes.
+        ParseNode* level = &doc->root;
+        std::vector<ParseNode*> chain{level};
+        size_t i = 0;
+        for (; i < parts.size(); ++i) {
+            uint64_t count = 0;
+            ParseNode* node = FindNamed(*level, parts[i].name, parts[i].index, &count);
+            if (!node) {
+                if (parts[i].index > count)
+                    return Fail(*doc, Parse_Error_Required,
+                                Join("'", path, "' names a section after the last of its name"));
+                break;
+            }
+            if (i + 1 == parts.size()) {
+                if (node->kind != Parse_Node_Item)
+                    return Fail(*doc, Parse_Error_Unsupported, Join("'", path, "' is a section"));
+                // A bare word would run on into a byte that follows the old value without a
+                // space: braced, it ends where the old value ended.
+                const int after = ByteAfter(*chain.back(), *node);
+                if (!written.empty() && written[0] != '{' && after >= 0 && !IsSpace(after) && after != '{' &&
+                    after != '}' && after != kEndOfInputByte) {
+                    result = WrittenValue(value, length, true, &written);
+                    if (result != Parse_OK) return NoMemory(*doc);
+                }
+                const uint32_t size = Size(written);
+                node->value = Keep(*doc, std::move(written));
+                node->valueSize = size;
+                doc->error.clear();
+                return Parse_OK;
+            }
+            if (node->kind != Parse_Node_Section)
+                return Fail(*doc, Parse_Error_Unsupported,
+                            Join("'", parts[i].name.Text(), "' in '", path, "' is no section"));
+            level = node;
+            chain.push_back(level);
+        }
+        for (size_t j = i; j < parts.size(); ++j) {
+            if (!IsName(parts[j].name))
+                return Fail(*doc, Parse_Error_Unsupported,
+                            Join("'", parts[j].name.Text(), "' cannot be read back as an item's name"));
+            if (j > i && parts[j].index > 0)
+                return Fail(*doc, Parse_Error_Required,
+                            Join("'", path, "' names a section after the last of its name"));
+        }
+        // The missing sections and the item, each on a line of its own at the end of its level.
+        const std::string& lineEnd = doc->lineEnd;
+        ParseNode* top = nullptr;
+        ParseNode* inner = nullptr;
+        std::string indent = NewIndent(chain, chain.size() - 1);
+        const bool emptyTop = level == &doc->root && !level->first;
+        // A comment that ends the text with a backslash would take the new line end in: a space
+        // after the backslash is what it escapes.
+        const ParseNode* last = level->Last();
+        const bool afterLoneBackslash = level == &doc->root && doc->root.tailSize == 0 && last &&
+                                        last->kind == Parse_Node_Comment && EndsInLoneBackslash(last->Text());
+        for (size_t j = i; j < parts.size(); ++j) {
+            ParseNode* node = doc->nodes.New();
+            const bool firstOfAll = j == i && emptyTop;
+            const std::string lead =
+                Join(j == i && afterLoneBackslash ? " " : "", firstOfAll ? "" : lineEnd.c_str(), indent);
+            const std::string name = parts[j].name.Text();
+            node->leadSize = Size(lead);
+            node->textSize = Size(name);
+            node->assignSize = 3;
+            node->head = Keep(*doc, Join(lead, name, " = "));
+            if (j + 1 == parts.size()) {
+                node->kind = Parse_Node_Item;
+                node->valueSize = Size(written);
+                node->value = Keep(*doc, written);
+            } else {
+                node->kind = Parse_Node_Section;
+                node->valueSize = 1;
+                node->value = Keep(*doc, "{");
+                const std::string tail = Join(lineEnd, indent);
+                node->tailSize = Size(tail);
+                node->closeSize = 1;
+                node->end = Keep(*doc, Join(tail, "}"));
+            }
+            if (inner)
+                Append(*inner, node);
+            else
+                top = node;
+            inner = node;
+            indent += '\t';
+        }
+        // A text that ends without a line end after its last element gets one after the new one.
+        if (emptyTop && doc->root.tailSize == 0) {
+            doc->root.end = Keep(*doc, lineEnd);
+            doc->root.tailSize = Size(lineEnd);
+        }
+        Append(*level, top);
+        doc->error.clear();
+        return Parse_OK;
+    } catch (const std::bad_alloc&) {
+        return Parse_Error_Memory;
+    }
+}

@@ -1,0 +1,499 @@
+// Loading: the text read into the tree as the parse loop reads it with a catch-all for every
+// item and a nested parse for every section, each byte kept in a piece of the tree, and every
+// fault of the text's structure noted where the reader would stand, the load going on after
+// it.
+#include <cstdio>
+#include <cstring>
+
+#include "../format_limits.h"
+#include "../read/format_bytes.h"
+#include "document.h"
+
+namespace zelparse {
+
+namespace {
+
+// How a level of elements ended.
+enum class LevelEnd {
+    End,    // the end of the text
+    Close,  // a token beginning with '}'
+};
+
+// Where the reader stands: its offset, its line and the offset its line began at.
+struct Spot {
+    uint64_t at;
+    uint64_t line;
+    uint64_t lineStart;
+};
+
+class Loader {
+public:
+    Loader(ParseDocument& doc, ParseMeterProc meter, void* meterData)
+        : mDoc(doc),
+          mBytes(reinterpret_cast<const unsigned char*>(doc.bytes.data())),
+          mSize(doc.bytes.size()),
+          mMeter(meter),
+          mMeterData(meterData) {}
+
+    ParseResult Load() {
+        if (mSize >= 3 && std::memcmp(mBytes, "\xEF\xBB\xBF", 3) == 0) {
+            mDoc.mark = SpanOf(0, 3);
+            mHere = {3, 1, 3};
+        }
+        mDoc.root.kind = Parse_Node_Section;
+        Elements(mDoc.root, 1);
+        // The byte 0x04 ends the input as the end of the stream does: the rest is kept unread.
+        mDoc.root.tailSize = static_cast<uint32_t>(mSize - Offset(mDoc.root.end));
+        if (mHere.at < mSize) {
+            char text[128];
+            std::snprintf(text, sizeof text,
+                          "the byte 0x04 ends the text here: the %llu bytes after it are not read",
+                          static_cast<unsigned long long>(mSize - mHere.at - 1));
+            Note(Parse_Error_Corrupt, mHere, text);
+        }
+        const void* nul = std::memchr(mBytes, 0, mSize);
+        if (nul) {
+            Note(Parse_Error_Corrupt,
+                 SpotOf(static_cast<uint64_t>(static_cast<const unsigned char*>(nul) - mBytes)),
+                 "a NUL byte: the file holds binary data, not text");
+        }
+        if (mMeter && mSize > 0 && mPercent != 100) mMeter(nullptr, mMeterData, 100);
+        SortFaults();
+        if (mDropped > 0) {
+            Record(Parse_Error_Corrupt, mFirstDropped,
+                   Join(Decimal(mDropped), " more faults from here on are not listed"));
+        }
+        return mDoc.faults.empty() ? Parse_OK : mDoc.faults.front().code;
+    }
+
+private:
+    ParseDocument& mDoc;
+    const unsigned char* mBytes;
+    uint64_t mSize;
+    ParseMeterProc mMeter;
+    void* mMeterData;
+    int32_t mPercent = -1;
+    Spot mHere{0, 1, 0};
+    std::vector<Span> mPath;  // the names of the sections being read, outermost first
+    uint64_t mDropped = 0;    // faults past kMaxFaults, counted
+    Spot mFirstDropped{0, 0, 0};
+
+    Span SpanOf(uint64_t from, uint64_t count) const {
+        return {reinterpret_cast<const char*>(mBytes) + from, count};
+    }
+    uint64_t Offset(const char* data) const {
+        return static_cast<uint64_t>(reinterpret_cast<const unsigned char*>(data) - mBytes);
+    }
+    Span From(uint64_t from) const { return SpanOf(from, mHere.at - from); }
+
+    // The input ends at the end of the text and at a byte 0x04.
+    bool AtEnd() const { return mHere.at >= mSize || mBytes[mHere.at] == kEndOfInputByte; }
+    bool AtLineEnd() const { return mBytes[mHere.at] == '\n' || mBytes[mHere.at] == '\r'; }
+
+    // A line end of any form, CR LF one of them: the line after it starts after it.
+    void TakeLineEnd() {
+        if (mBytes[mHere.at] == '\r' && mHere.at + 1 < mSize && mBytes[mHere.at + 1] == '\n') ++mHere.at;
+        ++mHere.at;
+        ++mHere.line;
+        mHere.lineStart = mHere.at;
+        if (mMeter) {
+            const int32_t percent = static_cast<int32_t>(mHere.at * 100u / mSize);
+            if (percent > mPercent) {
+                mPercent = percent;
+                mMeter(nullptr, mMeterData, percent);
+            }
+        }
+    }
+
+    // Bytes of a class, none of which is a line end or 0x04.
+    void SkipClass(uint8_t byteClass) {
+        while (mHere.at < mSize && ByteIs(mBytes[mHere.at], byteClass)) ++mHere.at;
+    }
+
+    void SkipWhitespace() {
+        for (;;) {
+            SkipClass(kBlankByte);
+            if (mHere.at >= mSize || !AtLineEnd()) return;
+            TakeLineEnd();
+        }
+    }
+
+    // One character, a line end of any form as one.
+    void TakeChar() {
+        if (AtLineEnd())
+            TakeLineEnd();
+        else
+            ++mHere.at;
+    }
+
+    // After a '{': through its matching '}', a backslash hiding the character after it, and
+    // for a string value (rawBrace not null) an octal escape the two characters after its
+    // first digit, whatever they are, as ReadString reads them. False when the input ends
+    // first; rawBrace gets the place of the first '{' inside.
+    bool SkipBlock(Spot* rawBrace) {
+        uint64_t depth = 1;
+        for (;;) {
+            SkipClass(kBlockByte);
+            if (AtEnd()) return false;
+            const unsigned char c = mBytes[mHere.at];
+            if (c == '\\') {
+                ++mHere.at;
+                if (AtEnd()) return false;
+                const unsigned char escaped = mBytes[mHere.at];
+                TakeChar();
+                if (rawBrace && escaped >= '0' && escaped <= '7') {
+                    for (int i = 0; i < 2; ++i) {
+                        if (AtEnd()) return false;
+                        TakeChar();
+                    }
+                }
+            } else if (c == '{') {
+                if (depth == 1 && rawBrace && rawBrace->line == 0) *rawBrace = mHere;
+                ++depth;
+                ++mHere.at;
+            } else if (c == '}') {
+                ++mHere.at;
+                if (--depth == 0) return true;
+            } else {
+                TakeLineEnd();
+            }
+        }
+    }
+
+    // The rest of a comment's line, up to its line end: blocks skipped whole, a backslash
+    // hiding the character after it. False when a block the end of input cuts off.
+    bool SkipCommentLine() {
+        for (;;) {
+            SkipClass(kBlockByte);
+            if (AtEnd()) return true;
+            const unsigned char c = mBytes[mHere.at];
+            if (c == '\n' || c == '\r') return true;
+            ++mHere.at;
+            if (c == '\\') {
+                if (AtEnd()) return true;
+                if (AtLineEnd())
+                    TakeLineEnd();
+                else
+                    ++mHere.at;
+            } else if (c == '{') {
+                if (!SkipBlock(nullptr)) return false;
+            }
+        }
+    }
+
+    Spot SpotOf(uint64_t offset) const {
+        Spot spot{offset, 1, mDoc.mark.size};
+        for (uint64_t i = mDoc.mark.size; i < offset; ++i) {
+            if (mBytes[i] == '\n' || (mBytes[i] == '\r' && (i + 1 >= mSize || mBytes[i + 1] != '\n'))) {
+                ++spot.line;
+                spot.lineStart = i + 1;
+            }
+        }
+        return spot;
+    }
+
+    void Note(ParseResult code, const Spot& spot, const std::string& text) {
+        if (mDoc.faults.size() >= kMaxFaults) {
+            if (mDropped++ == 0) mFirstDropped = spot;
+            return;
+        }
+        Record(code, spot, text);
+    }
+
+    void Record(ParseResult code, const Spot& spot, const std::string& text) {
+        const uint64_t column = spot.at - spot.lineStart + 1;
+        char place[64];
+        std::snprintf(place, sizeof place, ":%llu:%llu: ", static_cast<unsigned long long>(spot.line),
+                      static_cast<unsigned long long>(column));
+        mDoc.faults.push_back({spot.line, column, code, Join(mDoc.name, place, text)});
+    }
+
+    // The item's path from the top, for a message.
+    std::string PathTo(const Span& name) const {
+        std::string path;
+        for (const Span& outer : mPath) {
+            path += ShownName(outer.data, outer.size);
+            path += '.';
+        }
+        path += ShownName(name.data, name.size);
+        return path;
+    }
+    std::string Quoted(const Span& name) const { return Join("'", PathTo(name), "'"); }
+
+    void SortFaults() {
+        std::vector<DocumentFault>& faults = mDoc.faults;
+        // Mostly in order already: an insertion sort keeps faults at one place in their order.
+        for (size_t i = 1; i < faults.size(); ++i) {
+            for (size_t j = i; j > 0; --j) {
+                const DocumentFault& a = faults[j - 1];
+                const DocumentFault& b = faults[j];
+                if (a.line < b.line || (a.line == b.line && a.column <= b.column)) break;
+                std::swap(faults[j - 1], faults[j]);
+            }
+        }
+    }
+
+    static uint32_t Column(const Spot& at) {
+        const uint64_t column = at.at - at.lineStart + 1;
+        return column < UINT32_MAX ? static_cast<uint32_t>(column) : UINT32_MAX;
+    }
+    static void SetValue(ParseNode& node, const Span& value) {
+        node.value = value.data;
+        node.valueSize = static_cast<uint32_t>(value.size);
+    }
+    static void SetEnd(ParseNode& level, const Span& tail, const Span& close) {
+        level.end = tail.data;
+        level.tailSize = static_cast<uint32_t>(tail.size);
+        level.closeSize = static_cast<uint32_t>(close.size);
+    }
+
+    ParseNode* NewNode(int32_t kind, const Span& lead, const Span& text, const Spot& at) {
+        ParseNode* node = mDoc.nodes.New();
+        node->kind = kind;
+        node->head = lead.data;
+        node->leadSize = static_cast<uint32_t>(lead.size);
+        node->textSize = static_cast<uint32_t>(text.size);
+        node->line = at.line;
+        node->column = Column(at);
+        return node;
+    }
+
+    // What the reader's name buffer holds of a token: its first kNameSize - 1 bytes, up to a
+    // NUL byte among them.
+    static uint64_t SeenOf(const Span& word) {
+        uint64_t seen = word.size < kNameSize - 1 ? word.size : kNameSize - 1;
+        const void* nul = std::memchr(word.data, 0, seen);
+        if (nul) seen = static_cast<uint64_t>(static_cast<const char*>(nul) - word.data);
+        return seen;
+    }
+    static bool IsBraced(const Span& word, uint64_t seen) {
+        return std::memchr(word.data, '{', seen) != nullptr;
+    }
+    static bool IsComment(const Span& word, uint64_t seen) {
+        return seen > 0 && (word.data[0] == '#' || (seen > 1 && word.data[0] == '/' && word.data[1] == '/'));
+    }
+
+    // Whether the content of the braced value the reader stands at begins with an item, its
+    // comments before it left aside (each ending before the value would end as a string): a
+    // name without '}' and its '='. The reader stays where it is.
+    bool BeginsWithItem() {
+        const Spot start = mHere;
+        ++mHere.at;
+        bool item = false;
+        uint64_t stringEnd = 0;  // where the value ends as a string, once a comment asks
+        for (;;) {
+            SkipWhitespace();
+            if (AtEnd()) break;
+            const uint64_t from = mHere.at;
+            SkipClass(kTokenByte);
+            const Span word = From(from);
+            const uint64_t seen = SeenOf(word);
+            if (IsBraced(word, seen)) break;
+            if (IsComment(word, seen)) {
+                // A comment that runs past the value's end as a string ({#a} and what follows
+                // it on its line) makes it a string: the value is found first.
+                if (stringEnd == 0) {
+                    const Spot here = mHere;
+                    mHere = start;
+                    ++mHere.at;
+                    Spot raw{0, 0, 0};
+                    stringEnd = SkipBlock(&raw) ? mHere.at : mSize;
+                    mHere = here;
+                }
+                if (!SkipCommentLine() || mHere.at >= stringEnd) break;
+                continue;
+            }
+            // A '}' in the first name is taken for the end of a braced string: {1}b = 2 is the
+            // string 1, then an item.
+            if (std::memchr(word.data, '}', word.size)) break;
+            SkipWhitespace();
+            item = !AtEnd() && mBytes[mHere.at] == '=';
+            break;
+        }
+        mHere = start;
+        return item;
+    }
+
+    // The elements of a level up to its end.
+    LevelEnd Elements(ParseNode& level, int32_t depth) {
+        ParseNode* last = nullptr;
+        auto append = [&level, &last](ParseNode* node) {
+            if (last)
+                last->next = node;
+            else
+                level.first = node;
+            last = node;
+        };
+        for (;;) {
+            const uint64_t leadStart = mHere.at;
+            SkipWhitespace();
+            if (AtEnd()) {
+                SetEnd(level, From(leadStart), Span{});
+                return LevelEnd::End;
+            }
+            const Span lead = From(leadStart);
+            const Spot wordSpot = mHere;
+            SkipClass(kTokenByte);
+            const Span word = From(wordSpot.at);
+            const uint64_t seen = SeenOf(word);
+            const bool braced = IsBraced(word, seen);
+            if (!braced && IsComment(word, seen)) {
+                const bool ended = SkipCommentLine();
+                append(NewNode(Parse_Node_Comment, lead, From(wordSpot.at), wordSpot));
+                if (!ended) {
+                    Note(Parse_Error_Unexpected_EOF, mHere,
+                         Join("end of file inside a block of the comment at line ", Decimal(wordSpot.line)));
+                }
+                continue;
+            }
+            if (!braced && seen > 0 && word.data[0] == '}') {
+                if (depth > 1) {
+                    SetEnd(level, lead, word);
+                    return LevelEnd::Close;
+                }
+                append(NewNode(Parse_Node_Word, lead, word, wordSpot));
+                Note(Parse_Error_Corrupt, wordSpot, "'}' closes no section");
+                continue;
+            }
+            bool bare = braced;
+            const Spot afterWord = mHere;
+            Spot afterAssign = mHere;
+            if (!bare) {
+                SkipWhitespace();
+                if (!AtEnd() && mBytes[mHere.at] == '=') {
+                    ++mHere.at;
+                    afterAssign = mHere;
+                    SkipWhitespace();
+                } else {
+                    bare = true;
+                }
+            }
+            if (bare) {
+                mHere = afterWord;  // the whitespace after the word leads the next element
+                append(NewNode(Parse_Node_Word, lead, word, wordSpot));
+                if (seen != word.size || !IsContainerWord(word))
+                    Note(Parse_Error_Corrupt, wordSpot,
+                         Join(Quoted(word), " has no '=' and no entry here takes bare words"));
+                continue;
+            }
+            ParseNode* item = NewNode(Parse_Node_Item, lead, word, wordSpot);
+            if (AtEnd()) {
+                // The parse drops an item whose value the end of input takes away.
+                mHere = afterAssign;
+                item->assignSize = static_cast<uint32_t>(mHere.at - afterWord.at);
+                append(item);
+                Note(Parse_Error_Unexpected_EOF, mHere,
+                     Join("end of file before the value of ", Quoted(word)));
+                continue;
+            }
+            item->assignSize = static_cast<uint32_t>(mHere.at - afterWord.at);
+            if (mBytes[mHere.at] == '{') {
+                BracedValue(*item, depth);
+            } else {
+                // A bare word: its first byte whatever it is, then up to whitespace or a brace.
+                const uint64_t start = mHere.at++;
+                SkipClass(kBareByte);
+                SetValue(*item, From(start));
+            }
+            append(item);
+        }
+    }
+
+    // A braced value: a section when its content begins with an item, read through the token
+    // that closes it; else a string, through its matching '}'.
+    void BracedValue(ParseNode& item, int32_t depth) {
+        const Spot brace = mHere;
+        const bool section = BeginsWithItem();
+        if (section && depth < kMaxDepth) {
+            item.kind = Parse_Node_Section;
+            SetValue(item, SpanOf(brace.at, 1));
+            ++mHere.at;
+            mPath.push_back(item.Text());
+            const LevelEnd end = Elements(item, depth + 1);
+            mPath.pop_back();
+            if (end == LevelEnd::End) {
+                Note(Parse_Error_Unexpected_EOF, mHere,
+                     Join("end of file inside section ", Quoted(item.Text()), " opened at line ",
+                          Decimal(brace.line)));
+            }
+            return;
+        }
+        if (section) {
+            Note(Parse_Error_Corrupt, brace,
+                 Join(Quoted(item.Text()), " is nested deeper than ", Decimal(kMaxDepth), " levels"));
+        }
+        ++mHere.at;
+        Spot rawBrace{0, 0, 0};
+        const bool closed = SkipBlock(&rawBrace);
+        SetValue(item, From(brace.at));
+        if (!closed) {
+            Note(Parse_Error_Unexpected_EOF, mHere,
+                 Join("end of file inside the value of ", Quoted(item.Text()), " begun at line ",
+                      Decimal(brace.line)));
+        } else if (rawBrace.line != 0 && !section) {
+            Note(Parse_Error_String, rawBrace,
+                 Join(Quoted(item.Text()), " has a '{' inside its braced value: write it as \\{"));
+        }
+    }
+};
+
+}  // namespace
+
+bool IsContainerWord(const Span& word) {
+    static const char kWord[] = "CONTAINER";
+    if (word.size != sizeof kWord - 1) return false;
+    for (uint64_t i = 0; i < word.size; ++i) {
+        char c = word.data[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != kWord[i]) return false;
+    }
+    return true;
+}
+
+std::string Decimal(uint64_t number) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(number));
+    return text;
+}
+
+std::string ShownName(const char* data, uint64_t size) {
+    std::string shown;
+    const uint64_t count = size < 64 ? size : 64;
+    for (uint64_t i = 0; i < count; ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        switch (c) {
+        case '\t': shown += "\\t"; break;
+        case '\n': shown += "\\n"; break;
+        case '\r': shown += "\\r"; break;
+        case '\b': shown += "\\b"; break;
+        case '\\': shown += "\\\\"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char octal[8];
+                std::snprintf(octal, sizeof octal, "\\%03o", c);
+                shown += octal;
+            } else {
+                shown += static_cast<char>(c);
+            }
+        }
+    }
+    if (size > count) shown += "...";
+    return shown;
+}
+
+ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData) {
+    if (doc.bytes.size() > kMaxDocumentBytes) return Parse_Error_Memory;
+    for (size_t i = 0; i < doc.bytes.size(); ++i) {
+        const char c = doc.bytes[i];
+        if (c == '\n' || c == '\r') {
+            doc.lineEnd = c == '\r' && i + 1 < doc.bytes.size() && doc.bytes[i + 1] == '\n'
+                              ? "\r\n"
+                              : std::string(1, c);
+            break;
+        }
+    }
+    if (doc.lineEnd.empty()) doc.lineEnd = "\r\n";
+    return Loader(doc, meter, meterData).Load();
+}
+
+}  // namespace zelparse

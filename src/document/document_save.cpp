@@ -1,0 +1,195 @@
+// Saving: the document's bytes as they are, to a stream or atomically to a file, and the tree
+// in the writers' layout.
+#include <cstring>
+#include <new>
+
+#include "../read/format_bytes.h"
+#include "document.h"
+
+namespace zelparse {
+
+namespace {
+
+void Append(std::string* out, const Span& span) {
+    if (span.size) out->append(span.data, span.size);
+}
+
+void AppendNode(const ParseNode& node, std::string* out) {
+    Append(out, Span{node.head, uint64_t{node.leadSize} + node.textSize + node.assignSize});
+    Append(out, node.Value());
+    if (node.kind != Parse_Node_Section) return;
+    for (const ParseNode* child = node.first; child; child = child->next) AppendNode(*child, out);
+    Append(out, Span{node.end, uint64_t{node.tailSize} + node.closeSize});
+}
+
+bool WriteAll(ZelIO& stream, const std::string& bytes) {
+    uint64_t done = 0;
+    while (done < bytes.size()) {
+        const int64_t wrote = stream.Write(bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0) return false;
+        done += static_cast<uint64_t>(wrote);
+    }
+    return true;
+}
+
+// A comment's text after its own mark: after "#", or after "//" less one space before it
+// when out writes "// ".
+std::string CommentText(const ParseNode& comment, const ParseObject& out) {
+    const Span text = comment.Text();
+    const uint64_t mark = text.data[0] == '#' ? 1 : 2;
+    uint64_t from = mark;
+    const bool slash = (out.mFlags & Parse_Slash_Comments) != 0;
+    if (slash && from < text.size && text.data[from] == ' ') ++from;
+    return std::string(text.data + from, text.size - from);
+}
+
+// The end of a comment's first token, its mark with it.
+uint64_t FirstTokenEnd(const Span& text) {
+    uint64_t end = 0;
+    while (end < text.size && ByteIs(static_cast<unsigned char>(text.data[end]), kTokenByte)) ++end;
+    return end;
+}
+
+// Whether the comment's first token, its mark with it, holds a '{' or a backslash: with another
+// mark, or a space after it, the reader would take them for a block or an escape.
+bool SpecialInMark(const Span& text) {
+    const uint64_t end = FirstTokenEnd(text);
+    for (uint64_t i = 0; i < end; ++i)
+        if (text.data[i] == '{' || text.data[i] == '\\') return true;
+    return false;
+}
+
+void WriteComment(const ParseNode& comment, ParseObject& out) {
+    const Span text = comment.Text();
+    if (EndsInLoneBackslash(text)) {
+        // The last element of the text: written as it is, and nothing after it.
+        out.Indent();
+        out.WriteData(text.Text().c_str());
+    } else if (SpecialInMark(text)) {
+        out.Indent();
+        out.WriteData(text.Text().c_str());
+        out.WriteNewLine();
+    } else {
+        out.WriteComment(CommentText(comment, out).c_str());
+    }
+}
+
+bool WriteLevel(const ParseNode& level, ParseObject& out) {
+    for (const ParseNode* node = level.first; node; node = node->next) {
+        switch (node->kind) {
+        case Parse_Node_Comment: WriteComment(*node, out); break;
+        case Parse_Node_Word:
+            if (node->next && node->next->kind == Parse_Node_Section && IsContainerWord(node->Text())) {
+                node = node->next;
+                out.BeginContainer(node->Text().Text().c_str());
+                WriteLevel(*node, out);
+                out.EndContainer();
+                break;
+            }
+            out.Indent();
+            out.WriteToken(node->Text().Text().c_str());
+            out.WriteNewLine();
+            break;
+        case Parse_Node_Section:
+            out.BeginSection(node->Text().Text().c_str());
+            WriteLevel(*node, out);
+            out.EndSection();
+            break;
+        default: {
+            std::string value;
+            if (DecodeValue(*node, &value) != Parse_OK) {
+                if (out.mResult == Parse_OK) out.SetResult(Parse_Error_Corrupt);
+                return false;
+            }
+            if (std::memchr(value.data(), 0, value.size()) == nullptr) {
+                out.WriteItem(node->Text().Text().c_str(), value.c_str());
+            } else {
+                out.Indent();
+                out.WriteToken(node->Text().Text().c_str());
+                out.WriteData(" = ");
+                out.WriteRawData(value.data(), value.size());
+                out.WriteNewLine();
+            }
+        }
+        }
+        if (out.mResult != Parse_OK) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool EndsInLoneBackslash(const Span& text) {
+    uint64_t i = FirstTokenEnd(text);
+    while (i < text.size) {
+        if (text.data[i] != '\\') {
+            ++i;
+            continue;
+        }
+        if (i + 1 == text.size) return true;
+        i += text.data[i + 1] == '\r' && i + 2 < text.size && text.data[i + 2] == '\n' ? 3 : 2;
+    }
+    return false;
+}
+
+void AppendBytes(const ParseDocument& doc, std::string* out) {
+    out->reserve(doc.bytes.size() + 64);
+    Append(out, doc.mark);
+    for (const ParseNode* child = doc.root.first; child; child = child->next) AppendNode(*child, out);
+    Append(out, doc.root.Tail());
+}
+
+}  // namespace zelparse
+
+using namespace zelparse;
+
+ParseResult ParseSaveDocument(const ParseDocument* doc, ZelIO* stream) {
+    if (!doc || !stream) return Parse_Error_Write;
+    try {
+        std::string bytes;
+        AppendBytes(*doc, &bytes);
+        if (!WriteAll(*stream, bytes)) {
+            const_cast<ParseDocument*>(doc)->error =
+                Join(doc->name, ": the stream refused the document's bytes");
+            return Parse_Error_Write;
+        }
+        const_cast<ParseDocument*>(doc)->error.clear();
+        return Parse_OK;
+    } catch (const std::bad_alloc&) {
+        return Parse_Error_Memory;
+    }
+}
+
+ParseResult ParseSaveDocumentFile(const ParseDocument* doc, const char* path) {
+    if (!doc) return Parse_Error_Write;
+    try {
+        std::string bytes;
+        AppendBytes(*doc, &bytes);
+        ParseResult reason;
+        ParseObject* out = ParseOpenWriteFileResult(path, &reason);
+        if (!out) {
+            const_cast<ParseDocument*>(doc)->error = Join(path ? path : "", ": cannot be written");
+            return reason;
+        }
+        if (!WriteAll(*out->mIO, bytes)) out->SetResult(Parse_Error_Write);
+        ParseResult result = ParseClose(out);
+        if (result != Parse_OK)
+            const_cast<ParseDocument*>(doc)->error = Join(path, ": the file could not be written");
+        else
+            const_cast<ParseDocument*>(doc)->error.clear();
+        return result;
+    } catch (const std::bad_alloc&) {
+        return Parse_Error_Memory;
+    }
+}
+
+ParseResult ParseWriteDocument(const ParseDocument* doc, ParseObject* out) {
+    if (!doc || !out) return Parse_Error_Write;
+    if (!doc->faults.empty()) return Parse_Error_Corrupt;
+    try {
+        WriteLevel(doc->root, *out);
+        return out->GetResult();
+    } catch (const std::bad_alloc&) {
+        return Parse_Error_Memory;
+    }
+}

@@ -1,0 +1,112 @@
+// The document's allocations failed one at a time: each load, change and save that meets a
+// failed allocation gives Parse_Error_Memory (a load, no document), changes nothing, and leaves
+// nothing behind once the document is freed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "failing_new.h"
+#include "zeldoc.h"
+#include "zelparse.h"
+
+namespace {
+
+const char kText[] =
+    "# settings\r\nwidth = 640\r\nnote = {a\\tb}\r\nwindow = {\r\n\tx = 10\r\n}\r\nlayers = {\r\n\tname = "
+    "a\r\n}\r\n";
+
+std::string Saved(const ParseDocument* doc) {
+    ZelMemIO out;
+    ParseSaveDocument(doc, &out);
+    return std::string(out.Data(), out.Size());
+}
+
+TEST(DocumentAllocation, LoadWithEachAllocationFailedInTurn) {
+    for (int n = 1;; ++n) {
+        ParseResult result = Parse_OK;
+        failing_new::Arm(n);
+        ParseDocument* doc = ParseLoadDocumentMemory(kText, sizeof kText - 1, "a.cfg", &result);
+        const int made = failing_new::Disarm();
+        if (doc) {
+            EXPECT_EQ(result, Parse_OK);
+            EXPECT_EQ(Saved(doc), kText);
+            ParseFreeDocument(doc);
+            EXPECT_EQ(failing_new::Live(), 0);
+            ASSERT_LT(made, n) << "the load made its every allocation and still failed";
+            break;
+        }
+        EXPECT_EQ(result, Parse_Error_Memory) << "allocation " << n;
+        EXPECT_EQ(failing_new::Live(), 0) << "allocation " << n << " leaves memory behind";
+    }
+}
+
+TEST(DocumentAllocation, ChangesWithEachAllocationFailedInTurn) {
+    struct Step {
+        const char* path;
+        const char* value;
+    };
+    const Step steps[] = {
+        {"width", "800"},        {"window.x", "a b"},    {"window.title", "Main"},
+        {"layers[1].name", "b"}, {"new.deep.item", "v"},
+    };
+    for (const Step& step : steps) {
+        for (int n = 1;; ++n) {
+            ParseResult loaded;
+            ParseDocument* doc = ParseLoadDocumentMemory(kText, sizeof kText - 1, "a.cfg", &loaded);
+            ASSERT_NE(doc, nullptr);
+            failing_new::Arm(n);
+            ParseResult result = ParseDocumentSet(doc, step.path, step.value, strlen(step.value));
+            const int made = failing_new::Disarm();
+            if (result == Parse_OK) {
+                EXPECT_NE(Saved(doc), kText);
+                ParseFreeDocument(doc);
+                EXPECT_EQ(failing_new::Live(), 0);
+                break;
+            }
+            EXPECT_EQ(result, Parse_Error_Memory) << step.path << ", allocation " << n;
+            EXPECT_EQ(Saved(doc), kText) << step.path << ", allocation " << n << " changed the document";
+            ParseFreeDocument(doc);
+            EXPECT_EQ(failing_new::Live(), 0) << step.path << ", allocation " << n << " leaves memory behind";
+            ASSERT_GE(made, n);
+        }
+    }
+}
+
+TEST(DocumentAllocation, ValuesAndWritingWithEachAllocationFailedInTurn) {
+    ParseResult loaded;
+    ParseDocument* doc = ParseLoadDocumentMemory(kText, sizeof kText - 1, "a.cfg", &loaded);
+    ASSERT_NE(doc, nullptr);
+    for (int n = 1;; ++n) {
+        char value[16];
+        failing_new::Arm(n);
+        ParseResult result = ParseDocumentGet(doc, "note", value, sizeof value, nullptr);
+        failing_new::Disarm();
+        if (result == Parse_OK) {
+            EXPECT_STREQ(value, "a\tb");
+            break;
+        }
+        EXPECT_EQ(failing_new::Live(), 0) << "get, allocation " << n;
+        EXPECT_EQ(result, Parse_Error_Memory) << "allocation " << n;
+    }
+    for (int n = 1;; ++n) {
+        ParseResult result;
+        {
+            ZelMemIO out;
+            ParseObject* writer = ParseOpen(&out);
+            ASSERT_NE(writer, nullptr);
+            failing_new::Arm(n);
+            result = ParseWriteDocument(doc, writer);
+            failing_new::Disarm();
+            ParseClose(writer);
+        }
+        EXPECT_EQ(failing_new::Live(), 0) << "write, allocation " << n;
+        if (result == Parse_OK) break;
+        EXPECT_TRUE(result == Parse_Error_Memory || result == Parse_Error_Write ||
+                    result == Parse_Error_Corrupt)
+            << "allocation " << n << ": " << result;
+    }
+    ParseFreeDocument(doc);
+    EXPECT_EQ(failing_new::Live(), 0);
+}
+
+}  // namespace

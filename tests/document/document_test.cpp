@@ -1,0 +1,491 @@
+// Loading a text into a document: every byte kept, the tree as the library's own parse reads
+// the text, every fault noted in one load, and the tree written in the writers' layout.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/document_helpers.h"
+#include "support/temp_dir.h"
+#include "support/test_streams.h"
+#include "zeldoc.h"
+#include "zelparse.h"
+
+namespace {
+
+// Texts without faults: every line end, both comments, blocks in comments, CONTAINER, bare
+// words, nested and repeated sections, braced strings with escapes and raw line ends, a
+// byte-order mark, whitespace of every kind, no line end at the end.
+const char* const kCleanTexts[] = {
+    "",
+    "   \t\r\n\n",
+    "width = 640\r\nheight = 480\r\n",
+    "width = 640\nheight = 480\n",
+    "width = 640\rheight = 480\r",
+    "width = 640\r\nheight = 480\nscale = 1.5\rdepth = 24",
+    "\xEF\xBB\xBFwidth = 640\r\n",
+    "# a comment\r\n// another\r\nwidth = 640 # after an item\r\n\t//indented\r\n",
+    "# a comment with a block { that runs\r\n over = two lines }\r\nx = 1\r\n",
+    "# a comment that goes on \\\r\nto the next line\r\nx = 1\r\n",
+    "title = {Main view}\r\npath = {C:\\\\maps\\\\a b}\r\nmotd = {line\\none\\ttab \\{braces\\} \\101}\r\n",
+    "long = {first part\r\n second part}\r\n",
+    "empty = {}\r\nspace = { }\r\n",
+    "window = {\r\n\tx = 10\r\n\tvisible = True\r\n\tinner = {\r\n\t\tdeep = {a b}\r\n\t}\r\n}\r\n\r\n",
+    "layers = {\r\n\tname = base\r\n}\r\nlayers = {\r\n\tname = top\r\n}\r\n",
+    "CONTAINER scene = {\r\n\ta = 1\r\n}\r\ncontainer other = {\r\n\tb = 2\r\n}\r\n",
+    "a=1 b=2\tc =\r\n 3\r\nd\t=\t{x = 1}\r\n",
+    "odd = }x\r\nword = a\\b\r\nkey = #notacomment\r\n",
+    "s = {\r\n\t# only comments before\r\n\tx = 1\r\n}\r\n",
+    "v\013=\0141\r\n",
+    // A '{' just past the bytes the reader looks at in the comment's first token, which "#"
+    // instead of "//" would bring inside them.
+    "//01234567890123456789012345678901234567890123456{ far\r\n",
+    "//012345678901234567890123456789012345678901234567{ far\r\n",
+    "a = {1}b = 2\r\n",
+    // A comment that would run past the value's closing brace: a string.
+    "v = {#a}\r\nw = 1\r\n",
+    // Backslashes in a comment's first word are no escapes; one that ends the text escapes
+    // nothing.
+    "#a\\ b\r\nx = 1\r\n# last \\",
+    // Octal escapes: the two characters after the first digit, whatever they are, a line end
+    // of any form as one.
+    "v = {\\1xy}\r\nw = {\\0\r\n1}\r\n",
+};
+
+// Texts with faults, kept byte for byte all the same.
+const char* const kFaultyTexts[] = {
+    "window = {\r\n\tx = 1\r\n", "}\r\nx = 1\r\n",
+    "word\r\nx = 1\r\n",         "title = {never closed\r\n",
+    "bad = {a {b} c}\r\n",       "x = 1\x04 after the end\r\n",
+    "bin\0ary = 1\r\n",          "x =\r\n",
+    "# {open block\r\n",         "a = {b = {c = 1}}\r\n",
+};
+
+std::vector<std::string> AllTexts() {
+    std::vector<std::string> texts(std::begin(kCleanTexts), std::end(kCleanTexts));
+    for (const char* text : kFaultyTexts) texts.emplace_back(text);
+    texts.emplace_back(std::string("bin\0ary = 1\r\n", 13));
+    texts.emplace_back(std::string("v = {a\0b}\r\n", 11));
+    return texts;
+}
+
+TEST(DocumentBytes, SavingAnUnchangedDocumentGivesBackEveryByte) {
+    for (const std::string& text : AllTexts()) {
+        Document doc = Load(text);
+        ASSERT_TRUE(doc) << text;
+        EXPECT_EQ(Saved(doc.get()), text);
+    }
+}
+
+TEST(DocumentBytes, EveryStreamGivesTheSameDocument) {
+    TempDir dir;
+    for (const std::string& text : AllTexts()) {
+        Document fromMemory = Load(text);
+        OneByteStream oneByte(text);
+        ParseResult result;
+        Document fromStream(ParseLoadDocument(&oneByte, "a.cfg", nullptr, nullptr, &result));
+        ASSERT_TRUE(fromStream);
+        const std::string path = dir.File("a.cfg");
+        WriteFile(path, text);
+        Document fromFile(ParseLoadDocumentFile(path.c_str(), nullptr, nullptr, &result));
+        ASSERT_TRUE(fromFile);
+        EXPECT_EQ(Saved(fromStream.get()), text);
+        EXPECT_EQ(Saved(fromFile.get()), text);
+        EXPECT_EQ(Tree(fromStream.get()), Tree(fromMemory.get()));
+        EXPECT_EQ(Faults(fromStream.get()), Faults(fromMemory.get()));
+        // The file's messages name it by its path.
+        for (const std::string& fault : Faults(fromFile.get()))
+            EXPECT_EQ(fault.rfind(path + ":", 0), 0u) << fault;
+    }
+}
+
+TEST(DocumentBytes, SavedFileIsTheTextAndReplacesTheOldOneWhole) {
+    TempDir dir;
+    const std::string path = dir.File("a.cfg");
+    const std::string text = "# kept\r\nwidth = 640\r\n";
+    WriteFile(path, "old contents");
+    Document doc = Load(text);
+    EXPECT_EQ(ParseSaveDocumentFile(doc.get(), path.c_str()), Parse_OK);
+    EXPECT_EQ(ReadFile(path), text);
+    // A folder cannot take the file's place: the save fails and leaves the folder as it was.
+    EXPECT_NE(ParseSaveDocumentFile(doc.get(), dir.File("").c_str()), Parse_OK);
+    char error[256];
+    ParseDocumentError(doc.get(), error, sizeof error);
+    EXPECT_NE(std::string(error), "");
+}
+
+TEST(DocumentBytes, StreamThatRefusesBytesIsAWriteError) {
+    Document doc = Load("width = 640\r\n");
+    FailingStream out;
+    out.writesAllowed = 4;
+    EXPECT_EQ(ParseSaveDocument(doc.get(), &out), Parse_Error_Write);
+}
+
+// ---- The tree agrees with the library's own parse --------------------------------------------
+
+// A table for every level the document has: a catch-all reading each value with ReadString,
+// and for each section name a Table entry of its own level's table, so that the library's parse
+// of the text logs every item it reads, with its path.
+struct Level {
+    std::string prefix;
+    std::string* log;
+    std::vector<ParseVar> table;
+    std::vector<std::unique_ptr<Level>> inner;
+    std::vector<std::string> names;
+};
+
+ParseResult LogValue(ParseObject* parser, void* data, ParseVar* entry) {
+    Level* level = static_cast<Level*>(data);
+    parser->SkipWhitespace();
+    uint64_t length = 0;
+    std::string value(1 << 16, '\0');
+    ParseResult result = parser->ReadString(&value[0], value.size(), &length);
+    value.resize(length);
+    *level->log += level->prefix + entry->name + " = " + Shown(value) + "\n";
+    return result;
+}
+
+void BuildLevel(const ParseNode* section, Level* level) {
+    for (const ParseNode* node = ParseNodeFirst(section); node; node = ParseNodeNext(node)) {
+        if (ParseNodeKind(node) != Parse_Node_Section) continue;
+        uint64_t length;
+        const char* text = ParseNodeText(node, &length);
+        std::string name(text, length);
+        bool known = false;
+        for (size_t i = 0; i < level->names.size(); ++i) {
+            if (level->names[i] == name) {
+                BuildLevel(node, level->inner[i].get());
+                known = true;
+            }
+        }
+        if (known) continue;
+        level->names.push_back(name);
+        level->inner.push_back(std::make_unique<Level>());
+        Level* inner = level->inner.back().get();
+        inner->prefix = level->prefix + name + ".";
+        inner->log = level->log;
+        BuildLevel(node, inner);
+    }
+}
+
+// The sections' log lines ("name {") come from their before functions.
+ParseResult LogSection(ParseObject*, void* record, ParseVar* entry) {
+    Level* outer = static_cast<Level*>(record);
+    *outer->log += outer->prefix + entry->name + " {\n";
+    return Parse_OK;
+}
+
+void FinishTables(Level* level) {
+    level->table.clear();
+    for (size_t i = 0; i < level->names.size(); ++i) {
+        FinishTables(level->inner[i].get());
+        ParseVar section{};
+        section.name = level->names[i].c_str();
+        section.type = Parse_Type_Table;
+        section.data1 = ParseCell(level->inner[i]->table.data());
+        section.data2 = ParseCell(level->inner[i].get());
+        section.before = LogSection;
+        section.flags = Parse_Flag_Multiple;
+        level->table.push_back(section);
+    }
+    ParseVar all{};
+    all.type = Parse_Type_Callback;
+    all.data1 = ParseCell(LogValue);
+    all.data2 = ParseCell(level);
+    all.data3 = ParseCell(Parse_Callback_Direct);
+    all.flags = Parse_Flag_Any_Name | Parse_Flag_Multiple;
+    level->table.push_back(all);
+    level->table.push_back(ParseVar{});
+}
+
+// The items and sections of the document's tree, as the parse's log writes them.
+void ItemsOf(const ParseNode* level, const std::string& prefix, std::string* log) {
+    for (const ParseNode* node = ParseNodeFirst(level); node; node = ParseNodeNext(node)) {
+        uint64_t length;
+        const char* text = ParseNodeText(node, &length);
+        const std::string name(text, length);
+        if (ParseNodeKind(node) == Parse_Node_Item)
+            *log += prefix + name + " = " + Shown(NodeValue(node)) + "\n";
+        if (ParseNodeKind(node) == Parse_Node_Section) {
+            *log += prefix + name + " {\n";
+            ItemsOf(node, prefix + name + ".", log);
+        }
+    }
+}
+
+TEST(DocumentTree, ReadsEveryCleanTextAsTheLibrarysParseDoes) {
+    for (const char* text : kCleanTexts) {
+        Document doc = Load(text);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(Faults(doc.get()), std::vector<std::string>()) << text;
+        std::string parsed;
+        Level top;
+        top.log = &parsed;
+        BuildLevel(ParseDocumentRoot(doc.get()), &top);
+        FinishTables(&top);
+        ZelMemIO in(text, strlen(text));
+        ParseObject* parser = ParseOpen(&in);
+        // A text in memory keeps its byte-order mark, which a file opener drops.
+        if (strncmp(text, "\xEF\xBB\xBF", 3) == 0) {
+            in.OpenRead(text + 3, strlen(text) - 3);
+        }
+        EXPECT_EQ(parser->Parse(top.table.data(), &top), Parse_OK) << text;
+        ParseClose(parser);
+        std::string documented;
+        ItemsOf(ParseDocumentRoot(doc.get()), "", &documented);
+        EXPECT_EQ(documented, parsed) << text;
+    }
+}
+
+TEST(DocumentTree, ElementsOfATextInOrder) {
+    Document doc = Load(
+        "# head\r\nwidth = 640\r\nCONTAINER scene = {\r\n\t// in\r\n\tname = {a b}\r\n}\r\nlist = {1 2 3}\r\n"
+        "x = {}\r\nodd = }x\r\n");
+    EXPECT_EQ(Tree(doc.get()),
+              "# head\n"
+              "width = 640\n"
+              "CONTAINER\n"
+              "scene {\n"
+              "scene.# in\n"
+              "scene.name = a b\n"
+              "list = 1 2 3\n"
+              "x = \n"
+              "odd = }x\n");
+    const ParseNode* scene = ParseDocumentFind(doc.get(), "scene");
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(ParseNodeLine(scene), 3u);
+    EXPECT_EQ(ParseNodeColumn(scene), 11u);
+    EXPECT_EQ(ParseNodeKind(ParseNodeNext(ParseNodeFirst(scene))), Parse_Node_Item);
+}
+
+// ---- Faults --------------------------------------------------------------------------------
+
+struct FaultCase {
+    const char* text;
+    ParseResult first;
+    std::vector<std::string> faults;
+};
+
+TEST(DocumentFaults, EveryFaultOfATextInOneLoad) {
+    const std::string nul("bin\0ary = 1\r\n", 13);
+    const std::vector<FaultCase> cases = {
+        {"window = {\r\n\tx = 1\r\n",
+         Parse_Error_Unexpected_EOF,
+         {"a.cfg:3:1: end of file inside section 'window' opened at line 1"}},
+        {"a = {\r\n\tb = {\r\n\t\tc = 1\r\n",
+         Parse_Error_Unexpected_EOF,
+         {"a.cfg:4:1: end of file inside section 'a.b' opened at line 2",
+          "a.cfg:4:1: end of file inside section 'a' opened at line 1"}},
+        {"x = 1\r\n}\r\ny = 2\r\n}\r\n",
+         Parse_Error_Corrupt,
+         {"a.cfg:2:1: '}' closes no section", "a.cfg:4:1: '}' closes no section"}},
+        {"word\r\ns = {\r\n\tx = 1\r\n\toops\r\n}\r\n",
+         Parse_Error_Corrupt,
+         {"a.cfg:1:1: 'word' has no '=' and no entry here takes bare words",
+          "a.cfg:4:2: 's.oops' has no '=' and no entry here takes bare words"}},
+        // An octal escape takes the two characters after its first digit, a brace too.
+        {"v = {\\30}\r\nw = 1\r\n",
+         Parse_Error_Unexpected_EOF,
+         {"a.cfg:3:1: end of file inside the value of 'v' begun at line 1"}},
+        {"title = {never closed\r\n",
+         Parse_Error_Unexpected_EOF,
+         {"a.cfg:2:1: end of file inside the value of 'title' begun at line 1"}},
+        {"bad = {a {b} c}\r\n",
+         Parse_Error_String,
+         {"a.cfg:1:10: 'bad' has a '{' inside its braced value: write it as \\{"}},
+        {"# {open block\r\nx = 1\r\n",
+         Parse_Error_Unexpected_EOF,
+         {"a.cfg:3:1: end of file inside a block of the comment at line 1"}},
+        {"x = 1\r\ny =\r\n", Parse_Error_Unexpected_EOF, {"a.cfg:2:4: end of file before the value of 'y'"}},
+        {"x = 1\x04 after\r\n",
+         Parse_Error_Corrupt,
+         {"a.cfg:1:6: the byte 0x04 ends the text here: the 8 bytes after it are not read"}},
+        {"\xEF\xBB\xBF"
+         "a\r\n",
+         Parse_Error_Corrupt,
+         {"a.cfg:1:1: 'a' has no '=' and no entry here takes bare words"}},
+        // "}}" is one token: it closes b, and a stays open, as the parse reads it.
+        {"a = {b = {c = 1}}\r\n",
+         Parse_Error_Unexpected_EOF,
+         {"a.cfg:2:1: end of file inside section 'a' opened at line 1"}},
+    };
+    for (const FaultCase& c : cases) {
+        ParseResult result;
+        Document doc = Load(c.text, &result);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(result, c.first) << c.text;
+        EXPECT_EQ(Faults(doc.get()), c.faults) << c.text;
+        EXPECT_EQ(Saved(doc.get()), c.text);
+    }
+    ParseResult result;
+    Document binary = Load(nul, &result);
+    EXPECT_EQ(result, Parse_Error_Corrupt);
+    EXPECT_EQ(Faults(binary.get()),
+              std::vector<std::string>{"a.cfg:1:4: a NUL byte: the file holds binary data, not text"});
+}
+
+// The places and texts are those the library's own parse gives for the same fault.
+TEST(DocumentFaults, PlaceAndTextAsTheParseGivesThem) {
+    const char* const texts[] = {
+        "server = {\r\n\tmap = {\r\n\t\tname = x\r\n\r\n",
+        "x = 1\r\n  }\r\n",
+        "# {cut\r\n",
+        "s = {\r\n\tx = 1\r\n\t  loose\r\n}\r\n",
+    };
+    for (const char* text : texts) {
+        Document doc = Load(text);
+        ASSERT_FALSE(Faults(doc.get()).empty()) << text;
+        Level top;
+        std::string log;
+        top.log = &log;
+        BuildLevel(ParseDocumentRoot(doc.get()), &top);
+        FinishTables(&top);
+        ZelMemIO in(text, strlen(text));
+        ParseObject* parser = ParseOpen(&in);
+        strcpy(parser->mFileName, "a.cfg");
+        EXPECT_NE(parser->Parse(top.table.data(), &top), Parse_OK);
+        char detail[512];
+        parser->GetErrorDetail(detail, sizeof detail);
+        ParseClose(parser);
+        EXPECT_EQ(Faults(doc.get()).front(), detail) << text;
+    }
+}
+
+TEST(DocumentFaults, TenThousandFaultsThenOneThatCountsTheRest) {
+    std::string text;
+    for (int i = 0; i < 10005; ++i) text += "w\n";
+    Document doc = Load(text);
+    const std::vector<std::string> faults = Faults(doc.get());
+    ASSERT_EQ(faults.size(), 10001u);
+    EXPECT_EQ(faults[9999], "a.cfg:10000:1: 'w' has no '=' and no entry here takes bare words");
+    EXPECT_EQ(faults[10000], "a.cfg:10001:1: 5 more faults from here on are not listed");
+    EXPECT_EQ(Saved(doc.get()), text);
+    text.pop_back();
+    text.pop_back();
+    EXPECT_EQ(Faults(Load(text).get()).back(), "a.cfg:10001:1: 4 more faults from here on are not listed");
+}
+
+TEST(DocumentFaults, NestingBeyondTheLimitIsAFault) {
+    std::string text;
+    for (int i = 0; i < Parse_Max_Depth; ++i) text += "s = {\n";
+    text += "x = 1\n";
+    for (int i = 0; i < Parse_Max_Depth; ++i) text += "}\n";
+    Document doc = Load(text);
+    std::vector<std::string> faults = Faults(doc.get());
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].rfind("a.cfg:256:5: 's.s.s.", 0), 0u) << faults[0];
+    EXPECT_NE(faults[0].find("' is nested deeper than 256 levels"), std::string::npos);
+    EXPECT_EQ(Saved(doc.get()), text);
+    // One level less is read whole.
+    std::string within;
+    for (int i = 1; i < Parse_Max_Depth; ++i) within += "s = {\n";
+    within += "x = 1\n";
+    for (int i = 1; i < Parse_Max_Depth; ++i) within += "}\n";
+    EXPECT_EQ(Faults(Load(within).get()), std::vector<std::string>());
+}
+
+TEST(DocumentFaults, FilesThatCannotBeRead) {
+    TempDir dir;
+    ParseResult result = Parse_OK;
+    EXPECT_EQ(ParseLoadDocumentFile(dir.File("missing.cfg").c_str(), nullptr, nullptr, &result), nullptr);
+    EXPECT_EQ(result, Parse_Error_Open);
+    result = Parse_OK;
+    EXPECT_EQ(ParseLoadDocumentFile(dir.File("").c_str(), nullptr, nullptr, &result), nullptr);
+    EXPECT_EQ(result, Parse_Error_Open);
+    ChunkStream failing("x = 1\r\n", 2);
+    failing.FailFromNow();
+    EXPECT_EQ(ParseLoadDocument(&failing, nullptr, nullptr, nullptr, &result), nullptr);
+    EXPECT_EQ(result, Parse_Error_Invalid_File);
+}
+
+TEST(DocumentFaults, ProgressMovesOnToAHundred) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "item = " + std::to_string(i) + "\r\n";
+    ChunkStream in(text, 4096);
+    std::vector<int32_t> seen;
+    ParseResult result;
+    Document doc(ParseLoadDocument(
+        &in, "a.cfg",
+        [](ParseObject* parser, void* data, int32_t percent) -> int32_t {
+            EXPECT_EQ(parser, nullptr);
+            static_cast<std::vector<int32_t>*>(data)->push_back(percent);
+            return 0;
+        },
+        &seen, &result));
+    ASSERT_TRUE(doc);
+    ASSERT_FALSE(seen.empty());
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_LT(seen[i - 1], seen[i]);
+    EXPECT_EQ(seen.back(), 100);
+    // A stream without a size gives no percentage to show.
+    class NoSize : public ChunkStream {
+    public:
+        using ChunkStream::ChunkStream;
+        int64_t GetSize() override { return 0; }
+    } unsized(text, 4096);
+    seen.clear();
+    Document again(ParseLoadDocument(
+        &unsized, "a.cfg",
+        [](ParseObject*, void* data, int32_t percent) -> int32_t {
+            static_cast<std::vector<int32_t>*>(data)->push_back(percent);
+            return 0;
+        },
+        &seen, &result));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(seen, std::vector<int32_t>());
+}
+
+// ---- The writers' layout -------------------------------------------------------------------
+
+std::string Formatted(const ParseDocument* doc, bool slash) {
+    ZelMemIO out;
+    ParseObject* writer = ParseOpen(&out);
+    writer->SetSlashComments(slash);
+    EXPECT_EQ(ParseWriteDocument(doc, writer), Parse_OK);
+    EXPECT_EQ(ParseClose(writer), Parse_OK);
+    return std::string(out.Data(), out.Size());
+}
+
+TEST(DocumentLayout, WrittenTextReadsBackAsTheSameTreeAndStaysSo) {
+    for (const char* text : kCleanTexts) {
+        for (bool slash : {false, true}) {
+            Document doc = Load(text);
+            const std::string formatted = Formatted(doc.get(), slash);
+            Document again = Load(formatted);
+            EXPECT_EQ(Faults(again.get()), std::vector<std::string>()) << formatted;
+            EXPECT_EQ(Tree(again.get()), Tree(doc.get())) << text;
+            EXPECT_EQ(Formatted(again.get(), slash), formatted) << text;
+        }
+    }
+}
+
+TEST(DocumentLayout, CommentsStayInTheirPlaces) {
+    Document doc = Load(
+        "# head\nwidth=640 // why\nwindow = {   x = 1\n # inner\n  y = {a  b}\n}\nCONTAINER s = {\nz = "
+        "1\n}\n");
+    EXPECT_EQ(Formatted(doc.get(), false),
+              "# head\r\n"
+              "width = 640\r\n"
+              "# why\r\n"
+              "window = {\r\n"
+              "\tx = 1\r\n"
+              "\t# inner\r\n"
+              "\ty = {a  b}\r\n"
+              "}\r\n"
+              "\r\n"
+              "CONTAINER s = {\r\n"
+              "\tz = 1\r\n"
+              "}\r\n"
+              "\r\n");
+    EXPECT_EQ(Formatted(doc.get(), true).substr(0, 34), "// head\r\nwidth = 640\r\n// why\r\nwind");
+}
+
+TEST(DocumentLayout, DocumentWithFaultsIsNotWritten) {
+    Document doc = Load("word\r\n");
+    ZelMemIO out;
+    ParseObject* writer = ParseOpen(&out);
+    EXPECT_EQ(ParseWriteDocument(doc.get(), writer), Parse_Error_Corrupt);
+    ParseClose(writer);
+    EXPECT_EQ(out.Size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Finding, reading and changing values of a document: every byte around a change kept, values
+// written as the writers write them and read back as ReadString reads them, and the errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/document_helpers.h"
+#include "zeldoc.h"
+#include "zelparse.h"
+
+namespace {
+
+std::string Get(const ParseDocument* doc, const char* path, ParseResult* result = nullptr) {
+    uint64_t length = 0;
+    ParseResult got = ParseDocumentGet(doc, path, nullptr, 0, &length);
+    if (result) *result = got;
+    std::string value(length + 1, '\0');
+    ParseDocumentGet(doc, path, &value[0], value.size(), &length);
+    value.resize(length);
+    return value;
+}
+
+std::string Error(const ParseDocument* doc) {
+    char text[512];
+    ParseDocumentError(doc, text, sizeof text);
+    return text;
+}
+
+const char kText[] =
+    "# settings\r\n"
+    "width = 640\r\n"
+    "title = {Main view}\r\n"
+    "Window = {\r\n"
+    "    x = 10   # left edge\r\n"
+    "    inner = {\r\n"
+    "        deep = 1\r\n"
+    "    }\r\n"
+    "}\r\n"
+    "layers = {\r\n"
+    "\tname = base\r\n"
+    "}\r\n"
+    "layers = {\r\n"
+    "\tname = {top \\{1\\}}\r\n"
+    "}\r\n";
+
+TEST(DocumentGet, ValuesByPath) {
+    Document doc = Load(kText);
+    struct Case {
+        const char* path;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"width", "640"},
+        {"title", "Main view"},
+        {"window.x", "10"},
+        {"WINDOW.inner.deep", "1"},
+        {"layers.name", "base"},
+        {"layers[0].name", "base"},
+        {"layers[1].name", "top {1}"},
+        {"layers[1].NAME", "top {1}"},
+    };
+    for (const Case& c : cases) {
+        ParseResult result;
+        EXPECT_EQ(Get(doc.get(), c.path, &result), c.value) << c.path;
+        EXPECT_EQ(result, Parse_OK) << c.path;
+    }
+}
+
+TEST(DocumentGet, BufferRulesAreReadStrings) {
+    Document doc = Load(kText);
+    char small[4] = {'#', '#', '#', '#'};
+    uint64_t count = 0;
+    EXPECT_EQ(ParseDocumentGet(doc.get(), "title", small, sizeof small, &count), Parse_OK);
+    EXPECT_STREQ(small, "Mai");
+    EXPECT_EQ(count, 9u);
+    char untouched = '#';
+    EXPECT_EQ(ParseDocumentGet(doc.get(), "title", &untouched, 0, &count), Parse_OK);
+    EXPECT_EQ(untouched, '#');
+    EXPECT_EQ(count, 9u);
+}
+
+TEST(DocumentGet, Errors) {
+    Document doc = Load(kText + std::string("bad = {a {b} c}\r\n"));
+    struct Case {
+        const char* path;
+        ParseResult result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"height", Parse_Error_Required, "a.cfg: no item 'height'"},
+        {"window.y", Parse_Error_Required, "a.cfg: no item 'window.y'"},
+        {"layers[2].name", Parse_Error_Required, "a.cfg: no item 'layers[2].name'"},
+        {"width.x", Parse_Error_Required, "a.cfg: no item 'width.x'"},
+        {"window", Parse_Error_Unsupported, "a.cfg: 'window' is a section"},
+        {"", Parse_Error_Unsupported, "a.cfg: '' is no path"},
+        {"a..b", Parse_Error_Unsupported, "a.cfg: 'a..b' is no path"},
+        {"a[x]", Parse_Error_Unsupported, "a.cfg: 'a[x]' is no path"},
+        {"a[1", Parse_Error_Unsupported, "a.cfg: 'a[1' is no path"},
+        {"a.", Parse_Error_Unsupported, "a.cfg: 'a.' is no path"},
+        {"bad", Parse_Error_String, "a.cfg: 'bad' has a '{' inside its braced value"},
+    };
+    for (const Case& c : cases) {
+        ParseResult result;
+        Get(doc.get(), c.path, &result);
+        EXPECT_EQ(result, c.result) << c.path;
+        EXPECT_EQ(Error(doc.get()), c.message) << c.path;
+    }
+    Get(doc.get(), "width");
+    EXPECT_EQ(Error(doc.get()), "");
+}
+
+// Each change: the text after it, the whole of it, so that every other byte is seen kept.
+struct SetCase {
+    const char* text;
+    const char* path;
+    std::string value;
+    const char* after;
+};
+
+TEST(DocumentSet, ChangesKeepEveryOtherByte) {
+    const std::vector<SetCase> cases = {
+        {"a = 1\r\nb = 2 # why\r\n", "b", "3", "a = 1\r\nb = 3 # why\r\n"},
+        {"a = 1\r\nb = {x y}\r\n", "b", "z", "a = 1\r\nb = z\r\n"},
+        {"a = 1\r\n", "a", "two words", "a = {two words}\r\n"},
+        {"a = 1\r\n", "a", "", "a = {}\r\n"},
+        {"a = 1\r\n", "a", "x{y}\\z", "a = {x\\{y\\}\\\\z}\r\n"},
+        {"a = 1\r\n", "a", "line\nend\ttab", "a = {line\\nend\\ttab}\r\n"},
+        // A control byte goes behind a backslash with 0x80 added, as WriteRawData writes it.
+        {"a = 1\r\n", "a", std::string("n\0l", 3), "a = {n\\\x80l}\r\n"},
+        {"a = 1\r\n", "A", "2", "a = 2\r\n"},
+        // A bare word would take in what follows the old value: it is braced instead.
+        {"a = {1}b = 2\r\n", "a", "3", "a = {3}b = 2\r\n"},
+        {"s = {a = {1}}\r\n", "s.a", "3", "s = {a = 3}\r\n"},
+        {"s = {a = {1}#c\r\n}\r\n", "s.a", "3", "s = {a = {3}#c\r\n}\r\n"},
+        {"s = {\n    x = 1\n}\n", "s.x", "2", "s = {\n    x = 2\n}\n"},
+        {"s = {\n    x = 1\n}\ns = {\n    x = 1\n}\n", "s[1].x", "2",
+         "s = {\n    x = 1\n}\ns = {\n    x = 2\n}\n"},
+        // Added at the end of its section, indented like the line before, with the text's line end.
+        {"a = 1\r\n", "b", "2", "a = 1\r\nb = 2\r\n"},
+        {"a = 1\n# last\n", "b", "2", "a = 1\n# last\nb = 2\n"},
+        {"a = 1", "b", "2", "a = 1\r\nb = 2"},
+        // The backslash that ends the text escapes a space rather than the new line end.
+        {"a = 1\n# ends \\", "b", "2", "a = 1\n# ends \\ \nb = 2"},
+        {"", "b", "2", "b = 2\r\n"},
+        {"\xEF\xBB\xBF", "b", "2",
+         "\xEF\xBB\xBF"
+         "b = 2\r\n"},
+        {"s = {\n    x = 1\n}\n", "s.y", "a b", "s = {\n    x = 1\n    y = {a b}\n}\n"},
+        {"s = {\n\tt = {\n\t\tx = 1\n\t}\n}\n", "s.t.y", "2",
+         "s = {\n\tt = {\n\t\tx = 1\n\t\ty = 2\n\t}\n}\n"},
+        {"s = {\n    x = 1\n}\n", "s.t.u", "2", "s = {\n    x = 1\n    t = {\n    \tu = 2\n    }\n}\n"},
+        {"a = 1\n", "s.t", "2", "a = 1\ns = {\n\tt = 2\n}\n"},
+        {"s = {\n\tx = 1\n}\n", "s[1].x", "2", "s = {\n\tx = 1\n}\ns = {\n\tx = 2\n}\n"},
+    };
+    for (const SetCase& c : cases) {
+        Document doc = Load(c.text);
+        EXPECT_EQ(ParseDocumentSet(doc.get(), c.path, c.value.data(), c.value.size()), Parse_OK) << c.path;
+        EXPECT_EQ(Saved(doc.get()), c.after) << c.text << " " << c.path;
+        // The value reads back whole, and so does the changed text.
+        EXPECT_EQ(Get(doc.get(), c.path), c.value) << c.path;
+        Document again = Load(Saved(doc.get()));
+        EXPECT_EQ(Faults(again.get()), std::vector<std::string>()) << c.after;
+        EXPECT_EQ(Get(again.get(), c.path), c.value) << c.path;
+    }
+}
+
+TEST(DocumentSet, LongValuesAreWrappedAsTheWritersWrapThem) {
+    const std::string value(500, 'v');
+    std::string spaced = value;
+    spaced[10] = ' ';
+    Document doc = Load("a = 1\r\n");
+    ASSERT_EQ(ParseDocumentSet(doc.get(), "a", spaced.data(), spaced.size()), Parse_OK);
+    ZelMemIO expected;
+    ParseObject* writer = ParseOpen(&expected);
+    writer->WriteItem("a", spaced.c_str());
+    ParseClose(writer);
+    EXPECT_EQ(Saved(doc.get()), std::string(expected.Data(), expected.Size()));
+    EXPECT_EQ(Get(doc.get(), "a"), spaced);
+}
+
+TEST(DocumentSet, ErrorsChangeNothing) {
+    struct Case {
+        const char* path;
+        ParseResult result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"s", Parse_Error_Unsupported, "a.cfg: 's' is a section"},
+        {"a.x", Parse_Error_Unsupported, "a.cfg: 'a' in 'a.x' is no section"},
+        {"s[2].x", Parse_Error_Required, "a.cfg: 's[2].x' names a section after the last of its name"},
+        {"t.u[1].v", Parse_Error_Required, "a.cfg: 't.u[1].v' names a section after the last of its name"},
+        {"", Parse_Error_Unsupported, "a.cfg: '' is no path"},
+        {"#x", Parse_Error_Unsupported, "a.cfg: '#x' cannot be read back as an item's name"},
+        {"//x", Parse_Error_Unsupported, "a.cfg: '//x' cannot be read back as an item's name"},
+        {"}x", Parse_Error_Unsupported, "a.cfg: '}x' cannot be read back as an item's name"},
+        {"a b", Parse_Error_Unsupported, "a.cfg: 'a b' cannot be read back as an item's name"},
+        {"a=b", Parse_Error_Unsupported, "a.cfg: 'a=b' cannot be read back as an item's name"},
+        {"x{", Parse_Error_Unsupported, "a.cfg: 'x{' cannot be read back as an item's name"},
+        {"container", Parse_Error_Unsupported, "a.cfg: 'container' cannot be read back as an item's name"},
+        {"s.CONTAINER", Parse_Error_Unsupported, "a.cfg: 'CONTAINER' cannot be read back as an item's name"},
+    };
+    const char text[] = "a = 1\r\ns = {\r\n\tx = 1\r\n}\r\n";
+    for (const Case& c : cases) {
+        Document doc = Load(text);
+        EXPECT_EQ(ParseDocumentSet(doc.get(), c.path, "v", 1), c.result) << c.path;
+        EXPECT_EQ(Error(doc.get()), c.message) << c.path;
+        EXPECT_EQ(Saved(doc.get()), text) << c.path;
+    }
+}
+
+TEST(DocumentSet, NodesOfAddedItemsHaveNoPlace) {
+    Document doc = Load("a = 1\r\n");
+    ASSERT_EQ(ParseDocumentSet(doc.get(), "b", "2", 1), Parse_OK);
+    const ParseNode* added = ParseDocumentFind(doc.get(), "b");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(ParseNodeLine(added), 0u);
+    EXPECT_EQ(ParseNodeLine(ParseDocumentFind(doc.get(), "a")), 1u);
+    EXPECT_EQ(ParseDocumentFind(doc.get(), "c"), nullptr);
+    EXPECT_EQ(ParseNodeValue(ParseDocumentRoot(doc.get()), nullptr, 0, nullptr), Parse_Error_Unsupported);
+}
+
+}  // namespace

@@ -1,0 +1,397 @@
+// The zelparse command from outside, as a shell and a CI job run it: every subcommand, its
+// exit status, what it writes to standard output and error, and bad input of every kind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "tool/run_tool.h"
+#include "zelparse.h"
+
+namespace {
+
+const char kSettings[] =
+    "# settings\r\n"
+    "width = 640\r\n"
+    "title = {Main view}\r\n"
+    "\r\n"
+    "window = {\r\n"
+    "    x = 10   // left edge\r\n"
+    "    visible = True\r\n"
+    "}\r\n"
+    "layers = {\r\n"
+    "\tname = base\r\n"
+    "}\r\n"
+    "layers = {\r\n"
+    "\tname = {top \\{1\\}}\r\n"
+    "}\r\n";
+
+class Tool : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    std::string File(const std::string& name, const std::string& bytes) {
+        const std::string path = dir.File(name);
+        WriteFile(path, bytes);
+        return path;
+    }
+    Ran Run(const std::vector<std::string>& args, const std::string& input = "") {
+        return RunTool(dir, args, input);
+    }
+};
+
+// ---- check ---------------------------------------------------------------------------------
+
+struct CheckCase {
+    const char* text;
+    std::vector<std::string> messages;  // after "FILE:"
+};
+
+TEST_F(Tool, CheckReportsEveryFaultOfEveryFile) {
+    const std::vector<CheckCase> cases = {
+        {"width = 640\r\n", {}},
+        {"", {}},
+        {"window = {\r\n\tx = 1\r\n\toops\r\n",
+         {"3:2: 'window.oops' has no '=' and no entry here takes bare words",
+          "4:1: end of file inside section 'window' opened at line 1"}},
+        {"motd = {cut off\r\n", {"2:1: end of file inside the value of 'motd' begun at line 1"}},
+        {"x = 1\r\n}\r\n}\r\n", {"2:1: '}' closes no section", "3:1: '}' closes no section"}},
+        {"title = {a {b} c}\r\n", {"1:12: 'title' has a '{' inside its braced value: write it as \\{"}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string path = File("f" + std::to_string(i) + ".cfg", cases[i].text);
+        Ran ran = Run({"check", path});
+        std::string expected;
+        for (const std::string& message : cases[i].messages) expected += path + ":" + message + "\n";
+        EXPECT_EQ(ran.status, cases[i].messages.empty() ? 0 : 1) << cases[i].text;
+        EXPECT_EQ(ran.err, expected);
+        EXPECT_EQ(ran.out, "");
+    }
+}
+
+TEST_F(Tool, CheckNestingBeyondTheLimit) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "s = {\n";
+    const std::string path = File("deep.cfg", text);
+    Ran ran = Run({"check", path});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_NE(ran.err.find(path + ":256:5: 's.s."), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("' is nested deeper than 256 levels\n"), std::string::npos);
+}
+
+TEST_F(Tool, CheckStatusOfSeveralFiles) {
+    const std::string clean = File("clean.cfg", "a = 1\n");
+    const std::string faulty = File("faulty.cfg", "word\n");
+    EXPECT_EQ(Run({"check", clean, clean}).status, 0);
+    Ran ran = Run({"check", faulty, clean});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, faulty + ":1:1: 'word' has no '=' and no entry here takes bare words\n");
+    // A file that cannot be read is status 2 whatever the others are, and the others are still
+    // checked.
+    ran = Run({"check", faulty, dir.File("missing.cfg"), clean});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_NE(ran.err.find(faulty + ":1:1: "), std::string::npos);
+    EXPECT_NE(ran.err.find("zelparse: cannot open '" + dir.File("missing.cfg") + "'"), std::string::npos);
+}
+
+TEST_F(Tool, CheckBadInput) {
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919 + 13) % 256);
+    const std::string binaryPath = File("binary.bin", binary);
+    Ran ran = Run({"check", binaryPath});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_NE(ran.err.find("a NUL byte: the file holds binary data, not text"), std::string::npos) << ran.err;
+
+    ran = Run({"check", File("empty.cfg", "")});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+
+    ran = Run({"check", dir.File("missing.cfg")});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.err.rfind("zelparse: cannot open '", 0), 0u) << ran.err;
+
+    ran = Run({"check", dir.File("")});  // the folder itself
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.err.rfind("zelparse: cannot open '", 0), 0u) << ran.err;
+
+    EXPECT_EQ(Run({"check"}).status, 2);
+    EXPECT_EQ(Run({"check", "--bogus", binaryPath}).status, 2);
+}
+
+TEST_F(Tool, CheckReadsStandardInput) {
+    Ran ran = Run({"check", "-"}, "a = 1\nstray\n");
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "<stdin>:2:1: 'stray' has no '=' and no entry here takes bare words\n");
+    EXPECT_EQ(Run({"check", "-"}, kSettings).status, 0);
+}
+
+// No progress bar on a pipe or a file, however large the input.
+TEST_F(Tool, NoProgressBarWhenStandardErrorIsNoTerminal) {
+    std::string big;
+    big.reserve(9u << 20);
+    for (int i = 0; big.size() < (9u << 20); ++i)
+        big += "item" + std::to_string(i % 100) + " = {value " + std::to_string(i) + "}\r\n";
+    const std::string path = File("big.cfg", big);
+    Ran ran = Run({"check", path});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+    ran = Run({"get", path, "item7"});
+    EXPECT_EQ(ran.out, "value 7\n");
+    EXPECT_EQ(ran.err, "");
+}
+
+#if !defined(_WIN32)
+// On a terminal the bar shows while a large file loads, and is cleared; on a pipe nothing of it
+// comes, and a file of 8 MB or less shows none on a terminal either.
+TEST_F(Tool, ProgressBarOnlyOnATerminalForLargeFiles) {
+    std::string big;
+    for (int i = 0; big.size() <= (8u << 20); ++i) big += "item = {value " + std::to_string(i) + "}\r\n";
+    const std::string path = File("big.cfg", big);
+    Ran ran = RunToolStderrOn(dir, {"check", path}, StderrOn::Terminal);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_NE(ran.err.find("] 100%"), std::string::npos) << ran.err.substr(0, 200);
+    EXPECT_NE(ran.err.find("[#"), std::string::npos);
+    ASSERT_GE(ran.err.size(), 50u);
+    EXPECT_EQ(ran.err.substr(ran.err.size() - 50), "\r" + std::string(48, ' ') + "\r");
+    ran = RunToolStderrOn(dir, {"check", path}, StderrOn::Pipe);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+    ran = RunToolStderrOn(dir, {"dump", "--json", path}, StderrOn::Pipe);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+    const std::string small = File("small.cfg", big.substr(0, big.rfind("\r\n", (8u << 20) - 2) + 2));
+    ran = RunToolStderrOn(dir, {"check", small}, StderrOn::Terminal);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+}
+#endif
+
+// ---- get and set ---------------------------------------------------------------------------
+
+TEST_F(Tool, GetPrintsOneValue) {
+    const std::string path = File("a.cfg", kSettings);
+    struct Case {
+        const char* path;
+        int status;
+        const char* out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"width", 0, "640\n", ""},
+        {"title", 0, "Main view\n", ""},
+        {"window.x", 0, "10\n", ""},
+        {"layers[1].name", 0, "top {1}\n", ""},
+        {"window.y", 1, "", path + ": no item 'window.y'\n"},
+        {"window", 1, "", path + ": 'window' is a section\n"},
+        {"a..b", 1, "", path + ": 'a..b' is no path\n"},
+    };
+    for (const Case& c : cases) {
+        Ran ran = Run({"get", path, c.path});
+        EXPECT_EQ(ran.status, c.status) << c.path;
+        EXPECT_EQ(ran.out, c.out) << c.path;
+        EXPECT_EQ(ran.err, c.err) << c.path;
+    }
+    EXPECT_EQ(Run({"get", "-", "window.visible"}, kSettings).out, "True\n");
+    EXPECT_EQ(Run({"get", path}).status, 2);
+    EXPECT_EQ(Run({"get", dir.File("missing.cfg"), "x"}).status, 2);
+}
+
+TEST_F(Tool, SetKeepsEveryOtherByte) {
+    const std::string path = File("a.cfg", kSettings);
+    std::string expected = kSettings;
+    expected.replace(expected.find("x = 10"), 6, "x = {20 px}");
+    Ran ran = Run({"set", path, "window.x", "20 px"});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out, expected);
+    EXPECT_EQ(ReadFile(path), kSettings);  // only written where asked
+
+    ran = Run({"set", path, "window.y", "-5", "-o", dir.File("out.cfg")});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out, "");
+    std::string added = kSettings;
+    added.insert(added.find("    visible = True\r\n") + 20, "    y = -5\r\n");
+    EXPECT_EQ(ReadFile(dir.File("out.cfg")), added);
+
+    ran = Run({"set", path, "layers[1].name", "top", "--in-place"});
+    EXPECT_EQ(ran.status, 0);
+    std::string changed = kSettings;
+    changed.replace(changed.find("{top \\{1\\}}"), 11, "top");
+    EXPECT_EQ(ReadFile(path), changed);
+
+    EXPECT_EQ(Run({"set", "-", "a", "2"}, "a = 1\n# kept\n").out, "a = 2\n# kept\n");
+}
+
+TEST_F(Tool, SetErrors) {
+    const std::string path = File("a.cfg", kSettings);
+    Ran ran = Run({"set", path, "window", "1", "--in-place"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, path + ": 'window' is a section\n");
+    EXPECT_EQ(ReadFile(path), kSettings);
+    EXPECT_EQ(Run({"set", path, "bad name", "1"}).status, 1);
+    EXPECT_EQ(Run({"set", path, "x"}).status, 2);
+    EXPECT_EQ(Run({"set", path, "x", "1", "--in-place", "-o", dir.File("o.cfg")}).status, 2);
+    EXPECT_EQ(Run({"set", "-", "x", "1", "--in-place"}, "a = 1\n").status, 2);
+    EXPECT_EQ(Run({"set", dir.File("missing.cfg"), "x", "1"}).status, 2);
+    // A file that cannot be written: a path through a file that is no folder.
+    EXPECT_EQ(Run({"set", path, "x", "1", "-o", path + "/under.cfg"}).status, 2);
+}
+
+// ---- dump ----------------------------------------------------------------------------------
+
+TEST_F(Tool, DumpListsTheTree) {
+    const std::string path =
+        File("a.cfg", kSettings + std::string("CONTAINER s = {\r\n\tv = {a\\tb}\r\n}\r\n"));
+    Ran ran = Run({"dump", path});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out,
+              "width = 640\n"
+              "title = {Main view}\n"
+              "window:\n"
+              "  x = 10\n"
+              "  visible = True\n"
+              "layers[0]:\n"
+              "  name = base\n"
+              "layers[1]:\n"
+              "  name = {top \\{1\\}}\n"
+              "CONTAINER\n"
+              "s:\n"
+              "  v = {a\\tb}\n");
+    EXPECT_EQ(ran.err, "");
+}
+
+TEST_F(Tool, DumpJson) {
+    const std::string path = File(
+        "a.cfg", kSettings + std::string("q = {say \"hi\"\\n}\r\nlatin = caf\xE9\r\nutf = caf\xC3\xA9\r\n"));
+    Ran ran = Run({"dump", path, "--json"});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out,
+              "{\"width\":\"640\",\"title\":\"Main view\",\"window\":{\"x\":\"10\",\"visible\":\"True\"},"
+              "\"layers\":[{\"name\":\"base\"},{\"name\":\"top {1}\"}],\"q\":\"say \\\"hi\\\"\\n\","
+              "\"latin\":\"caf\\u00e9\",\"utf\":\"caf\xC3\xA9\"}\n");
+}
+
+TEST_F(Tool, DumpOfAFileWithFaultsReportsThem) {
+    const std::string path = File("a.cfg", "a = {\n\tb = 1\n");
+    Ran ran = Run({"dump", path, "--json"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, path + ":3:1: end of file inside section 'a' opened at line 1\n");
+    EXPECT_EQ(Run({"dump"}).status, 2);
+    EXPECT_EQ(Run({"dump", path, path}).status, 2);
+}
+
+// ---- fmt -----------------------------------------------------------------------------------
+
+const char kFormatted[] =
+    "# settings\r\n"
+    "width = 640\r\n"
+    "title = {Main view}\r\n"
+    "window = {\r\n"
+    "\tx = 10\r\n"
+    "\t# left edge\r\n"
+    "\tvisible = True\r\n"
+    "}\r\n"
+    "\r\n"
+    "layers = {\r\n"
+    "\tname = base\r\n"
+    "}\r\n"
+    "\r\n"
+    "layers = {\r\n"
+    "\tname = {top \\{1\\}}\r\n"
+    "}\r\n"
+    "\r\n";
+
+TEST_F(Tool, FormatWritesTheWritersLayoutWithTheComments) {
+    const std::string path = File("a.cfg", kSettings);
+    Ran ran = Run({"fmt", path});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out, kFormatted);
+    std::string slashed = kFormatted;
+    slashed.replace(slashed.find("# settings"), 1, "//");
+    slashed.replace(slashed.find("# left"), 1, "//");
+    EXPECT_EQ(Run({"fmt", "--slash-comments", path}).out, slashed);
+    EXPECT_EQ(Run({"fmt", "-"}, kSettings).out, kFormatted);
+}
+
+TEST_F(Tool, FormatCheck) {
+    const std::string formatted = File("formatted.cfg", kFormatted);
+    const std::string unformatted = File("unformatted.cfg", kSettings);
+    Ran ran = Run({"fmt", "--check", formatted});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out + ran.err, "");
+    ran = Run({"fmt", "--check", formatted, unformatted});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, unformatted + ": not formatted\n");
+    EXPECT_EQ(ran.out, "");
+    ran = Run({"fmt", "--check", "--quiet", unformatted});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.out + ran.err, "");
+    EXPECT_EQ(ReadFile(unformatted), kSettings);
+}
+
+TEST_F(Tool, FormatInPlaceAndToAFile) {
+    const std::string a = File("a.cfg", kSettings), b = File("b.cfg", "x=1\n");
+    Ran ran = Run({"fmt", "-o", dir.File("out.cfg"), a});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ReadFile(dir.File("out.cfg")), kFormatted);
+    EXPECT_EQ(ReadFile(a), kSettings);
+    ran = Run({"fmt", "--in-place", a, b});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ReadFile(a), kFormatted);
+    EXPECT_EQ(ReadFile(b), "x = 1\r\n");
+    EXPECT_EQ(Run({"fmt", a, b}).status, 2);
+    EXPECT_EQ(Run({"fmt", "--in-place", "-"}).status, 2);
+}
+
+TEST_F(Tool, FormatOfAFileWithFaultsWritesNothing) {
+    const std::string path = File("a.cfg", "a = 1\nstray\n");
+    Ran ran = Run({"fmt", "--in-place", path});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, path + ":2:1: 'stray' has no '=' and no entry here takes bare words\n");
+    EXPECT_EQ(ReadFile(path), "a = 1\nstray\n");
+}
+
+// Every file formatted reads back as the same tree (dump shows it whole) and is formatted.
+TEST_F(Tool, FormattedFilesReadBackAsTheSameTree) {
+    const char* const texts[] = {
+        kSettings,
+        "a=1\nb = {x\n y}\rc = {  }\n# {block\n in comment}\n",
+        "\xEF\xBB\xBFs = {\n  t = {\n    u = v // c\n  }\n}\nCONTAINER k = {\n z = {\\101\\t}\n}\n",
+        "v = {\\000\\001 raw}\nw = a\\b\n",
+    };
+    for (const char* text : texts) {
+        const std::string path = File("t.cfg", text);
+        Ran formatted = Run({"fmt", "-o", dir.File("f.cfg"), path});
+        ASSERT_EQ(formatted.status, 0) << text << formatted.err;
+        EXPECT_EQ(Run({"dump", dir.File("f.cfg")}).out, Run({"dump", path}).out) << text;
+        EXPECT_EQ(Run({"fmt", "--check", dir.File("f.cfg")}).status, 0) << text;
+    }
+}
+
+// ---- help and version ----------------------------------------------------------------------
+
+TEST_F(Tool, HelpAndVersion) {
+    for (const char* command : {"check", "fmt", "dump", "get", "set"}) {
+        Ran ran = Run({command, "--help"});
+        EXPECT_EQ(ran.status, 0) << command;
+        EXPECT_EQ(ran.out.rfind(std::string("usage: zelparse ") + command, 0), 0u) << command;
+        EXPECT_EQ(ran.err, "");
+    }
+    Ran ran = Run({"--help"});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out.rfind("usage: zelparse COMMAND", 0), 0u);
+    ran = Run({"--version"});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.out, std::string("zelparse ") + ZELPARSE_VERSION_STRING + "\n");
+    ran = Run({});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err.rfind("usage: zelparse COMMAND", 0), 0u);
+    ran = Run({"frobnicate"});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.err, "zelparse: unknown command 'frobnicate' (zelparse --help lists them)\n");
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// zelparse: check, format, query and edit files of the zelparse format from a shell.
+#include <cstring>
+#include <memory>
+
+#include "tool.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#define ZELTOOL_ISATTY _isatty
+#define ZELTOOL_FILENO _fileno
+#else
+#include <unistd.h>
+#define ZELTOOL_ISATTY isatty
+#define ZELTOOL_FILENO fileno
+#endif
+
+namespace zeltool {
+
+namespace {
+
+const char kUsageText[] =
+    "usage: zelparse COMMAND [ARGS]\n"
+    "\n"
+    "Check, format, query and edit files of the zelparse configuration format.\n"
+    "\n"
+    "commands:\n"
+    "  check FILE...            report every structural fault of each file\n"
+    "  fmt FILE...              write each file in the library's canonical layout, comments kept\n"
+    "  dump FILE [--json]       the tree as an indented listing, or as JSON\n"
+    "  get FILE PATH            print one value (window.x, layers[2].name)\n"
+    "  set FILE PATH VALUE      change or add one value, keeping every other byte\n"
+    "\n"
+    "  zelparse COMMAND --help  the options of a command\n"
+    "  zelparse --version       the library's version\n"
+    "\n"
+    "FILE '-' is standard input. Results go to standard output, messages to standard error.\n"
+    "Exit status: 0 clean, 1 a fault found or a path missing, 2 a usage error or a file that\n"
+    "cannot be read or written.\n";
+
+// Standard input as a stream, in binary mode.
+class StdinIO : public ZelIO {
+public:
+    StdinIO() {
+#if defined(_WIN32)
+        _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    }
+    const char* ClassName() const override { return "<stdin>"; }
+    int64_t Read(void* buffer, uint64_t count) override {
+        size_t got = std::fread(buffer, 1, static_cast<size_t>(count), stdin);
+        if (got == 0 && std::ferror(stdin)) return -1;
+        return static_cast<int64_t>(got);
+    }
+    int64_t Write(const void*, uint64_t) override { return -1; }
+};
+
+// The bar: 40 columns of '#' as the load moves on, on one line that it clears at the end.
+struct Progress {
+    int32_t shown = -1;
+};
+
+int32_t ShowProgress(ParseObject*, void* data, int32_t percent) {
+    Progress* progress = static_cast<Progress*>(data);
+    if (percent < 0 || percent == progress->shown) return 0;
+    progress->shown = percent;
+    char bar[41];
+    const int32_t filled = percent * 40 / 100;
+    for (int32_t i = 0; i < 40; ++i) bar[i] = i < filled ? '#' : ' ';
+    bar[40] = '\0';
+    std::fprintf(stderr, "\r[%s] %3d%%", bar, static_cast<int>(percent));
+    std::fflush(stderr);
+    return 0;
+}
+
+void ClearProgress() {
+    std::fprintf(stderr, "\r%48s\r", "");
+    std::fflush(stderr);
+}
+
+constexpr int64_t kProgressSize = 8 * 1024 * 1024;
+
+}  // namespace
+
+StdoutIO::StdoutIO() {
+#if defined(_WIN32)
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
+int64_t StdoutIO::Write(const void* data, uint64_t count) {
+    return std::fwrite(data, 1, static_cast<size_t>(count), stdout) == count ? static_cast<int64_t>(count)
+                                                                             : -1;
+}
+
+void Error(const std::string& message) { std::fprintf(stderr, "zelparse: %s\n", message.c_str()); }
+
+ParseDocument* LoadArgument(const std::string& file) {
+    ParseResult result = Parse_OK;
+    ParseDocument* doc = nullptr;
+    if (file == "-") {
+        StdinIO in;
+        doc = ParseLoadDocument(&in, nullptr, nullptr, nullptr, &result);
+    } else {
+        ZelFileIO in;
+        if (!in.Open(file.c_str(), Zel_Mode_Read)) {
+            Error("cannot open '" + file + "' (a missing file, a folder, or no permission to read it)");
+            return nullptr;
+        }
+        Progress progress;
+        const bool bar = in.GetSize() > kProgressSize && ZELTOOL_ISATTY(ZELTOOL_FILENO(stderr));
+        doc = ParseLoadDocument(&in, file.c_str(), bar ? ShowProgress : nullptr, &progress, &result);
+        if (bar) ClearProgress();
+        in.Close();
+    }
+    if (!doc) {
+        char text[256];
+        text[0] = '\0';
+        if (result == Parse_Error_Memory)
+            std::snprintf(text, sizeof text, "out of memory reading '%s'", file.c_str());
+        else
+            std::snprintf(text, sizeof text, "cannot read '%s'", file.c_str());
+        Error(text);
+    }
+    return doc;
+}
+
+bool ReportFaults(const ParseDocument* doc) {
+    const uint64_t count = ParseDocumentFaultCount(doc);
+    for (uint64_t i = 0; i < count; ++i) {
+        char text[2048];
+        ParseDocumentFault(doc, i, text, sizeof text);
+        std::fprintf(stderr, "%s\n", text);
+    }
+    return count == 0;
+}
+
+}  // namespace zeltool
+
+int main(int argc, char** argv) {
+    using namespace zeltool;
+#if defined(_WIN32)
+    // Every byte as it is, on every platform: values, texts and messages alike.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+    if (argc < 2) {
+        std::fputs(kUsageText, stderr);
+        return kUsage;
+    }
+    const std::string command = argv[1];
+    Args args(argv + 2, argv + argc);
+    if (IsHelp(command)) {
+        std::fputs(kUsageText, stdout);
+        return kClean;
+    }
+    if (command == "--version") {
+        std::printf("zelparse %s\n", ZELPARSE_VERSION_STRING);
+        return kClean;
+    }
+    if (command == "check") return Check(args);
+    if (command == "fmt") return Format(args);
+    if (command == "dump") return Dump(args);
+    if (command == "get") return Get(args);
+    if (command == "set") return Set(args);
+    Error("unknown command '" + command + "' (zelparse --help lists them)");
+    return kUsage;
+}

@@ -1,0 +1,53 @@
+// The zelparse command's shared parts: its streams over standard input and output, loading a
+// file argument with the progress bar, and the messages.
+#ifndef ZELPARSE_TOOL_H
+#define ZELPARSE_TOOL_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "zeldoc.h"
+#include "zelparse.h"
+
+namespace zeltool {
+
+// The exit statuses: clean, a fault found (or a path missing), a usage error or a file that
+// cannot be read or written.
+enum : int { kClean = 0, kFaulty = 1, kUsage = 2 };
+
+// The arguments after the subcommand's name.
+using Args = std::vector<std::string>;
+
+// A file's document: "-" is standard input. Null, with the message on stderr, when it cannot
+// be read. Files over 8 MB show a progress bar on stderr while they load, when stderr is a
+// terminal.
+ParseDocument* LoadArgument(const std::string& file);
+
+// Standard output as a stream, in binary mode.
+class StdoutIO : public ZelIO {
+public:
+    StdoutIO();
+    const char* ClassName() const override { return "stdout"; }
+    int64_t Read(void*, uint64_t) override { return -1; }
+    int64_t Write(const void* data, uint64_t count) override;
+    bool Close() override { return std::fflush(stdout) == 0; }
+};
+
+// Prints every fault of the document on stderr; true when it has none.
+bool ReportFaults(const ParseDocument* doc);
+
+void Error(const std::string& message);  // "zelparse: message" on stderr
+
+int Check(const Args& args);
+int Format(const Args& args);
+int Get(const Args& args);
+int Set(const Args& args);
+int Dump(const Args& args);
+
+// Whether the argument asks for help.
+inline bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+}  // namespace zeltool
+
+#endif  // ZELPARSE_TOOL_H
