@@ -70,12 +70,19 @@ ZELPARSE_NOINLINE ParseResult UnknownItem(ParseObject& parser, ParseVar* table, 
 // An item whose name and '=' have been read: the entry the name finds takes its value (a
 // catch-all lending itself the name meanwhile), or, after the CONTAINER keyword, the table's
 // container entry takes it; otherwise the value is skipped. A name a bare-word function
-// passed on has the place of its word in the level, as it has no '=' to find it by.
+// passed on has the place of its word in the level, as it has no '=' to find it by. Given the
+// scan that passed the name and its '=', a plain word is read on from it, and what it passed
+// is taken first for every other value.
 ZELPARSE_ALWAYS_INLINE ParseResult ReadItem(ParseObject& parser, ParseVar* table, void* record, char* name,
-                                            bool afterContainer) {
+                                            bool afterContainer, AreaScan* value = nullptr) {
     const ParseObjectInternal::Level* level = ParseObjectInternal::LevelOf(parser);
     const TableIndex* index = level->index;
     ParseVar* entry = index && !level->tables->Lending() ? index->Find(name) : FindEntry(table, name);
+    if (value) {
+        if (entry && entry->order <= 0 && ReadsPlainWord(entry))
+            return ReadPlainWord(parser, entry, record, *value);
+        value->TakeLeaving(parser);
+    }
     if (!entry) {
         ParseVar* container = afterContainer ? FindContainerEntry(table) : nullptr;
         if (container) return ParseContainer(parser, container, name);
@@ -153,7 +160,8 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadElements(ParseObject& parser, ParseVar* t
     bool afterContainer = false;  // the CONTAINER keyword came last
     for (;;) {
         if (Aborted(parser)) return Report(parser, Parse_Error_Abort, DetailKind::Aborted, At::Reader);
-        Element element = NextElement(parser, word, sizeof word);
+        AreaScan value;
+        Element element = NextElement(parser, word, sizeof word, &value);
         if (element == Element::BareWord) {
             if (EqualNoCase(word, "CONTAINER")) {
                 afterContainer = true;
@@ -185,6 +193,12 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadElements(ParseObject& parser, ParseVar* t
             const uint64_t line = parser.mLineNumber;
             if (SkipTo(parser, '\n') == Parse_Error_Unexpected_EOF) return EndInComment(parser, line);
             break;  // the CONTAINER mark stays
+        }
+        case Element::NameBeforeValue: {
+            ParseResult result = ReadItem(parser, table, record, word, afterContainer, &value);
+            if (result != Parse_OK) return result;
+            afterContainer = false;
+            break;
         }
         default: {
             ParseResult result = ReadItem(parser, table, record, word, afterContainer);
