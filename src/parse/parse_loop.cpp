@@ -77,7 +77,7 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadItem(ParseObject& parser, ParseVar* table
                                             bool afterContainer, AreaScan* value = nullptr) {
     const ParseObjectInternal::Level* level = ParseObjectInternal::LevelOf(parser);
     const TableIndex* index = level->index;
-    ParseVar* entry = index && !level->tables->Lending() ? index->Find(name) : FindEntry(table, name);
+    ParseVar* entry = index && !level->tables->Lending() ? index->FindInBuffer(name) : FindEntry(table, name);
     if (value) {
         if (entry && entry->order <= 0 && ReadsPlainWord(entry))
             return ReadPlainWord(parser, entry, record, *value);
@@ -154,8 +154,9 @@ ZELPARSE_NOINLINE ParseResult TakeBareWord(ParseObject& parser, ParseVar* table,
 // The level names the item being read by the name buffer.
 ZELPARSE_ALWAYS_INLINE ParseResult ReadElements(ParseObject& parser, ParseVar* table, void* record,
                                                 ParseObjectInternal::Level& level) {
+    static_assert(kNameSize >= TableIndex::kHeadSize, "FindInBuffer reads the name buffer's first bytes");
     char word[kNameSize];
-    word[0] = '\0';
+    std::memset(word, 0, TableIndex::kHeadSize);  // FindInBuffer reads the first bytes whole
     level.item = word;
     bool afterContainer = false;  // the CONTAINER keyword came last
     for (;;) {
