@@ -143,6 +143,13 @@ bool IsFalseWord(const char* word);
 // saturated value (the largest finite value for a float). A NaN fails every limit that is checked, with
 // Parse_Error_Number.
 ParseResult CheckIntRange(const ParseVar* entry, int32_t* value, int overflow);
+// Where CheckIntRange has nothing to check, told inline: a value that fitted in 32 bits, for an
+// Int or UInt entry of 4 bytes with the limits of its size, which hold it (an unsigned one's
+// when it is not negative).
+inline bool HoldsWithoutCheck(const ParseVar* entry, int32_t value, int overflow) {
+    return overflow == 0 && entry->size == 4 && FirstHalf(entry->data1) == 0 &&
+           SecondHalf(entry->data1) == 0 && (entry->type == Parse_Type_Int || value >= 0);
+}
 ParseResult CheckHexRange(const ParseVar* entry, int32_t* value, int overflow);
 ParseResult CheckFloatRange(const ParseVar* entry, double* value, int overflow);
 ParseResult FindListWord(const ParseVar* entry, const char* word, int32_t* index);

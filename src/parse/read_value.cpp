@@ -357,7 +357,9 @@ ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entr
         if (!digit && !sign) return NotANumber(parser, entry, word);
         if (NotWhole(parser, entry, word)) return NotANumber(parser, entry, word);
         IntegerWord number = ParseDecimal(word);
-        result = CheckIntRange(entry, &number.value, number.overflow);
+        result = HoldsWithoutCheck(entry, number.value, number.overflow)
+                     ? Parse_OK
+                     : CheckIntRange(entry, &number.value, number.overflow);
         if (result != Parse_OK) return RangeError(parser, result, entry, word);
         StoreInt(destination, number.value, entry->size);
         return Parse_OK;
