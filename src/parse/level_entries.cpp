@@ -21,6 +21,8 @@ void TableIndex::Prepare(ParseVar* table) {
     std::memset(mHead, 0, sizeof mHead);
     unsigned char tails[256];  // the place of the last name chained for each first byte
     Walk(table, tails);
+    // The capitals lead to the chains of their small letters, for FindInBuffer.
+    for (unsigned c = 'A'; c <= 'Z'; ++c) mHead[c] = mHead[c + ('a' - 'A')];
     mStringCount = 0;
     mMerged = false;
     mChecks = false;

@@ -47,9 +47,8 @@ public:
     // its terminator (the parse loop's name buffer): a name the word equals byte for byte is
     // told by its first bytes at once, and only the others are compared folded.
     static constexpr size_t kHeadSize = 8;
-    ParseVar* FindInBuffer(const char* word) const {
-        const unsigned char first = FoldByte(static_cast<unsigned char>(word[0]));
-        uint32_t at = mHead[first];
+    ZELPARSE_ALWAYS_INLINE ParseVar* FindInBuffer(const char* word) const {
+        uint32_t at = mHead[static_cast<unsigned char>(word[0])];
         if (at == 0) return mCatchAll;
         if (mCount > kIndexed) return FindEntry(mTable, word);
         uint64_t head;
@@ -99,8 +98,9 @@ private:
     ParseVar* mTable;
     ParseVar* mCatchAll;  // the first catch-all in search order; null when there is none
     // The named entries before the catch-all in search order, the first kIndexed of them:
-    // mHead holds, for each folded first byte, 1 + the place of the first of them with that
-    // byte (0: none), mNext the same for the next one after each.
+    // mHead holds, for each folded first byte (and for each capital, as for its small letter),
+    // 1 + the place of the first of them with that byte (0: none), mNext the same for the next
+    // one after each.
     ParseVar* mEntries[kIndexed];
     unsigned char mNext[kIndexed];
     // For FindInBuffer, the first kHeadSize bytes of each of those names, zero after its end,

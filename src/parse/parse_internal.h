@@ -19,6 +19,13 @@
 #define ZELPARSE_NOINLINE __attribute__((noinline))
 #endif
 #endif
+#if !defined(ZELPARSE_ALWAYS_INLINE)
+#if defined(__GNUC__)
+#define ZELPARSE_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define ZELPARSE_ALWAYS_INLINE inline
+#endif
+#endif
 
 namespace zelparse {
 
