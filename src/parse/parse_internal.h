@@ -108,23 +108,6 @@ ParseResult ReadValue(ParseObject& parser, ParseVar* entry, void* record, ValueM
 class AreaScan;
 ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entry, unsigned char* destination,
                            AreaScan* scan = nullptr);
-// Whether ReadValue would read the entry's value straight as a word: one of the word types,
-// without functions, and not a second value of an entry that takes one.
-inline bool ReadsPlainWord(const ParseVar* entry) {
-    constexpr uint32_t kWordTypes = 1u << Parse_Type_Bit | 1u << Parse_Type_Bool | 1u << Parse_Type_Int |
-                                    1u << Parse_Type_UInt | 1u << Parse_Type_Hex | 1u << Parse_Type_Float |
-                                    1u << Parse_Type_List;
-    const uint32_t type = static_cast<uint32_t>(entry->type);
-    if (type >= 32 || !((kWordTypes >> type) & 1u) || entry->before || entry->after) return false;
-    return !(entry->flags & Parse_Flag_Seen) || (entry->flags & Parse_Flag_Multiple);
-}
-// ReadValue's steps for such an entry, the word read on from the scan: the Seen mark, then the
-// word.
-inline ParseResult ReadPlainWord(ParseObject& parser, ParseVar* entry, void* record, AreaScan& scan) {
-    unsigned char* destination = record ? static_cast<unsigned char*>(record) + entry->offset : nullptr;
-    entry->flags |= Parse_Flag_Seen;
-    return ReadTokenValue(parser, entry, destination, &scan);
-}
 ParseResult ReadStringValue(ParseObject& parser, ParseVar* entry, unsigned char* destination);
 
 // Values that are blocks or belong to a caller's function (block_values.cpp). ParseContainer

@@ -67,6 +67,43 @@ ZELPARSE_NOINLINE ParseResult UnknownItem(ParseObject& parser, ParseVar* table, 
     return Parse_Error_Unsupported;
 }
 
+// ReadValue's steps for an entry without functions, not a second value of one that takes one,
+// from the scan that passed its name and '=': a word read on from the scan; a string, or a
+// table's section, once the scan is taken (past the '{'). False where ReadValue reads the value.
+ZELPARSE_ALWAYS_INLINE bool ReadPlainValue(ParseObject& parser, ParseVar* entry, void* record, AreaScan& scan,
+                                           ParseResult* result) {
+    if (entry->before || entry->after) return false;
+    if ((entry->flags & Parse_Flag_Seen) && !(entry->flags & Parse_Flag_Multiple)) return false;
+    unsigned char* destination = record ? static_cast<unsigned char*>(record) + entry->offset : nullptr;
+    switch (entry->type) {
+    case Parse_Type_Bit:
+    case Parse_Type_Bool:
+    case Parse_Type_Int:
+    case Parse_Type_UInt:
+    case Parse_Type_Hex:
+    case Parse_Type_Float:
+    case Parse_Type_List:
+        entry->flags |= Parse_Flag_Seen;
+        *result = ReadTokenValue(parser, entry, destination, &scan);
+        return true;
+    case Parse_Type_String:
+        entry->flags |= Parse_Flag_Seen;
+        scan.TakeLeaving(parser);
+        *result = ReadStringValue(parser, entry, destination);
+        return true;
+    case Parse_Type_Table: {
+        if (*scan.At() != '{') return false;
+        entry->flags |= Parse_Flag_Seen;
+        scan.Step();
+        scan.Take(parser);
+        void* subRecord = PointerOf<void>(entry->data2);
+        *result = ParseTable(parser, PointerOf<ParseVar>(entry->data1), subRecord ? subRecord : record);
+        return true;
+    }
+    default: return false;
+    }
+}
+
 // An item whose name and '=' have been read: the entry the name finds takes its value (a
 // catch-all lending itself the name meanwhile), or, after the CONTAINER keyword, the table's
 // container entry takes it; otherwise the value is skipped. A name a bare-word function
@@ -79,8 +116,9 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadItem(ParseObject& parser, ParseVar* table
     const TableIndex* index = level->index;
     ParseVar* entry = index && !level->tables->Lending() ? index->FindInBuffer(name) : FindEntry(table, name);
     if (value) {
-        if (entry && entry->order <= 0 && ReadsPlainWord(entry))
-            return ReadPlainWord(parser, entry, record, *value);
+        ParseResult result;
+        if (entry && entry->order <= 0 && ReadPlainValue(parser, entry, record, *value, &result))
+            return result;
         value->TakeLeaving(parser);
     }
     if (!entry) {
