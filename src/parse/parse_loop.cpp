@@ -3,6 +3,7 @@
 #include "../object/error_detail.h"
 #include "../object/object_internal.h"
 #include "../read/char_reader.h"
+#include "../read/element_scan.h"
 #include "../read/readers.h"
 #include "../read/scan_reader.h"
 #include "level_entries.h"
@@ -200,7 +201,7 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadElements(ParseObject& parser, ParseVar* t
     for (;;) {
         if (Aborted(parser)) return Report(parser, Parse_Error_Abort, DetailKind::Aborted, At::Reader);
         AreaScan value;
-        Element element = NextElement(parser, word, sizeof word, &value);
+        Element element = ScanElement(parser, word, sizeof word, &value);
         if (element == Element::BareWord) {
             if (EqualNoCase(word, "CONTAINER")) {
                 afterContainer = true;
