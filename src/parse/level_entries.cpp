@@ -21,6 +21,8 @@ void TableIndex::Prepare(ParseVar* table) {
     std::memset(mHead, 0, sizeof mHead);
     unsigned char tails[256];  // the place of the last name chained for each first byte
     Walk(table, tails);
+    // The capitals lead to the chains of their small letters, for FindInBuffer.
+    for (unsigned c = 'A'; c <= 'Z'; ++c) mHead[c] = mHead[c + ('a' - 'A')];
     mStringCount = 0;
     mMerged = false;
     mChecks = false;
@@ -65,6 +67,17 @@ void TableIndex::AddName(ParseVar* entry, unsigned char* tails) {
         const unsigned char at = static_cast<unsigned char>(mCount + 1);
         mEntries[mCount] = entry;
         mNext[mCount] = 0;
+        unsigned char head[kHeadSize] = {};
+        unsigned char mask[kHeadSize] = {};
+        size_t length = 0;
+        for (; length < kHeadSize && entry->name[length]; ++length) {
+            head[length] = static_cast<unsigned char>(entry->name[length]);
+            mask[length] = 0xFF;
+        }
+        if (length < kHeadSize) mask[length] = 0xFF;  // the terminator
+        std::memcpy(&mHeads[mCount], head, kHeadSize);
+        std::memcpy(&mMasks[mCount], mask, kHeadSize);
+        mLong[mCount] = length == kHeadSize;
         if (mHead[first] == 0)
             mHead[first] = at;
         else

@@ -8,6 +8,7 @@
 #define ZELPARSE_LEVEL_ENTRIES_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "parse_internal.h"
 
@@ -39,6 +40,29 @@ public:
             ParseVar* entry = mEntries[at - 1];
             if (first == 0 || SameNameNoCase(entry->name + 1, word + 1)) return entry;
             at = mNext[at - 1];
+        } while (at != 0);
+        return mCatchAll;
+    }
+    // Find for a word in a buffer whose first kHeadSize bytes are all set, whatever lies after
+    // its terminator (the parse loop's name buffer): a name the word equals byte for byte is
+    // told by its first bytes at once, and only the others are compared folded.
+    static constexpr size_t kHeadSize = 8;
+    ZELPARSE_ALWAYS_INLINE ParseVar* FindInBuffer(const char* word) const {
+        uint32_t at = mHead[static_cast<unsigned char>(word[0])];
+        if (at == 0) return mCatchAll;
+        if (mCount > kIndexed) return FindEntry(mTable, word);
+        uint64_t head;
+        std::memcpy(&head, word, kHeadSize);
+        do {
+            const uint32_t i = at - 1;
+            ParseVar* entry = mEntries[i];
+            if ((head & mMasks[i]) == mHeads[i]) {
+                // Its first bytes are the name's, and its end too unless the name is longer.
+                if (!mLong[i] || SameNameNoCase(entry->name + kHeadSize, word + kHeadSize)) return entry;
+            } else if (SameNameNoCase(entry->name + 1, word + 1)) {
+                return entry;
+            }
+            at = mNext[i];
         } while (at != 0);
         return mCatchAll;
     }
@@ -74,10 +98,17 @@ private:
     ParseVar* mTable;
     ParseVar* mCatchAll;  // the first catch-all in search order; null when there is none
     // The named entries before the catch-all in search order, the first kIndexed of them:
-    // mHead holds, for each folded first byte, 1 + the place of the first of them with that
-    // byte (0: none), mNext the same for the next one after each.
+    // mHead holds, for each folded first byte (and for each capital, as for its small letter),
+    // 1 + the place of the first of them with that byte (0: none), mNext the same for the next
+    // one after each.
     ParseVar* mEntries[kIndexed];
     unsigned char mNext[kIndexed];
+    // For FindInBuffer, the first kHeadSize bytes of each of those names, zero after its end,
+    // and the mask of the bytes of a word that equals it: the name's and its terminator, or
+    // the first kHeadSize of a longer name (mLong), whose other bytes are compared after.
+    uint64_t mHeads[kIndexed];
+    uint64_t mMasks[kIndexed];
+    bool mLong[kIndexed];
     unsigned char mHead[256];
     uint32_t mCount;
     // The String entries in ForEachEntry's order, the first kStrings of them, and the dynamic

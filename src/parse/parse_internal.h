@@ -19,6 +19,13 @@
 #define ZELPARSE_NOINLINE __attribute__((noinline))
 #endif
 #endif
+#if !defined(ZELPARSE_ALWAYS_INLINE)
+#if defined(__GNUC__)
+#define ZELPARSE_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define ZELPARSE_ALWAYS_INLINE inline
+#endif
+#endif
 
 namespace zelparse {
 
@@ -96,7 +103,11 @@ ParseResult CheckOwnEntries(ParseObject& parser, ParseVar* table, void* record, 
 // One entry's value (read_value.cpp): read from the text and stored, or its default stored.
 enum class ValueMode { Read, Default };
 ParseResult ReadValue(ParseObject& parser, ParseVar* entry, void* record, ValueMode mode);
-ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entry, unsigned char* destination);
+// The value of the word types. Given the scan that passed the item's name and '=' and took
+// nothing (NextElement), the word is read on from it; without one, from where the reader stands.
+class AreaScan;
+ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entry, unsigned char* destination,
+                           AreaScan* scan = nullptr);
 ParseResult ReadStringValue(ParseObject& parser, ParseVar* entry, unsigned char* destination);
 
 // Values that are blocks or belong to a caller's function (block_values.cpp). ParseContainer
@@ -122,6 +133,13 @@ bool IsFalseWord(const char* word);
 // saturated value (the largest finite value for a float). A NaN fails every limit that is checked, with
 // Parse_Error_Number.
 ParseResult CheckIntRange(const ParseVar* entry, int32_t* value, int overflow);
+// Where CheckIntRange has nothing to check, told inline: a value that fitted in 32 bits, for an
+// Int or UInt entry of 4 bytes with the limits of its size, which hold it (an unsigned one's
+// when it is not negative).
+inline bool HoldsWithoutCheck(const ParseVar* entry, int32_t value, int overflow) {
+    return overflow == 0 && entry->size == 4 && FirstHalf(entry->data1) == 0 &&
+           SecondHalf(entry->data1) == 0 && (entry->type == Parse_Type_Int || value >= 0);
+}
 ParseResult CheckHexRange(const ParseVar* entry, int32_t* value, int overflow);
 ParseResult CheckFloatRange(const ParseVar* entry, double* value, int overflow);
 ParseResult FindListWord(const ParseVar* entry, const char* word, int32_t* index);

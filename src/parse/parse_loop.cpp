@@ -3,6 +3,7 @@
 #include "../object/error_detail.h"
 #include "../object/object_internal.h"
 #include "../read/char_reader.h"
+#include "../read/element_scan.h"
 #include "../read/readers.h"
 #include "../read/scan_reader.h"
 #include "level_entries.h"
@@ -67,15 +68,60 @@ ZELPARSE_NOINLINE ParseResult UnknownItem(ParseObject& parser, ParseVar* table, 
     return Parse_Error_Unsupported;
 }
 
+// ReadValue's steps for an entry without functions, not a second value of one that takes one,
+// from the scan that passed its name and '=': a word read on from the scan; a string, or a
+// table's section, once the scan is taken (past the '{'). False where ReadValue reads the value.
+ZELPARSE_ALWAYS_INLINE bool ReadPlainValue(ParseObject& parser, ParseVar* entry, void* record, AreaScan& scan,
+                                           ParseResult* result) {
+    if (entry->before || entry->after) return false;
+    if ((entry->flags & Parse_Flag_Seen) && !(entry->flags & Parse_Flag_Multiple)) return false;
+    unsigned char* destination = record ? static_cast<unsigned char*>(record) + entry->offset : nullptr;
+    switch (entry->type) {
+    case Parse_Type_Bit:
+    case Parse_Type_Bool:
+    case Parse_Type_Int:
+    case Parse_Type_UInt:
+    case Parse_Type_Hex:
+    case Parse_Type_Float:
+    case Parse_Type_List:
+        entry->flags |= Parse_Flag_Seen;
+        *result = ReadTokenValue(parser, entry, destination, &scan);
+        return true;
+    case Parse_Type_String:
+        entry->flags |= Parse_Flag_Seen;
+        scan.TakeLeaving(parser);
+        *result = ReadStringValue(parser, entry, destination);
+        return true;
+    case Parse_Type_Table: {
+        if (*scan.At() != '{') return false;
+        entry->flags |= Parse_Flag_Seen;
+        scan.Step();
+        scan.Take(parser);
+        void* subRecord = PointerOf<void>(entry->data2);
+        *result = ParseTable(parser, PointerOf<ParseVar>(entry->data1), subRecord ? subRecord : record);
+        return true;
+    }
+    default: return false;
+    }
+}
+
 // An item whose name and '=' have been read: the entry the name finds takes its value (a
 // catch-all lending itself the name meanwhile), or, after the CONTAINER keyword, the table's
 // container entry takes it; otherwise the value is skipped. A name a bare-word function
-// passed on has the place of its word in the level, as it has no '=' to find it by.
+// passed on has the place of its word in the level, as it has no '=' to find it by. Given the
+// scan that passed the name and its '=', a plain word is read on from it, and what it passed
+// is taken first for every other value.
 ZELPARSE_ALWAYS_INLINE ParseResult ReadItem(ParseObject& parser, ParseVar* table, void* record, char* name,
-                                            bool afterContainer) {
+                                            bool afterContainer, AreaScan* value = nullptr) {
     const ParseObjectInternal::Level* level = ParseObjectInternal::LevelOf(parser);
     const TableIndex* index = level->index;
-    ParseVar* entry = index && !level->tables->Lending() ? index->Find(name) : FindEntry(table, name);
+    ParseVar* entry = index && !level->tables->Lending() ? index->FindInBuffer(name) : FindEntry(table, name);
+    if (value) {
+        ParseResult result;
+        if (entry && entry->order <= 0 && ReadPlainValue(parser, entry, record, *value, &result))
+            return result;
+        value->TakeLeaving(parser);
+    }
     if (!entry) {
         ParseVar* container = afterContainer ? FindContainerEntry(table) : nullptr;
         if (container) return ParseContainer(parser, container, name);
@@ -147,13 +193,15 @@ ZELPARSE_NOINLINE ParseResult TakeBareWord(ParseObject& parser, ParseVar* table,
 // The level names the item being read by the name buffer.
 ZELPARSE_ALWAYS_INLINE ParseResult ReadElements(ParseObject& parser, ParseVar* table, void* record,
                                                 ParseObjectInternal::Level& level) {
+    static_assert(kNameSize >= TableIndex::kHeadSize, "FindInBuffer reads the name buffer's first bytes");
     char word[kNameSize];
-    word[0] = '\0';
+    std::memset(word, 0, TableIndex::kHeadSize);  // FindInBuffer reads the first bytes whole
     level.item = word;
     bool afterContainer = false;  // the CONTAINER keyword came last
     for (;;) {
         if (Aborted(parser)) return Report(parser, Parse_Error_Abort, DetailKind::Aborted, At::Reader);
-        Element element = NextElement(parser, word, sizeof word);
+        AreaScan value;
+        Element element = ScanElement(parser, word, sizeof word, &value);
         if (element == Element::BareWord) {
             if (EqualNoCase(word, "CONTAINER")) {
                 afterContainer = true;
@@ -185,6 +233,12 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadElements(ParseObject& parser, ParseVar* t
             const uint64_t line = parser.mLineNumber;
             if (SkipTo(parser, '\n') == Parse_Error_Unexpected_EOF) return EndInComment(parser, line);
             break;  // the CONTAINER mark stays
+        }
+        case Element::NameBeforeValue: {
+            ParseResult result = ReadItem(parser, table, record, word, afterContainer, &value);
+            if (result != Parse_OK) return result;
+            afterContainer = false;
+            break;
         }
         default: {
             ParseResult result = ReadItem(parser, table, record, word, afterContainer);

@@ -294,7 +294,7 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadByType(ParseObject& parser, ParseVar* ent
     case Parse_Type_UInt:
     case Parse_Type_Hex:
     case Parse_Type_Float:
-    case Parse_Type_List: return ReadTokenValue(parser, entry, destination);
+    case Parse_Type_List: return ReadTokenValue(parser, entry, destination, nullptr);
     case Parse_Type_String: return ReadStringValue(parser, entry, destination);
     case Parse_Type_Callback: return ReadCallbackValue(parser, entry, record);
     case Parse_Type_Table:
@@ -327,10 +327,11 @@ ParseResult ReadValue(ParseObject& parser, ParseVar* entry, void* record, ValueM
 
 // The types whose value is one word. Kept out of ReadValue so that the word buffer is not on
 // the stack of every nesting level.
-ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entry,
-                                             unsigned char* destination) {
+ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entry, unsigned char* destination,
+                                             AreaScan* scan) {
     char word[kTokenSize];
-    ParseResult result = ScanToken(parser, word, sizeof word);
+    ParseResult result =
+        scan ? ScanTokenFrom(parser, *scan, true, word, sizeof word) : ScanToken(parser, word, sizeof word);
     if (result != Parse_OK) return result;
     const char first = word[0];
     const bool sign = first == '+' || first == '-';
@@ -356,7 +357,9 @@ ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entr
         if (!digit && !sign) return NotANumber(parser, entry, word);
         if (NotWhole(parser, entry, word)) return NotANumber(parser, entry, word);
         IntegerWord number = ParseDecimal(word);
-        result = CheckIntRange(entry, &number.value, number.overflow);
+        result = HoldsWithoutCheck(entry, number.value, number.overflow)
+                     ? Parse_OK
+                     : CheckIntRange(entry, &number.value, number.overflow);
         if (result != Parse_OK) return RangeError(parser, result, entry, word);
         StoreInt(destination, number.value, entry->size);
         return Parse_OK;

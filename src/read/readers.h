@@ -16,12 +16,18 @@ enum class Element {
     Comment,   // a token beginning with "#" or "//"; the rest of its line is still to be read
     Close,     // a token beginning with '}': the end of the section
     End,       // the end of input, before a name or after one (the item is then dropped)
+    // A name and its '=' that the scan of the area passed and did not take: the scan stands
+    // at the value's first byte, a byte above ' ' (only for NextElement given a scan).
+    NameBeforeValue,
 };
 
 // Reads the next element's first token into buffer (as GetToken, cut to size - 1 bytes) and,
 // for a name, the '=' and the whitespace after it; a bare word's next character is given back.
-// What it gives back may be left in the stream's read area instead (scan_reader.h).
-Element NextElement(ParseObject& parser, char* buffer, uint64_t size);
+// What it gives back may be left in the stream's read area instead (scan_reader.h). Given a
+// scan, a name and its '=' found in the area may be left untaken in it instead: the caller
+// then reads the value on from that scan, or takes what it passed (TakeLeaving) first.
+class AreaScan;
+Element NextElement(ParseObject& parser, char* buffer, uint64_t size, AreaScan* value = nullptr);
 
 // What a word read as a name stands for, for a bare word that a table's bare-word function
 // passed on: a comment, the end of the section, or a name.

@@ -194,11 +194,11 @@ inline bool LeaveWordEnd(ParseObject& parser) {
     return true;
 }
 
-// GetToken in place: the token's line end or '=' is left in the area.
-ZELPARSE_ALWAYS_INLINE ParseResult ScanToken(ParseObject& parser, char* buffer, uint64_t size) {
-    AreaScan scan;
-    if (!scan.Start(parser)) return parser.GetToken(buffer, size);
-    const bool atToken = scan.SkipSpace();
+// GetToken in place from a scan that stands at the token's first byte (past the whitespace
+// before it, and nothing taken since it started): the token's line end or '=' is left in the
+// area.
+ZELPARSE_ALWAYS_INLINE ParseResult ScanTokenFrom(ParseObject& parser, AreaScan scan, bool atToken,
+                                                 char* buffer, uint64_t size) {
     const unsigned char* token = scan.At();
     const unsigned char* odd;
     if (!atToken || !scan.SkipToken(&odd)) {
@@ -213,6 +213,14 @@ ZELPARSE_ALWAYS_INLINE ParseResult ScanToken(ParseObject& parser, char* buffer, 
     else
         scan.TakeLeaving(parser);
     return Parse_OK;
+}
+
+// GetToken in place: the token's line end or '=' is left in the area.
+ZELPARSE_ALWAYS_INLINE ParseResult ScanToken(ParseObject& parser, char* buffer, uint64_t size) {
+    AreaScan scan;
+    if (!scan.Start(parser)) return parser.GetToken(buffer, size);
+    const bool atToken = scan.SkipSpace();
+    return ScanTokenFrom(parser, scan, atToken, buffer, size);
 }
 
 }  // namespace zelparse

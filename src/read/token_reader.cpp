@@ -51,7 +51,7 @@ Element KindOfName(const char* word) {
 
 // The character reader's steps in one scan of the read area. Where the scan stops, the
 // character reader takes the step over from where the scan got to.
-Element NextElement(ParseObject& parser, char* buffer, uint64_t size) {
+Element NextElement(ParseObject& parser, char* buffer, uint64_t size, AreaScan* value) {
     AreaScan scan;
     if (!scan.Start(parser)) return ReadElement(parser, buffer, size);
     scan.SkipCrLf();
@@ -80,6 +80,10 @@ Element NextElement(ParseObject& parser, char* buffer, uint64_t size) {
     const unsigned char* at = scan.At();
     if (scan.Left() >= 4 && at[0] == ' ' && at[1] == '=' && at[2] == ' ' && at[3] > ' ') {
         scan.Rewind(at + 3);
+        if (value) {
+            *value = scan;
+            return Element::NameBeforeValue;
+        }
         scan.TakeLeaving(parser);
         return Element::Name;
     }

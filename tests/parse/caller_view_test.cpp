@@ -243,6 +243,165 @@ TEST(CallerView, FunctionsSeeTheReaderAlikeOverEveryStream) {
     }
 }
 
+// Entries without functions, whose values the parse loop reads on from its scan of the area:
+// the result, the detail, the values stored, and the reader after Parse returned, as a caller
+// reading on finds it.
+std::string PlainLog(ZelIO* stream, bool abortProc) {
+    struct Plain {
+        int32_t i, once, ord, req, longName, x, y;
+        uint16_t u, bits;
+        int32_t h;
+        double f;
+        uint8_t b, l;
+        char s[8];
+        const char* d;
+    } plain{};
+    static const char* const kWords[] = {"one", "two", "three", nullptr};
+    static const double kHalf = 0.5;
+    std::string log;
+    gLog = &log;
+    ParseVar section[] = {
+        {"x", Parse_Type_Int, offsetof(Plain, x), 4, {0, 0}},
+        {"y", Parse_Type_Int, offsetof(Plain, y), 4, {-5, 5}},
+        {},
+    };
+    ParseVar table[] = {
+        {"i", Parse_Type_Int, offsetof(Plain, i), 4, {0, 0}, {}, {}, nullptr, nullptr, Parse_Flag_Multiple},
+        {"u",
+         Parse_Type_UInt,
+         offsetof(Plain, u),
+         2,
+         {0, 100},
+         {},
+         {},
+         nullptr,
+         nullptr,
+         Parse_Flag_Multiple},
+        {"h", Parse_Type_Hex, offsetof(Plain, h), 4, {0, 0}},
+        {"f", Parse_Type_Float, offsetof(Plain, f), 8, {nullptr}, {&kHalf}},
+        {"b", Parse_Type_Bool, offsetof(Plain, b), 1, {0, 0}},
+        {"l", Parse_Type_List, offsetof(Plain, l), 1, {kWords}, {1}},
+        {"bit", Parse_Type_Bit, offsetof(Plain, bits), 2, {4, 0}},
+        {"s",
+         Parse_Type_String,
+         offsetof(Plain, s),
+         0,
+         {sizeof Plain::s},
+         {},
+         {},
+         nullptr,
+         nullptr,
+         Parse_Flag_Multiple},
+        {"d", Parse_Type_String, offsetof(Plain, d), 0, {0}},
+        {"sec", Parse_Type_Table, 0, 0, {section}, {}, {}, nullptr, nullptr, Parse_Flag_Multiple},
+        {"box", Parse_Type_Table, 0, 0, {section}},
+        {"once", Parse_Type_Int, offsetof(Plain, once), 4, {0, 0}},
+        {"req",
+         Parse_Type_Int,
+         offsetof(Plain, req),
+         4,
+         {0, 0},
+         {},
+         {},
+         nullptr,
+         nullptr,
+         Parse_Flag_Required,
+         1},
+        {"ord", Parse_Type_Int, offsetof(Plain, ord), 4, {0, 0}, {}, {}, nullptr, nullptr, 0, 2},
+        {"geometry8",
+         Parse_Type_Int,
+         offsetof(Plain, longName),
+         4,
+         {0, 0},
+         {},
+         {},
+         nullptr,
+         nullptr,
+         Parse_Flag_Multiple},
+        {},
+    };
+    ParseObject* parser = ParseOpen(stream);
+    if (abortProc) ParseSetAbort(parser, Abort, nullptr);
+    const ParseResult result = parser->Parse(table, &plain);
+    char detail[256];
+    parser->GetErrorDetail(detail, sizeof detail);
+    std::string message = detail;
+    const std::string name = parser->mFileName;
+    for (size_t at = message.find(name); at != std::string::npos; at = message.find(name, at))
+        message.replace(at, name.size(), "");
+    log += " | " + std::to_string(result) + " " + message + " |";
+    for (int32_t v : {plain.i, plain.once, plain.ord, plain.req, plain.longName, plain.x, plain.y, plain.h,
+                      int32_t{plain.u}, int32_t{plain.bits}, int32_t{plain.b}, int32_t{plain.l}})
+        log += " " + std::to_string(v);
+    log += " " + std::to_string(plain.f) + " [" + std::string(plain.s, strnlen(plain.s, sizeof plain.s)) +
+           "] [" + (plain.d ? plain.d : "-") + "]";
+    View(parser, "returned");
+    log += " rest ";
+    for (int c = parser->ReadChar(); c != -1; c = parser->ReadChar()) log += std::to_string(c) + ".";
+    ParseClose(parser);
+    gLog = nullptr;
+    return log;
+}
+
+// Items as the writers write them, "name = value" and a CR LF, of every type, and what breaks
+// that form or fails: values cut by the end of input or by 0x04, a brace or a line end right
+// after a word, values that are no number or out of range, strings too long, a second value,
+// an item before a required one, a section where a word belongs and the reverse, names in
+// other cases, a name longer than eight bytes, comments and a stray brace.
+const char* const kPlainTexts[] = {
+    ("i = 12\r\nu = 7\r\nh = ff\r\nf = 0.25\r\nb = True\r\nl = three\r\nbit = yes\r\ns = word\r\n"
+     "d = {two words}\r\nsec = {\r\n\tx = 1\r\n\ty = 2\r\n}\r\ngeometry8 = 3\r\nreq = 4\r\nord = 5\r\n"),
+    "\ti = 1\r\n\t\tsec = {\r\n\t\t\tx = 1\r\n\t\t\ty = 9\r\n\t\t}\r\n",
+    "I = 1\r\nGEOMETRY8 = 2\r\nGeometry8 = 3\r\ngeometry = 4\r\ngeometry89 = 5\r\nS = up\r\n",
+    "i = 1\nu = 2\rh = 3\r\n\r\nf = 4\n\n",
+    "i = 12x\r\n",
+    "i = abc\r\n",
+    "u = 300\r\n",
+    "i = 99999999999\r\n",
+    "b = maybe\r\n",
+    "l = nine\r\n",
+    "f = 1e999\r\n",
+    "s = far-too-long\r\n",
+    "s = {braced, too long}\r\n",
+    "s = a}\r\ns = b{c}\r\n",
+    "once = 1\r\nonce = 2\r\n",
+    "d = one\r\nd = {two}\r\n",
+    "box = {\r\n\tx = 1\r\n}\r\nbox = {\r\n\tx = 2\r\n}\r\n",
+    "ord = 1\r\n",
+    "sec = 5\r\n",
+    "i = {1}\r\n",
+    "sec = {x = 1}\r\nsec = {\r\n\tx = 2 }\r\nsec = {\r\n\ty = 3}\r\n",
+    "sec = {\r\n\tx = 1\r\n",
+    "sec = {\r\n\tx = ",
+    "i = 12",
+    "s = word",
+    "i = 1\x04 u = 2\r\n",
+    "i = 1\x04",
+    "zzz = 1\r\nsecond = {a block}\r\ni = 2\r\n",
+    "# comment\r\ni = 1\r\n// another\r\n}\r\n",
+    "i = 1\r\n  u = 2   \r\ni =  3\r\ni  = 4\r\n",
+};
+
+TEST(CallerView, PlainEntriesReadAlikeOverEveryStream) {
+    for (const char* text : kPlainTexts) {
+        for (bool abortProc : {false, true}) {
+            OneByteStream bytes(text);
+            const std::string expected = PlainLog(&bytes, abortProc);
+
+            ZelMemIO memory(text, std::strlen(text));
+            EXPECT_EQ(PlainLog(&memory, abortProc), expected) << "memory: " << text;
+
+            for (int64_t bufferSize : {1, 2, 3, 5, 8, 64}) {
+                ChunkStream chunks(text, 3);
+                ZelBufIO buffered;
+                ASSERT_TRUE(buffered.Open(&chunks, bufferSize, Zel_Mode_Read));
+                EXPECT_EQ(PlainLog(&buffered, abortProc), expected)
+                    << "buffer of " << bufferSize << ": " << text;
+            }
+        }
+    }
+}
+
 // The views themselves, over memory: the before function stands before the value, whose first
 // character the reader has looked at and given back; the after function after the value's
 // word, whose line feed was given back; the default's functions at the end after the line

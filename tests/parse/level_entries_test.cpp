@@ -110,6 +110,17 @@ void ExpectSameAsFindEntry(ParseVar* table, const std::vector<std::string>& word
         ParseVar* found = index.Find(word.c_str());
         EXPECT_EQ(found, expected) << "word '" << word << "': found " << Describe(found) << ", FindEntry "
                                    << Describe(expected);
+        // In a name buffer as the parse loop fills it: whatever an earlier, longer word left
+        // after the terminator (here bytes of a name, and bytes no name holds) must not count.
+        for (const char after : {'e', '\xFF'}) {
+            char buffer[64];
+            if (word.size() >= sizeof buffer) continue;
+            std::memset(buffer, after, sizeof buffer);
+            std::memcpy(buffer, word.c_str(), word.size() + 1);
+            ParseVar* inBuffer = index.FindInBuffer(buffer);
+            EXPECT_EQ(inBuffer, expected) << "word '" << word << "' in a buffer: found " << Describe(inBuffer)
+                                          << ", FindEntry " << Describe(expected);
+        }
     }
 }
 
@@ -124,6 +135,13 @@ TEST(TableIndex, FindsWhatFindEntryFinds) {
         {"names sharing first bytes, a name twice in other cases, an empty name",
          [](Tables& t, std::vector<ParseVar>* top, std::vector<std::string>* names) {
              *names = {"name", "note", "Name", "n", "", "NOTE", "id", "x_y", "[", "{"};
+             for (const std::string& name : *names) Tables::Named(top, t.Name(name));
+             Tables::End(top);
+         }},
+        {"names about as long as the bytes told at once, sharing them, in other cases",
+         [](Tables& t, std::vector<ParseVar>* top, std::vector<std::string>* names) {
+             *names = {"visible", "geometr", "geometry", "GEOMETRY", "geometryx", "geometrY2",
+                       "abcdefghijklmnop", "abcdefghijklmnoQ", "abcdefgh\xC1"};
              for (const std::string& name : *names) Tables::Named(top, t.Name(name));
              Tables::End(top);
          }},
