@@ -47,6 +47,17 @@ ParseDocument* ParseLoadDocument(ZelIO* stream, const char* name, ParseMeterProc
         size_t filled = 0;
         for (;;) {
             if (filled == bytes.size()) {
+                // Full at the size the stream gave: a small read tells whether it ends there,
+                // before the text grows (and a 32 MB text is copied into a larger one).
+                if (filled > 0 && static_cast<int64_t>(filled) == size) {
+                    char probe[256];
+                    const int64_t got = stream->Read(probe, sizeof probe);
+                    if (got < 0) return Failed(Parse_Error_Invalid_File, result);
+                    if (got == 0) break;
+                    bytes.append(probe, static_cast<size_t>(got));
+                    filled += static_cast<size_t>(got);
+                    continue;
+                }
                 if (filled > kMaxDocumentBytes) return Failed(Parse_Error_Memory, result);
                 bytes.resize(filled + (filled / 2 > 65536 ? filled / 2 : 65536));
             }

@@ -99,6 +99,41 @@ TEST(DocumentBytes, EveryStreamGivesTheSameDocument) {
     }
 }
 
+// A stream's size is a hint: the load takes every byte the stream gives, whether it stops at
+// that size, short of it or past it (by less and by more than one small read takes).
+TEST(DocumentBytes, StreamsGivingOtherThanTheirSizeLoadWhole) {
+    class SizedStream : public ChunkStream {
+    public:
+        SizedStream(std::string text, uint64_t chunk, int64_t size)
+            : ChunkStream(std::move(text), chunk), mSize(size) {}
+        int64_t GetSize() override { return mSize; }
+
+    private:
+        int64_t mSize;
+    };
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "item = {x = " + std::to_string(i) + "}\r\n";
+    const int64_t length = static_cast<int64_t>(text.size());
+    const struct {
+        int64_t size;
+        uint64_t chunk;
+    } cases[] = {
+        {length, 1 << 20},       {length, 7},       {length - 1, 1 << 20}, {length - 255, 1 << 20},
+        {length - 256, 1 << 20}, {length - 257, 3}, {length / 3, 1 << 20}, {1, 1 << 20},
+        {length + 1, 1 << 20},   {length * 2, 5},
+    };
+    const Document fromMemory = Load(text);
+    for (const auto& c : cases) {
+        SizedStream stream(text, c.chunk, c.size);
+        ParseResult result;
+        Document doc(ParseLoadDocument(&stream, "a.cfg", nullptr, nullptr, &result));
+        ASSERT_TRUE(doc) << c.size;
+        EXPECT_EQ(result, Parse_OK) << c.size;
+        EXPECT_EQ(Saved(doc.get()), text) << c.size << " " << c.chunk;
+        EXPECT_EQ(Tree(doc.get()), Tree(fromMemory.get())) << c.size;
+    }
+}
+
 TEST(DocumentBytes, SavedFileIsTheTextAndReplacesTheOldOneWhole) {
     TempDir dir;
     const std::string path = dir.File("a.cfg");
