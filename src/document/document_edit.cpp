@@ -121,22 +121,27 @@ std::string NewIndent(const std::vector<ParseNode*>& chain, size_t depth) {
 
 }  // namespace
 
+// An item's value when decoding changes none of its bytes: a bare word, and a braced value
+// without escapes, line ends or braces inside, whose content it is.
+static bool PlainValue(const Span& raw, Span* plain) {
+    if (raw.size == 0 || raw.data[0] != '{') {
+        *plain = {raw.data ? raw.data : "", raw.size};
+        return true;
+    }
+    if (raw.size < 2 || raw.data[raw.size - 1] != '}') return false;
+    for (uint64_t i = 1; i + 1 < raw.size; ++i)
+        if (!ByteIs(static_cast<unsigned char>(raw.data[i]), kBlockByte)) return false;
+    *plain = {raw.data + 1, raw.size - 2};
+    return true;
+}
+
 ParseResult DecodeValue(const ParseNode& node, std::string* value) {
     if (node.kind != Parse_Node_Item) return Parse_Error_Unsupported;
     const Span raw = node.Value();
-    if (raw.size == 0 || raw.data[0] != '{') {
-        value->assign(raw.data ? raw.data : "", raw.size);
+    Span plain;
+    if (PlainValue(raw, &plain)) {
+        value->assign(plain.data, plain.size);
         return Parse_OK;
-    }
-    // A value without escapes, line ends or braces inside is its content as it is.
-    if (raw.size >= 2 && raw.data[raw.size - 1] == '}') {
-        bool plain = true;
-        for (uint64_t i = 1; i + 1 < raw.size && plain; ++i)
-            plain = ByteIs(static_cast<unsigned char>(raw.data[i]), kBlockByte);
-        if (plain) {
-            value->assign(raw.data + 1, raw.size - 2);
-            return Parse_OK;
-        }
     }
     // The decoded value is never longer than the braces' content: one read into room for that.
     ZelMemIO text(raw.data, raw.size);
@@ -237,6 +242,16 @@ const ParseNode* ParseDocumentFind(const ParseDocument* doc, const char* path) {
 ParseResult ParseNodeValue(const ParseNode* node, char* buffer, uint64_t size, uint64_t* count) {
     if (count) *count = 0;
     if (!node || node->kind != Parse_Node_Item) return Parse_Error_Unsupported;
+    // Most values are stored as they stand in the text, with no copy between.
+    Span plain;
+    if (PlainValue(node->Value(), &plain)) {
+        if (count) *count = plain.size;
+        if (size == 0 || !buffer) return Parse_OK;
+        const uint64_t stored = plain.size < size - 1 ? plain.size : size - 1;
+        std::memcpy(buffer, plain.data, stored);
+        buffer[stored] = '\0';
+        return Parse_OK;
+    }
     try {
         std::string value;
         ParseResult result = DecodeValue(*node, &value);

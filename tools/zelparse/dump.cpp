@@ -31,27 +31,40 @@ struct DocumentDeleter {
     void operator()(ParseDocument* doc) const { ParseFreeDocument(doc); }
 };
 
-// Output gathered and written in large pieces.
+// Output gathered in one large buffer and written in large pieces.
 class Sink {
 public:
+    Sink() : mText(new char[kSize]) {}
     ~Sink() { Flush(); }
     void Put(const char* data, size_t size) {
-        mText.append(data, size);
-        if (mText.size() >= (1u << 20)) Flush();
+        if (size > kSize - mUsed) {
+            Flush();
+            if (size > kSize) {
+                if (mOut.Write(data, size) < 0) mFailed = true;
+                return;
+            }
+        }
+        std::memcpy(&mText[mUsed], data, size);
+        mUsed += size;
     }
     void Put(const std::string& text) { Put(text.data(), text.size()); }
-    void Put(char c) { mText.push_back(c); }
+    void Put(char c) {
+        if (mUsed == kSize) Flush();
+        mText[mUsed++] = c;
+    }
     bool Flush() {
-        if (!mText.empty() && mOut.Write(mText.data(), mText.size()) < 0) mFailed = true;
-        mText.clear();
+        if (mUsed > 0 && mOut.Write(&mText[0], mUsed) < 0) mFailed = true;
+        mUsed = 0;
         return !mFailed;
     }
     bool Failed() const { return mFailed; }
     StdoutIO& Stream() { return mOut; }
 
 private:
+    static constexpr size_t kSize = 1u << 20;
     StdoutIO mOut;
-    std::string mText;
+    std::unique_ptr<char[]> mText;
+    size_t mUsed = 0;
     bool mFailed = false;
 };
 
@@ -84,6 +97,7 @@ struct LevelNames {
     std::vector<const ParseNode*> nodes;
     std::vector<uint32_t> group, position, size, next;
     std::unordered_map<std::string, uint32_t> index;
+    std::vector<uint32_t> lastOf;  // each group's latest node so far
 
     void Build(const ParseNode* level) {
         nodes.clear();
@@ -92,7 +106,7 @@ struct LevelNames {
         size.clear();
         next.clear();
         index.clear();
-        std::vector<uint32_t> lastOf;
+        lastOf.clear();
         for (const ParseNode* node = ParseNodeFirst(level); node; node = ParseNodeNext(node))
             if (Named(node)) nodes.push_back(node);
         const bool small = nodes.size() <= 16;
@@ -219,15 +233,25 @@ size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
     return n;
 }
 
+// The bytes a JSON string holds as they are: printable ASCII but '"' and '\\'.
+// clang-format off
+const bool kJsonPlain[256] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+};
+// clang-format on
+
 void PutJsonString(Sink& out, const char* data, size_t size) {
     out.Put('"');
     const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
     const unsigned char* end = p + size;
     while (p < end) {
         const unsigned char c = *p;
-        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+        if (kJsonPlain[c]) {
             const unsigned char* run = p;
-            while (p < end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\') ++p;
+            while (p < end && kJsonPlain[*p]) ++p;
             out.Put(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
             continue;
         }
