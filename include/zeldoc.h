@@ -74,6 +74,12 @@ extern "C" {
 // loaded, and *result is the first fault's code (Parse_OK for a text without any).
 ZELPARSE_API ParseDocument* ParseLoadDocument(ZelIO* stream, const char* name, ParseMeterProc meter,
                                               void* meterData, ParseResult* result);
+// The faults alone: the bytes a stream gives read as ParseLoadDocument reads them, with the
+// same faults, messages, result and meter calls, but neither their tree nor the text kept (a
+// tree takes several times the memory of its text): the document holds the faults, and
+// otherwise is as one of no bytes. For a caller that only reports what is wrong in a text.
+ZELPARSE_API ParseDocument* ParseCheckDocument(ZelIO* stream, const char* name, ParseMeterProc meter,
+                                               void* meterData, ParseResult* result);
 // The same over a file, read as ParseOpenFile reads it; Parse_Error_Open when it cannot be
 // opened (a folder, a missing file).
 ZELPARSE_API ParseDocument* ParseLoadDocumentFile(const char* path, ParseMeterProc meter, void* meterData,

@@ -1,10 +1,11 @@
 // The document target: any text loaded as a document through the three streams (memory, a small
 // buffer over a stream of the target's own, and that stream alone). The three must agree on
-// the tree, the faults and the bytes, and saving must give back every byte of the text. A text
-// without faults is then written in the writers' layout, both comment marks, which must load
-// without faults as the same tree and write again as the same bytes; every item must be found
-// by its path with its value; and a value set from the input must read back, with every byte
-// before the item and after its value kept.
+// the tree, the faults and the bytes, and saving must give back every byte of the text; the
+// check (ParseCheckDocument) must give the load's faults and result, and keep nothing else. A
+// text without faults is then written in the writers' layout, both comment marks, which must
+// load without faults as the same tree and write again as the same bytes; every item must be
+// found by its path with its value; and a value set from the input must read back, with every
+// byte before the item and after its value kept.
 //
 // Input: three bytes for the streams (fuzz_support.h), then a byte for the length of the value
 // set, that many bytes of value, then the text.
@@ -169,6 +170,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Same(own, tree, "the tree over two streams");
             fuzz::Same(ownFaults, faults, "the faults over two streams");
         }
+        // The faults alone, as the load gives them, with nothing else kept.
+        fuzz::WayStream again(way, text, shape);
+        ParseResult checked;
+        Document faultsOnly(ParseCheckDocument(again.Stream(), nullptr, nullptr, nullptr, &checked));
+        fuzz::Check(faultsOnly != nullptr, "a text is checked from every stream");
+        fuzz::Check(checked == result, "the check's result is the load's");
+        fuzz::Same(Faults(faultsOnly.get()), ownFaults, "the check's faults and the load's");
+        fuzz::Same(Saved(faultsOnly.get()), "", "a checked text's saved bytes");
     }
     fuzz::Show(tree + faults);
 

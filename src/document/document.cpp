@@ -18,8 +18,8 @@ void CopyText(const std::string& text, char* buffer, uint64_t size) {
 }
 
 ParseDocument* Finish(std::unique_ptr<ParseDocument> doc, ParseMeterProc meter, void* meterData,
-                      ParseResult* result) {
-    ParseResult loaded = LoadText(*doc, meter, meterData);
+                      ParseResult* result, bool keepTree = true) {
+    ParseResult loaded = LoadText(*doc, meter, meterData, keepTree);
     if (result) *result = loaded;
     if (loaded == Parse_Error_Memory) return nullptr;
     return doc.release();
@@ -30,10 +30,9 @@ ParseDocument* Failed(ParseResult reason, ParseResult* result) {
     return nullptr;
 }
 
-}  // namespace
-
-ParseDocument* ParseLoadDocument(ZelIO* stream, const char* name, ParseMeterProc meter, void* meterData,
-                                 ParseResult* result) {
+// The bytes of the stream, loaded with their tree or for their faults alone.
+ParseDocument* LoadStream(ZelIO* stream, const char* name, ParseMeterProc meter, void* meterData,
+                          ParseResult* result, bool keepTree) {
     if (!stream) return Failed(Parse_Error_Open, result);
     try {
         std::unique_ptr<ParseDocument> doc(new (std::nothrow) ParseDocument());
@@ -67,10 +66,22 @@ ParseDocument* ParseLoadDocument(ZelIO* stream, const char* name, ParseMeterProc
             filled += static_cast<size_t>(got);
         }
         bytes.resize(filled);
-        return Finish(std::move(doc), size > 0 ? meter : nullptr, meterData, result);
+        return Finish(std::move(doc), size > 0 ? meter : nullptr, meterData, result, keepTree);
     } catch (const std::bad_alloc&) {
         return Failed(Parse_Error_Memory, result);
     }
+}
+
+}  // namespace
+
+ParseDocument* ParseLoadDocument(ZelIO* stream, const char* name, ParseMeterProc meter, void* meterData,
+                                 ParseResult* result) {
+    return LoadStream(stream, name, meter, meterData, result, true);
+}
+
+ParseDocument* ParseCheckDocument(ZelIO* stream, const char* name, ParseMeterProc meter, void* meterData,
+                                  ParseResult* result) {
+    return LoadStream(stream, name, meter, meterData, result, false);
 }
 
 ParseDocument* ParseLoadDocumentFile(const char* path, ParseMeterProc meter, void* meterData,

@@ -43,7 +43,8 @@ struct DocumentFault {
 };
 
 // Reads the text the document holds into its tree, noting its faults (document_load.cpp).
-ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData);
+// Without keepTree the faults alone are noted, and the document is then as one of no bytes.
+ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, bool keepTree = true);
 
 // The value of an item as ReadString gives it (document_edit.cpp).
 ParseResult DecodeValue(const ParseNode& node, std::string* value);

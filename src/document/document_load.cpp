@@ -28,8 +28,9 @@ struct Spot {
 
 class Loader {
 public:
-    Loader(ParseDocument& doc, ParseMeterProc meter, void* meterData)
+    Loader(ParseDocument& doc, ParseMeterProc meter, void* meterData, bool keepTree)
         : mDoc(doc),
+          mKeepTree(keepTree),
           mBytes(reinterpret_cast<const unsigned char*>(doc.bytes.data())),
           mSize(doc.bytes.size()),
           mMeter(meter),
@@ -68,6 +69,10 @@ public:
 
 private:
     ParseDocument& mDoc;
+    // Without the tree, each level's nodes are one node of its depth's, written over and over:
+    // a section's own stays whole while its elements are read.
+    bool mKeepTree;
+    ParseNode mScratch[kMaxDepth + 1];
     const unsigned char* mBytes;
     uint64_t mSize;
     ParseMeterProc mMeter;
@@ -247,8 +252,10 @@ private:
         level.closeSize = static_cast<uint32_t>(close.size);
     }
 
-    ParseNode* NewNode(int32_t kind, const Span& lead, const Span& text, const Spot& at) {
-        ParseNode* node = mDoc.nodes.New();
+    ParseNode* NewNode(int32_t kind, const Span& lead, const Span& text, const Spot& at, int32_t depth) {
+        // A scratch node keeps what its last use left in the fields not set here: the load
+        // reads of a node only what it set.
+        ParseNode* node = mKeepTree ? mDoc.nodes.New() : &mScratch[depth];
         node->kind = kind;
         node->head = lead.data;
         node->leadSize = static_cast<uint32_t>(lead.size);
@@ -339,7 +346,7 @@ private:
             const bool braced = IsBraced(word, seen);
             if (!braced && IsComment(word, seen)) {
                 const bool ended = SkipCommentLine();
-                append(NewNode(Parse_Node_Comment, lead, From(wordSpot.at), wordSpot));
+                append(NewNode(Parse_Node_Comment, lead, From(wordSpot.at), wordSpot, depth));
                 if (!ended) {
                     Note(Parse_Error_Unexpected_EOF, mHere,
                          Join("end of file inside a block of the comment at line ", Decimal(wordSpot.line)));
@@ -351,7 +358,7 @@ private:
                     SetEnd(level, lead, word);
                     return LevelEnd::Close;
                 }
-                append(NewNode(Parse_Node_Word, lead, word, wordSpot));
+                append(NewNode(Parse_Node_Word, lead, word, wordSpot, depth));
                 Note(Parse_Error_Corrupt, wordSpot, "'}' closes no section");
                 continue;
             }
@@ -370,13 +377,13 @@ private:
             }
             if (bare) {
                 mHere = afterWord;  // the whitespace after the word leads the next element
-                append(NewNode(Parse_Node_Word, lead, word, wordSpot));
+                append(NewNode(Parse_Node_Word, lead, word, wordSpot, depth));
                 if (seen != word.size || !IsContainerWord(word))
                     Note(Parse_Error_Corrupt, wordSpot,
                          Join(Quoted(word), " has no '=' and no entry here takes bare words"));
                 continue;
             }
-            ParseNode* item = NewNode(Parse_Node_Item, lead, word, wordSpot);
+            ParseNode* item = NewNode(Parse_Node_Item, lead, word, wordSpot, depth);
             if (AtEnd()) {
                 // The parse drops an item whose value the end of input takes away.
                 mHere = afterAssign;
@@ -481,7 +488,7 @@ std::string ShownName(const char* data, uint64_t size) {
     return shown;
 }
 
-ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData) {
+ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, bool keepTree) {
     if (doc.bytes.size() > kMaxDocumentBytes) return Parse_Error_Memory;
     for (size_t i = 0; i < doc.bytes.size(); ++i) {
         const char c = doc.bytes[i];
@@ -493,7 +500,19 @@ ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData) 
         }
     }
     if (doc.lineEnd.empty()) doc.lineEnd = "\r\n";
-    return Loader(doc, meter, meterData).Load();
+    const ParseResult result = Loader(doc, meter, meterData, keepTree).Load();
+    if (!keepTree) {
+        // The faults stay; the rest is as the load of no bytes leaves it.
+        std::vector<DocumentFault> faults;
+        faults.swap(doc.faults);
+        std::string().swap(doc.bytes);
+        doc.mark = Span{};
+        doc.root = ParseNode();
+        doc.lineEnd.clear();
+        LoadText(doc, nullptr, nullptr);
+        faults.swap(doc.faults);
+    }
+    return result;
 }
 
 }  // namespace zelparse

@@ -40,6 +40,34 @@ TEST(DocumentAllocation, LoadWithEachAllocationFailedInTurn) {
     }
 }
 
+// The check of a text with faults: its messages are its allocations.
+TEST(DocumentAllocation, CheckWithEachAllocationFailedInTurn) {
+    const std::string text = std::string(kText) + "loose\r\ns = {\r\n\tt = {\r\n\t\tv = {cut\r\n";
+    ParseResult first = Parse_OK;
+    ParseDocument* loaded = ParseLoadDocumentMemory(text.data(), text.size(), "a.cfg", &first);
+    ASSERT_NE(loaded, nullptr);
+    const uint64_t faults = ParseDocumentFaultCount(loaded);
+    ASSERT_EQ(faults, 4u);
+    ParseFreeDocument(loaded);
+    for (int n = 1;; ++n) {
+        ParseResult result = Parse_OK;
+        ZelMemIO in(text.data(), text.size());
+        failing_new::Arm(n);
+        ParseDocument* doc = ParseCheckDocument(&in, "a.cfg", nullptr, nullptr, &result);
+        const int made = failing_new::Disarm();
+        if (doc) {
+            EXPECT_EQ(result, first);
+            EXPECT_EQ(ParseDocumentFaultCount(doc), faults);
+            ParseFreeDocument(doc);
+            EXPECT_EQ(failing_new::Live(), 0);
+            ASSERT_LT(made, n) << "the check made its every allocation and still failed";
+            break;
+        }
+        EXPECT_EQ(result, Parse_Error_Memory) << "allocation " << n;
+        EXPECT_EQ(failing_new::Live(), 0) << "allocation " << n << " leaves memory behind";
+    }
+}
+
 TEST(DocumentAllocation, ChangesWithEachAllocationFailedInTurn) {
     struct Step {
         const char* path;

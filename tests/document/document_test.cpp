@@ -469,6 +469,74 @@ TEST(DocumentFaults, ProgressMovesOnToAHundred) {
     EXPECT_EQ(seen, std::vector<int32_t>());
 }
 
+// ---- Faults alone ---------------------------------------------------------------------------
+
+// The texts of every fault, nesting just within and beyond the limit, and more faults than
+// are listed.
+std::vector<std::string> CheckedTexts() {
+    std::vector<std::string> texts = AllTexts();
+    for (int depth : {Parse_Max_Depth - 1, Parse_Max_Depth, Parse_Max_Depth + 1}) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "s = {\n";
+        text += "x = {1\n";
+        for (int i = 0; i < depth; ++i) text += "}\n";
+        texts.push_back(text);
+    }
+    std::string words;
+    for (int i = 0; i < 10005; ++i) words += i % 7 ? "w\n" : "}\n";
+    texts.push_back(words);
+    texts.push_back("a = {\r\n\tb = {\r\n\t\tc = 1\r\n");
+    texts.push_back("v = {\\30}\r\nw = 1\r\n");
+    texts.push_back("x = 1\r\ny =\r\n");
+    texts.push_back("word\r\ns = {\r\n\tx = 1\r\n\toops\r\n}\r\n");
+    return texts;
+}
+
+std::vector<int32_t> Percents(ZelIO* stream, bool check) {
+    std::vector<int32_t> seen;
+    ParseResult result;
+    const auto meter = [](ParseObject*, void* data, int32_t percent) -> int32_t {
+        static_cast<std::vector<int32_t>*>(data)->push_back(percent);
+        return 0;
+    };
+    Document doc(check ? ParseCheckDocument(stream, "a.cfg", meter, &seen, &result)
+                       : ParseLoadDocument(stream, "a.cfg", meter, &seen, &result));
+    EXPECT_TRUE(doc);
+    return seen;
+}
+
+TEST(DocumentCheck, SameFaultsAndResultAsTheLoadWithNothingElseKept) {
+    for (const std::string& text : CheckedTexts()) {
+        ParseResult loaded;
+        Document doc = Load(text, &loaded);
+        ChunkStream chunks(text, 7);
+        OneByteStream oneByte(text);
+        for (ZelIO* stream : {static_cast<ZelIO*>(&chunks), static_cast<ZelIO*>(&oneByte)}) {
+            ParseResult checked = Parse_Error_Memory;
+            Document faults(ParseCheckDocument(stream, "a.cfg", nullptr, nullptr, &checked));
+            ASSERT_TRUE(faults) << Shown(text);
+            EXPECT_EQ(checked, loaded) << Shown(text);
+            EXPECT_EQ(Faults(faults.get()), Faults(doc.get())) << Shown(text);
+            // Otherwise as a document of no bytes: no elements, nothing saved, and a value set
+            // as in an empty text.
+            EXPECT_EQ(ParseNodeFirst(ParseDocumentRoot(faults.get())), nullptr);
+            EXPECT_EQ(Saved(faults.get()), "");
+            Document empty = Load("");
+            ASSERT_EQ(ParseDocumentSet(faults.get(), "s.x", "1 2", 3), Parse_OK);
+            ASSERT_EQ(ParseDocumentSet(empty.get(), "s.x", "1 2", 3), Parse_OK);
+            EXPECT_EQ(Saved(faults.get()), Saved(empty.get()));
+        }
+    }
+    // The meter moves on as it does for the load.
+    std::string text;
+    for (int i = 0; i < 500; ++i) text += "item = {\r\n\tx = " + std::to_string(i) + "\r\n}\r\n";
+    ChunkStream forLoad(text, 4096), forCheck(text, 4096);
+    const std::vector<int32_t> percents = Percents(&forLoad, false);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_EQ(Percents(&forCheck, true), percents);
+    EXPECT_EQ(ParseCheckDocument(nullptr, "a.cfg", nullptr, nullptr, nullptr), nullptr);
+}
+
 // ---- The writers' layout -------------------------------------------------------------------
 
 std::string Formatted(const ParseDocument* doc, bool slash) {

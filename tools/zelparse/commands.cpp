@@ -114,7 +114,7 @@ int Check(const Args& args) {
     if (files.empty()) return Usage(kCheckHelp);
     int status = kClean;
     for (const std::string& file : files) {
-        Document doc(LoadArgument(file));
+        Document doc(LoadArgument(file, true));
         if (!doc) {
             status = kUsage;
             continue;

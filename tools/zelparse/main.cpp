@@ -95,12 +95,13 @@ int64_t StdoutIO::Write(const void* data, uint64_t count) {
 
 void Error(const std::string& message) { std::fprintf(stderr, "zelparse: %s\n", message.c_str()); }
 
-ParseDocument* LoadArgument(const std::string& file) {
+ParseDocument* LoadArgument(const std::string& file, bool faultsOnly) {
     ParseResult result = Parse_OK;
     ParseDocument* doc = nullptr;
+    const auto load = faultsOnly ? ParseCheckDocument : ParseLoadDocument;
     if (file == "-") {
         StdinIO in;
-        doc = ParseLoadDocument(&in, nullptr, nullptr, nullptr, &result);
+        doc = load(&in, nullptr, nullptr, nullptr, &result);
     } else {
         ZelFileIO in;
         if (!in.Open(file.c_str(), Zel_Mode_Read)) {
@@ -109,7 +110,7 @@ ParseDocument* LoadArgument(const std::string& file) {
         }
         Progress progress;
         const bool bar = in.GetSize() > kProgressSize && ZELTOOL_ISATTY(ZELTOOL_FILENO(stderr));
-        doc = ParseLoadDocument(&in, file.c_str(), bar ? ShowProgress : nullptr, &progress, &result);
+        doc = load(&in, file.c_str(), bar ? ShowProgress : nullptr, &progress, &result);
         if (bar) ClearProgress();
         in.Close();
     }

@@ -21,8 +21,8 @@ using Args = std::vector<std::string>;
 
 // A file's document: "-" is standard input. Null, with the message on stderr, when it cannot
 // be read. Files over 8 MB show a progress bar on stderr while they load, when stderr is a
-// terminal.
-ParseDocument* LoadArgument(const std::string& file);
+// terminal. With faultsOnly, the document holds the file's faults alone (ParseCheckDocument).
+ParseDocument* LoadArgument(const std::string& file, bool faultsOnly = false);
 
 // Standard output as a stream, in binary mode.
 class StdoutIO : public ZelIO {
