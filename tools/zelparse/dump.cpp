@@ -97,7 +97,8 @@ struct LevelNames {
     std::vector<const ParseNode*> nodes;
     std::vector<uint32_t> group, position, size, next;
     std::unordered_map<std::string, uint32_t> index;
-    std::vector<uint32_t> lastOf;  // each group's latest node so far
+    std::vector<uint32_t> lastOf;                         // each group's latest node so far
+    std::vector<std::pair<const char*, uint64_t>> names;  // each node's name, looked up once
 
     void Build(const ParseNode* level) {
         nodes.clear();
@@ -107,18 +108,22 @@ struct LevelNames {
         next.clear();
         index.clear();
         lastOf.clear();
-        for (const ParseNode* node = ParseNodeFirst(level); node; node = ParseNodeNext(node))
-            if (Named(node)) nodes.push_back(node);
+        names.clear();
+        for (const ParseNode* node = ParseNodeFirst(level); node; node = ParseNodeNext(node)) {
+            if (!Named(node)) continue;
+            nodes.push_back(node);
+            uint64_t length;
+            const char* name = ParseNodeText(node, &length);
+            names.emplace_back(name, length);
+        }
         const bool small = nodes.size() <= 16;
         for (uint32_t i = 0; i < nodes.size(); ++i) {
-            uint64_t length;
-            const char* name = ParseNodeText(nodes[i], &length);
+            const char* name = names[i].first;
+            const uint64_t length = names[i].second;
             uint32_t found = static_cast<uint32_t>(size.size());
             if (small) {
                 for (uint32_t j = 0; j < i; ++j) {
-                    uint64_t otherLength;
-                    const char* other = ParseNodeText(nodes[j], &otherLength);
-                    if (SameName(name, length, other, otherLength)) {
+                    if (SameName(name, length, names[j].first, names[j].second)) {
                         found = group[j];
                         break;
                     }
