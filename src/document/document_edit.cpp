@@ -135,6 +135,78 @@ static bool PlainValue(const Span& raw, Span* plain) {
     return true;
 }
 
+namespace {
+
+// The characters of a braced value as the character reader gives them: a CR LF pair, a lone
+// CR and a LF each one line feed, and 0x04 the end of input, as the end of the bytes is.
+struct ValueChars {
+    const unsigned char* p;
+    const unsigned char* end;
+
+    int Next() {
+        if (p == end) return -1;
+        const int c = *p++;
+        if (c == kEndOfInputByte) return -1;
+        if (c != '\r') return c;
+        if (p != end && *p == '\n') ++p;
+        return '\n';
+    }
+};
+
+unsigned OctalPart(int c, int scale) { return static_cast<unsigned>((c - '0') * scale) & 0xFFu; }
+
+// A braced value decoded as ReadString decodes it, into value, which holds room for it: the
+// content between the braces with its escapes, without its raw line ends.
+ParseResult DecodeBraced(const Span& raw, std::string* value) {
+    ValueChars in{reinterpret_cast<const unsigned char*>(raw.data),
+                  reinterpret_cast<const unsigned char*>(raw.data) + raw.size};
+    in.Next();  // the '{'
+    std::string& out = *value;
+    for (;;) {
+        const unsigned char* run = in.p;
+        while (in.p != in.end && ByteIs(*in.p, kBlockByte)) ++in.p;
+        out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(in.p - run));
+        int c = in.Next();
+        if (c == '}') return Parse_OK;
+        if (c == -1) return Parse_Error_Unexpected_EOF;
+        if (c == '{') {
+            out.clear();  // a raw brace gives no value
+            return Parse_Error_String;
+        }
+        if (c == '\n') continue;
+        if (c == '\\') {
+            c = in.Next();
+            if (c == -1) return Parse_Error_Unexpected_EOF;
+            switch (c) {
+            case 'b': c = 0x08; break;
+            case 'n': c = 0x0A; break;
+            case 'r': c = 0x0D; break;
+            case 't': c = 0x09; break;
+            default:
+                if (c >= '0' && c <= '7') {
+                    // Always two more characters; the end among them ends the value after
+                    // the byte the ones read make.
+                    unsigned byte = OctalPart(c, 64);
+                    int next = in.Next();
+                    if (next != -1) {
+                        byte |= OctalPart(next, 8);
+                        next = in.Next();
+                        if (next != -1) byte |= OctalPart(next, 1);
+                    }
+                    out.push_back(static_cast<char>(byte));
+                    if (next == -1) return Parse_Error_Unexpected_EOF;
+                    continue;
+                }
+                if (c >= 0x80 && c <= 0x9F) c -= 0x80;  // a control byte, written with 0x80 added
+                break;
+            }
+        }
+        out.push_back(static_cast<char>(c));
+    }
+}
+
+}  // namespace
+
 ParseResult DecodeValue(const ParseNode& node, std::string* value) {
     if (node.kind != Parse_Node_Item) return Parse_Error_Unsupported;
     const Span raw = node.Value();
@@ -143,17 +215,10 @@ ParseResult DecodeValue(const ParseNode& node, std::string* value) {
         value->assign(plain.data, plain.size);
         return Parse_OK;
     }
-    // The decoded value is never longer than the braces' content: one read into room for that.
-    ZelMemIO text(raw.data, raw.size);
-    ParseResult reason;
-    ParseObject* reader = ParseOpen(&text, &reason);
-    if (!reader) return reason;
-    value->resize(raw.size + 1);
-    uint64_t length = 0;
-    ParseResult result = reader->ReadString(&(*value)[0], raw.size + 1, &length);
-    ParseClose(reader);
-    value->resize(length < raw.size ? length : raw.size);
-    return result;
+    // The decoded value is never longer than the braces' content.
+    value->clear();
+    value->reserve(static_cast<size_t>(raw.size));
+    return DecodeBraced(raw, value);
 }
 
 }  // namespace zelparse
