@@ -266,15 +266,21 @@ private:
     }
 
     // What the reader's name buffer holds of a token: its first kNameSize - 1 bytes, up to a
-    // NUL byte among them.
-    static uint64_t SeenOf(const Span& word) {
-        uint64_t seen = word.size < kNameSize - 1 ? word.size : kNameSize - 1;
-        const void* nul = std::memchr(word.data, 0, seen);
-        if (nul) seen = static_cast<uint64_t>(static_cast<const char*>(nul) - word.data);
-        return seen;
-    }
-    static bool IsBraced(const Span& word, uint64_t seen) {
-        return std::memchr(word.data, '{', seen) != nullptr;
+    // NUL byte among them; and whether a '{' lies among those. One pass over a word, which is
+    // short: a call of memchr for each costs more than the loop.
+    struct Seen {
+        uint64_t size;
+        bool braced;
+    };
+    static Seen SeenOf(const Span& word) {
+        const uint64_t limit = word.size < kNameSize - 1 ? word.size : kNameSize - 1;
+        bool braced = false;
+        for (uint64_t i = 0; i < limit; ++i) {
+            const char c = word.data[i];
+            if (c == '\0') return {i, braced};
+            if (c == '{') braced = true;
+        }
+        return {limit, braced};
     }
     static bool IsComment(const Span& word, uint64_t seen) {
         return seen > 0 && (word.data[0] == '#' || (seen > 1 && word.data[0] == '/' && word.data[1] == '/'));
@@ -294,8 +300,9 @@ private:
             const uint64_t from = mHere.at;
             SkipClass(kTokenByte);
             const Span word = From(from);
-            const uint64_t seen = SeenOf(word);
-            if (IsBraced(word, seen)) break;
+            const Seen seenOf = SeenOf(word);
+            const uint64_t seen = seenOf.size;
+            if (seenOf.braced) break;
             if (IsComment(word, seen)) {
                 // A comment that runs past the value's end as a string ({#a} and what follows
                 // it on its line) makes it a string: the value is found first.
@@ -342,8 +349,9 @@ private:
             const Spot wordSpot = mHere;
             SkipClass(kTokenByte);
             const Span word = From(wordSpot.at);
-            const uint64_t seen = SeenOf(word);
-            const bool braced = IsBraced(word, seen);
+            const Seen seenOf = SeenOf(word);
+            const uint64_t seen = seenOf.size;
+            const bool braced = seenOf.braced;
             if (!braced && IsComment(word, seen)) {
                 const bool ended = SkipCommentLine();
                 append(NewNode(Parse_Node_Comment, lead, From(wordSpot.at), wordSpot, depth));
