@@ -66,19 +66,50 @@ void ExpectSameAsReadString(const std::string& raw) {
 TEST(DocumentValueDecode, TrickyValuesAsReadStringGivesThem) {
     using namespace std::string_literals;
     const std::string cases[] = {
-        "{}", "{plain text}", "{a\\nb}", "{\\b\\n\\r\\t}", "{\\{\\}\\\\}", "{\\q\\ \\z}",
+        "{}",
+        "{plain text}",
+        "{a\\nb}",
+        "{\\b\\n\\r\\t}",
+        "{\\{\\}\\\\}",
+        "{\\q\\ \\z}",
         // octal: whole, then cut short by the end, by 0x04 and by a line end
-        "{\\101\\0007}", "{\\777}", "{\\8}", "{\\1", "{\\12", "{\\123", "{\\1\x04}"s,
-        "{\\12\x04}"s, "{\\1\r\n2}", "{\\1\r2}", "{\\1\n\n}", "{\\1x9}",
+        "{\\101\\0007}",
+        "{\\777}",
+        "{\\8}",
+        "{\\1",
+        "{\\12",
+        "{\\123",
+        "{\\1\x04}"s,
+        "{\\12\x04}"s,
+        "{\\1\r\n2}",
+        "{\\1\r2}",
+        "{\\1\n\n}",
+        "{\\1x9}",
         // control bytes written with 0x80 added, and the bytes around them
         "{\\\x80\\\x9f\\\xa0\\\x7f}",
         // line ends inside: raw ones dropped, escaped ones kept as one line feed
-        "{a\r\nb}", "{a\rb}", "{a\nb\r}", "{a\\\r\nb}", "{a\\\rb}", "{a\\\nb}", "{a\\\r}",
-        "{a\r\x04}"s, "{a\r",
+        "{a\r\nb}",
+        "{a\rb}",
+        "{a\nb\r}",
+        "{a\\\r\nb}",
+        "{a\\\rb}",
+        "{a\\\nb}",
+        "{a\\\r}",
+        "{a\r\x04}"s,
+        "{a\r",
         // the end of input: 0x04, NUL, the bytes' end after a backslash
-        "{a\x04z}"s, "{a\0b}"s, "{\\\0}"s, "{\0"s, "{a\\", "{a\\\x04}"s, "{",
+        "{a\x04z}"s,
+        "{a\0b}"s,
+        "{\\\0}"s,
+        "{\0"s,
+        "{a\\",
+        "{a\\\x04}"s,
+        "{",
         // raw braces, and bytes after the closing one
-        "{a{b}}", "{a}b}", "{}{", "{\\{{}",
+        "{a{b}}",
+        "{a}b}",
+        "{}{",
+        "{\\{{}",
     };
     for (const std::string& raw : cases) ExpectSameAsReadString(raw);
 }
