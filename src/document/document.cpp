@@ -2,11 +2,32 @@
 // nodes, and its end.
 #include "document.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 using namespace zelparse;
+
+ParseNode* zelparse::NewNodeBlock(size_t count) {
+    const size_t bytes = count * sizeof(ParseNode);
+    void* block = ::operator new(bytes);  // std::bad_alloc as new[] throws it
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // The whole large pages inside the block; a refusal leaves it in small pages.
+    const uintptr_t kLargePage = uintptr_t{2} << 20;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t from = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t to = (begin + bytes) & ~(kLargePage - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+    ParseNode* nodes = static_cast<ParseNode*>(block);
+    for (size_t i = 0; i < count; ++i) new (&nodes[i]) ParseNode();
+    return nodes;
+}
 
 namespace {
 

@@ -104,20 +104,33 @@ struct ParseNode {
 
 namespace zelparse {
 
-// The nodes of a document, in blocks that never move.
+// A block of count nodes, each as ParseNode's initializers make it (document.cpp). Where the
+// system lets a block of many megabytes take large pages, it asks for them: the nodes of a
+// large text are touched once each, and each small page costs a fault of its own.
+ParseNode* NewNodeBlock(size_t count);
+
+// The nodes of a document, in blocks that never move. The blocks grow with the document, so
+// that a large one's nodes lie in few large blocks (see NewNodeBlock).
 class NodePool {
 public:
     ParseNode* New() {
-        if (mUsed == kBlock || mBlocks.empty()) {
-            mBlocks.push_back(std::unique_ptr<ParseNode[]>(new ParseNode[kBlock]));
+        if (mUsed == mBlockSize || mBlocks.empty()) {
+            if (!mBlocks.empty() && mBlockSize < kMaxBlock) mBlockSize *= 2;
+            mBlocks.push_back(NodeBlock(NewNodeBlock(mBlockSize)));
             mUsed = 0;
         }
-        return &mBlocks.back()[mUsed++];
+        return &mBlocks.back().get()[mUsed++];
     }
 
 private:
-    static constexpr size_t kBlock = 4096;
-    std::vector<std::unique_ptr<ParseNode[]>> mBlocks;
+    struct BlockDeleter {
+        void operator()(ParseNode* block) const { ::operator delete(block); }
+    };
+    using NodeBlock = std::unique_ptr<ParseNode, BlockDeleter>;
+    static constexpr size_t kFirstBlock = 4096;
+    static constexpr size_t kMaxBlock = 65536;
+    std::vector<NodeBlock> mBlocks;
+    size_t mBlockSize = kFirstBlock;
     size_t mUsed = 0;
 };
 
