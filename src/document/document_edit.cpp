@@ -4,6 +4,7 @@
 #include <new>
 
 #include "../read/format_bytes.h"
+#include "../read/string_reader.h"
 #include "document.h"
 
 namespace zelparse {
@@ -153,8 +154,6 @@ struct ValueChars {
     }
 };
 
-unsigned OctalPart(int c, int scale) { return static_cast<unsigned>((c - '0') * scale) & 0xFFu; }
-
 // A braced value decoded as ReadString decodes it, into value, which holds room for it: the
 // content between the braces with its escapes, without its raw line ends.
 ParseResult DecodeBraced(const Span& raw, std::string* value) {
@@ -177,29 +176,21 @@ ParseResult DecodeBraced(const Span& raw, std::string* value) {
         if (c == '\\') {
             c = in.Next();
             if (c == -1) return Parse_Error_Unexpected_EOF;
-            switch (c) {
-            case 'b': c = 0x08; break;
-            case 'n': c = 0x0A; break;
-            case 'r': c = 0x0D; break;
-            case 't': c = 0x09; break;
-            default:
-                if (c >= '0' && c <= '7') {
-                    // Always two more characters; the end among them ends the value after
-                    // the byte the ones read make.
-                    unsigned byte = OctalPart(c, 64);
-                    int next = in.Next();
-                    if (next != -1) {
-                        byte |= OctalPart(next, 8);
-                        next = in.Next();
-                        if (next != -1) byte |= OctalPart(next, 1);
-                    }
-                    out.push_back(static_cast<char>(byte));
-                    if (next == -1) return Parse_Error_Unexpected_EOF;
-                    continue;
+            if (c >= '0' && c <= '7') {
+                // Always two more characters; the end among them ends the value after the
+                // byte the ones read make.
+                unsigned byte = OctalTerm(c, 64);
+                int next = in.Next();
+                if (next != -1) {
+                    byte |= OctalTerm(next, 8);
+                    next = in.Next();
+                    if (next != -1) byte |= OctalTerm(next, 1);
                 }
-                if (c >= 0x80 && c <= 0x9F) c -= 0x80;  // a control byte, written with 0x80 added
-                break;
+                out.push_back(static_cast<char>(byte));
+                if (next == -1) return Parse_Error_Unexpected_EOF;
+                continue;
             }
+            c = EscapedChar(c);
         }
         out.push_back(static_cast<char>(c));
     }

@@ -11,6 +11,19 @@ namespace zelparse {
 // The low eight bits of (c - '0') * scale, the way an octal escape combines its characters.
 inline unsigned OctalTerm(int c, int scale) { return static_cast<unsigned>((c - '0') * scale) & 0xFFu; }
 
+// The byte an escape that is no octal one stands for, c being the character after its
+// backslash: \b, \n, \r and \t their control bytes, 0x80 to 0x9F the control byte 0x80 below
+// (written so), any other character itself.
+inline int EscapedChar(int c) {
+    switch (c) {
+    case 'b': return 0x08;
+    case 'n': return 0x0A;
+    case 'r': return 0x0D;
+    case 't': return 0x09;
+    default: return c >= 0x80 && c <= 0x9F ? c - 0x80 : c;
+    }
+}
+
 // Ends a braced value that the end of input cut off: what was read stays, terminated.
 template <typename Sink>
 ParseResult CutOffValue(ParseObject& parser, Sink& value) {
@@ -40,31 +53,23 @@ ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
             if (c == '\\') {
                 c = parser.ReadChar();
                 if (c == -1) return CutOffValue(parser, value);
-                switch (c) {
-                case 'b': c = 0x08; break;
-                case 'n': c = 0x0A; break;
-                case 'r': c = 0x0D; break;
-                case 't': c = 0x09; break;
-                default:
-                    if (c >= '0' && c <= '7') {
-                        // Always two more characters, whatever they are. The end of input
-                        // among them cuts the value off after the byte the terms read make.
-                        unsigned byte = OctalTerm(c, 64);
-                        int next = parser.ReadChar();
-                        if (next != -1) {
-                            byte |= OctalTerm(next, 8);
-                            next = parser.ReadChar();
-                            if (next != -1) byte |= OctalTerm(next, 1);
-                        }
-                        c = static_cast<int>(byte);
-                        if (next == -1) {
-                            value.Add(c);
-                            return CutOffValue(parser, value);
-                        }
-                    } else if (c >= 0x80 && c <= 0x9F) {
-                        c -= 0x80;  // a control byte, written with 0x80 added
+                if (c >= '0' && c <= '7') {
+                    // Always two more characters, whatever they are. The end of input among
+                    // them cuts the value off after the byte the terms read make.
+                    unsigned byte = OctalTerm(c, 64);
+                    int next = parser.ReadChar();
+                    if (next != -1) {
+                        byte |= OctalTerm(next, 8);
+                        next = parser.ReadChar();
+                        if (next != -1) byte |= OctalTerm(next, 1);
                     }
-                    break;
+                    c = static_cast<int>(byte);
+                    if (next == -1) {
+                        value.Add(c);
+                        return CutOffValue(parser, value);
+                    }
+                } else {
+                    c = EscapedChar(c);
                 }
             }
             value.Add(c);
