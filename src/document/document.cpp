@@ -13,20 +13,35 @@
 
 using namespace zelparse;
 
-ParseNode* zelparse::NewNodeBlock(size_t count) {
-    const size_t bytes = count * sizeof(ParseNode);
-    void* block = ::operator new(bytes);  // std::bad_alloc as new[] throws it
+void zelparse::AdviseLargePages(void* block, size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     // The whole large pages inside the block; a refusal leaves it in small pages.
-    const uintptr_t kLargePage = uintptr_t{2} << 20;
     const uintptr_t begin = reinterpret_cast<uintptr_t>(block);
     const uintptr_t from = (begin + kLargePage - 1) & ~(kLargePage - 1);
     const uintptr_t to = (begin + bytes) & ~(kLargePage - 1);
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
 #endif
+}
+
+ParseNode* zelparse::NewNodeBlock(size_t count) {
+    const size_t bytes = count * sizeof(ParseNode);
+    // std::bad_alloc as new[] throws it
+    void* block =
+        bytes < kLargePage ? ::operator new(bytes) : ::operator new (bytes, std::align_val_t{kLargePage});
+    AdviseLargePages(block, bytes);
     ParseNode* nodes = static_cast<ParseNode*>(block);
     for (size_t i = 0; i < count; ++i) new (&nodes[i]) ParseNode();
     return nodes;
+}
+
+void zelparse::FreeNodeBlock(ParseNode* block, size_t count) {
+    if (count * sizeof(ParseNode) < kLargePage)
+        ::operator delete(block);
+    else
+        ::operator delete (block, std::align_val_t{kLargePage});
 }
 
 namespace {
@@ -62,8 +77,12 @@ ParseDocument* LoadStream(ZelIO* stream, const char* name, ParseMeterProc meter,
         // Read straight into the text: the size the stream gives, then more while it gives more.
         const int64_t size = stream->GetSize();
         std::string& bytes = doc->bytes;
-        if (size > 0 && static_cast<uint64_t>(size) <= kMaxDocumentBytes)
+        if (size > 0 && static_cast<uint64_t>(size) <= kMaxDocumentBytes) {
+            // Reserved before it is filled, so that the pages it takes are large ones.
+            bytes.reserve(static_cast<size_t>(size));
+            AdviseLargePages(&bytes[0], bytes.capacity());
             bytes.resize(static_cast<size_t>(size));
+        }
         size_t filled = 0;
         for (;;) {
             if (filled == bytes.size()) {

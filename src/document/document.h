@@ -104,10 +104,18 @@ struct ParseNode {
 
 namespace zelparse {
 
-// A block of count nodes, each as ParseNode's initializers make it (document.cpp). Where the
-// system lets a block of many megabytes take large pages, it asks for them: the nodes of a
-// large text are touched once each, and each small page costs a fault of its own.
+// The size of a large page, and a request that the whole large pages of a block of memory
+// not yet touched be large ones (on Linux; elsewhere nothing): each small page costs a fault of
+// its own when it is first touched, which for a text of many megabytes and its tree is the
+// larger part of the time a load takes.
+constexpr size_t kLargePage = size_t{2} << 20;
+void AdviseLargePages(void* block, size_t bytes);
+
+// A block of count nodes, each as ParseNode's initializers make it (document.cpp). A block of
+// a large page or more is aligned to one and asks for large pages; FreeNodeBlock releases a
+// block of the same count.
 ParseNode* NewNodeBlock(size_t count);
+void FreeNodeBlock(ParseNode* block, size_t count);
 
 // The nodes of a document, in blocks that never move. The blocks grow with the document, so
 // that a large one's nodes lie in few large blocks (see NewNodeBlock).
@@ -116,7 +124,7 @@ public:
     ParseNode* New() {
         if (mUsed == mBlockSize || mBlocks.empty()) {
             if (!mBlocks.empty() && mBlockSize < kMaxBlock) mBlockSize *= 2;
-            mBlocks.push_back(NodeBlock(NewNodeBlock(mBlockSize)));
+            mBlocks.push_back(NodeBlock(NewNodeBlock(mBlockSize), BlockDeleter{mBlockSize}));
             mUsed = 0;
         }
         return &mBlocks.back().get()[mUsed++];
@@ -124,11 +132,12 @@ public:
 
 private:
     struct BlockDeleter {
-        void operator()(ParseNode* block) const { ::operator delete(block); }
+        size_t count;
+        void operator()(ParseNode* block) const { FreeNodeBlock(block, count); }
     };
     using NodeBlock = std::unique_ptr<ParseNode, BlockDeleter>;
     static constexpr size_t kFirstBlock = 4096;
-    static constexpr size_t kMaxBlock = 65536;
+    static constexpr size_t kMaxBlock = 131072;
     std::vector<NodeBlock> mBlocks;
     size_t mBlockSize = kFirstBlock;
     size_t mUsed = 0;
