@@ -69,11 +69,11 @@ ParseNode* FindNamed(const ParseNode& level, const Span& name, uint64_t index, u
     return nullptr;
 }
 
-void StoreValue(const std::string& value, char* buffer, uint64_t size, uint64_t* count) {
-    if (count) *count = value.size();
+void StoreValue(const Span& value, char* buffer, uint64_t size, uint64_t* count) {
+    if (count) *count = value.size;
     if (size == 0 || !buffer) return;
-    const uint64_t stored = value.size() < size - 1 ? value.size() : size - 1;
-    std::memcpy(buffer, value.data(), stored);
+    const uint64_t stored = value.size < size - 1 ? value.size : size - 1;
+    std::memcpy(buffer, value.data, stored);
     buffer[stored] = '\0';
 }
 
@@ -154,13 +154,27 @@ struct ValueChars {
     }
 };
 
-// A braced value decoded as ReadString decodes it, into value, which holds room for it: the
-// content between the braces with its escapes, without its raw line ends.
-ParseResult DecodeBraced(const Span& raw, std::string* value) {
+// Bytes appended to a buffer that has room for them all, as a std::string appends them.
+struct FixedOut {
+    char* data;
+    size_t size;
+
+    void append(const char* bytes, size_t count) {
+        std::memcpy(data + size, bytes, count);
+        size += count;
+    }
+    void push_back(char c) { data[size++] = c; }
+    void clear() { size = 0; }
+};
+
+// A braced value decoded as ReadString decodes it, into out, which has room for the braces'
+// content: that content with its escapes, without its raw line ends.
+template <typename Out>
+ParseResult DecodeBraced(const Span& raw, Out& out) {
     ValueChars in{reinterpret_cast<const unsigned char*>(raw.data),
                   reinterpret_cast<const unsigned char*>(raw.data) + raw.size};
     in.Next();  // the '{'
-    std::string& out = *value;
+
     for (;;) {
         const unsigned char* run = in.p;
         while (in.p != in.end && ByteIs(*in.p, kBlockByte)) ++in.p;
@@ -209,7 +223,7 @@ ParseResult DecodeValue(const ParseNode& node, std::string* value) {
     // The decoded value is never longer than the braces' content.
     value->clear();
     value->reserve(static_cast<size_t>(raw.size));
-    return DecodeBraced(raw, value);
+    return DecodeBraced(raw, *value);
 }
 
 }  // namespace zelparse
@@ -308,11 +322,20 @@ ParseResult ParseNodeValue(const ParseNode* node, char* buffer, uint64_t size, u
         buffer[stored] = '\0';
         return Parse_OK;
     }
+    // A short value is decoded on the stack: values are many, and most are short.
+    char small[256];
+    if (node->valueSize <= sizeof small) {
+        FixedOut out{small, 0};
+        const ParseResult result = DecodeBraced(node->Value(), out);
+        if (result == Parse_Error_String) return result;
+        StoreValue(Span{small, out.size}, buffer, size, count);
+        return result;
+    }
     try {
         std::string value;
         ParseResult result = DecodeValue(*node, &value);
         if (result == Parse_Error_String || result == Parse_Error_Memory) return result;
-        StoreValue(value, buffer, size, count);
+        StoreValue(Span{value.data(), value.size()}, buffer, size, count);
         return result;
     } catch (const std::bad_alloc&) {
         return Parse_Error_Memory;

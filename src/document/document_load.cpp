@@ -101,8 +101,13 @@ private:
         ++mHere.at;
         ++mHere.line;
         mHere.lineStart = mHere.at;
+        MeterAt(mHere.at);
+    }
+
+    // The progress function, told of the percentage read at a line end when it changed.
+    void MeterAt(uint64_t at) {
         if (mMeter) {
-            const int32_t percent = static_cast<int32_t>(mHere.at * 100u / mSize);
+            const int32_t percent = static_cast<int32_t>(at * 100u / mSize);
             if (percent > mPercent) {
                 mPercent = percent;
                 mMeter(nullptr, mMeterData, percent);
@@ -111,9 +116,13 @@ private:
     }
 
     // Bytes of a class, none of which is a line end or 0x04.
-    void SkipClass(uint8_t byteClass) {
-        while (mHere.at < mSize && ByteIs(mBytes[mHere.at], byteClass)) ++mHere.at;
+    void SkipClass(uint8_t byteClass) { mHere.at = Offset(RunOf(mBytes + mHere.at, byteClass)); }
+    const unsigned char* RunOf(const unsigned char* p, uint8_t byteClass) const {
+        const unsigned char* const end = mBytes + mSize;
+        while (p != end && ByteIs(*p, byteClass)) ++p;
+        return p;
     }
+    uint64_t Offset(const unsigned char* p) const { return static_cast<uint64_t>(p - mBytes); }
 
     void SkipWhitespace() {
         for (;;) {
@@ -282,6 +291,19 @@ private:
         }
         return {limit, braced};
     }
+    // Past a token, and what the reader's name buffer would hold of it (see Seen). Most tokens
+    // hold no '{' and no NUL: one run of name bytes finds them and their end at once.
+    Seen SkipWord() {
+        const unsigned char* const start = mBytes + mHere.at;
+        const unsigned char* p = RunOf(start, kNameByte);
+        if (p == mBytes + mSize || !ByteIs(*p, kTokenByte)) {
+            mHere.at = Offset(p);
+            const uint64_t size = static_cast<uint64_t>(p - start);
+            return {size < kNameSize - 1 ? size : kNameSize - 1, false};
+        }
+        mHere.at = Offset(RunOf(p, kTokenByte));
+        return SeenOf(From(Offset(start)));
+    }
     static bool IsComment(const Span& word, uint64_t seen) {
         return seen > 0 && (word.data[0] == '#' || (seen > 1 && word.data[0] == '/' && word.data[1] == '/'));
     }
@@ -298,9 +320,8 @@ private:
             SkipWhitespace();
             if (AtEnd()) break;
             const uint64_t from = mHere.at;
-            SkipClass(kTokenByte);
+            const Seen seenOf = SkipWord();
             const Span word = From(from);
-            const Seen seenOf = SeenOf(word);
             const uint64_t seen = seenOf.size;
             if (seenOf.braced) break;
             if (IsComment(word, seen)) {
@@ -328,6 +349,48 @@ private:
         return item;
     }
 
+    // The item the reader stands before when it is written as the writers write one: at most
+    // one line end and blanks before it, a name without '{' or NUL that begins no comment and
+    // closes nothing, " = " and a value beginning with a byte above the space. It is read here
+    // in one pass, as Elements reads it; null, with the reader where it was, for any other
+    // element.
+    ParseNode* CommonItem(int32_t depth) {
+        const unsigned char* const start = mBytes + mHere.at;
+        const unsigned char* const end = mBytes + mSize;
+        const unsigned char* p = start;
+        Spot at = mHere;
+        if (end - p >= 2 && p[0] == '\r' && p[1] == '\n') {
+            p += 2;
+        } else if (p != end && p[0] == '\n') {
+            ++p;
+        }
+        if (p != start) {
+            ++at.line;
+            at.lineStart = Offset(p);
+        }
+        while (p != end && (*p == '\t' || *p == ' ')) ++p;
+        const unsigned char* const name = p;
+        if (p == end || *p == '#' || *p == '}' || (*p == '/' && end - p >= 2 && p[1] == '/')) return nullptr;
+        p = RunOf(p, kNameByte);
+        if (p == name || end - p < 4 || p[0] != ' ' || p[1] != '=' || p[2] != ' ' || p[3] <= ' ')
+            return nullptr;
+        if (at.line != mHere.line) MeterAt(at.lineStart);
+        at.at = Offset(name);
+        ParseNode* item = NewNode(Parse_Node_Item, SpanOf(mHere.at, Offset(name) - mHere.at),
+                                  SpanOf(Offset(name), static_cast<uint64_t>(p - name)), at, depth);
+        item->assignSize = 3;
+        p += 3;
+        at.at = Offset(p);
+        mHere = at;
+        if (*p == '{') {
+            BracedValue(*item, depth);
+        } else {
+            mHere.at = Offset(RunOf(p + 1, kBareByte));
+            SetValue(*item, From(Offset(p)));
+        }
+        return item;
+    }
+
     // The elements of a level up to its end.
     LevelEnd Elements(ParseNode& level, int32_t depth) {
         ParseNode* last = nullptr;
@@ -339,6 +402,10 @@ private:
             last = node;
         };
         for (;;) {
+            if (ParseNode* item = CommonItem(depth)) {
+                append(item);
+                continue;
+            }
             const uint64_t leadStart = mHere.at;
             SkipWhitespace();
             if (AtEnd()) {
@@ -347,9 +414,8 @@ private:
             }
             const Span lead = From(leadStart);
             const Spot wordSpot = mHere;
-            SkipClass(kTokenByte);
+            const Seen seenOf = SkipWord();
             const Span word = From(wordSpot.at);
-            const Seen seenOf = SeenOf(word);
             const uint64_t seen = seenOf.size;
             const bool braced = seenOf.braced;
             if (!braced && IsComment(word, seen)) {
