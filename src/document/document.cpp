@@ -32,9 +32,7 @@ ParseNode* zelparse::NewNodeBlock(size_t count) {
     void* block =
         bytes < kLargePage ? ::operator new(bytes) : ::operator new (bytes, std::align_val_t{kLargePage});
     AdviseLargePages(block, bytes);
-    ParseNode* nodes = static_cast<ParseNode*>(block);
-    for (size_t i = 0; i < count; ++i) new (&nodes[i]) ParseNode();
-    return nodes;
+    return static_cast<ParseNode*>(block);
 }
 
 void zelparse::FreeNodeBlock(ParseNode* block, size_t count) {

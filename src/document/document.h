@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <forward_list>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "zeldoc.h"
@@ -104,6 +106,8 @@ struct ParseNode {
 
 namespace zelparse {
 
+static_assert(std::is_trivially_destructible<ParseNode>::value, "node blocks are released unmade");
+
 // The size of a large page, and a request that the whole large pages of a block of memory
 // not yet touched be large ones (on Linux; elsewhere nothing): each small page costs a fault of
 // its own when it is first touched, which for a text of many megabytes and its tree is the
@@ -111,9 +115,9 @@ namespace zelparse {
 constexpr size_t kLargePage = size_t{2} << 20;
 void AdviseLargePages(void* block, size_t bytes);
 
-// A block of count nodes, each as ParseNode's initializers make it (document.cpp). A block of
-// a large page or more is aligned to one and asks for large pages; FreeNodeBlock releases a
-// block of the same count.
+// The memory of a block of count nodes, not yet made (document.cpp). A block of a large page
+// or more is aligned to one and asks for large pages; FreeNodeBlock releases a block of the
+// same count. Nodes need no destruction.
 ParseNode* NewNodeBlock(size_t count);
 void FreeNodeBlock(ParseNode* block, size_t count);
 
@@ -127,7 +131,8 @@ public:
             mBlocks.push_back(NodeBlock(NewNodeBlock(mBlockSize), BlockDeleter{mBlockSize}));
             mUsed = 0;
         }
-        return &mBlocks.back().get()[mUsed++];
+        // Made where it is first used, while its memory is at hand.
+        return new (&mBlocks.back().get()[mUsed++]) ParseNode();
     }
 
 private:
