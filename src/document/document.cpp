@@ -26,17 +26,16 @@ void zelparse::AdviseLargePages(void* block, size_t bytes) {
 #endif
 }
 
-ParseNode* zelparse::NewNodeBlock(size_t count) {
-    const size_t bytes = count * sizeof(ParseNode);
+void* zelparse::NewNodeBlock(size_t bytes) {
     // std::bad_alloc as new[] throws it
     void* block =
         bytes < kLargePage ? ::operator new(bytes) : ::operator new (bytes, std::align_val_t{kLargePage});
     AdviseLargePages(block, bytes);
-    return static_cast<ParseNode*>(block);
+    return block;
 }
 
-void zelparse::FreeNodeBlock(ParseNode* block, size_t count) {
-    if (count * sizeof(ParseNode) < kLargePage)
+void zelparse::FreeNodeBlock(void* block, size_t bytes) {
+    if (bytes < kLargePage)
         ::operator delete(block);
     else
         ::operator delete (block, std::align_val_t{kLargePage});
@@ -167,12 +166,12 @@ void ParseDocumentError(const ParseDocument* doc, char* buffer, uint64_t size) {
 const ParseNode* ParseDocumentRoot(const ParseDocument* doc) { return doc ? &doc->root : nullptr; }
 
 const ParseNode* ParseNodeFirst(const ParseNode* node) {
-    return node && node->kind == Parse_Node_Section ? node->first : nullptr;
+    return node && node->Kind() == Parse_Node_Section ? AsSection(*node).first : nullptr;
 }
 
-const ParseNode* ParseNodeNext(const ParseNode* node) { return node ? node->next : nullptr; }
+const ParseNode* ParseNodeNext(const ParseNode* node) { return node ? node->Next() : nullptr; }
 
-int32_t ParseNodeKind(const ParseNode* node) { return node ? node->kind : 0; }
+int32_t ParseNodeKind(const ParseNode* node) { return node ? node->Kind() : 0; }
 
 const char* ParseNodeText(const ParseNode* node, uint64_t* length) {
     if (length) *length = node ? node->textSize : 0;

@@ -71,42 +71,62 @@ bool IsContainerWord(const Span& word);
 // One element of the text. An element's bytes are its lead (the whitespace before it), its
 // text (a name, a word or a comment), its assign (from the end of the name through the
 // whitespace after '='), its value (an item's as written, a section's '{'), and for a section
-// its elements, its tail (the text after the last of them) and its close (the token that
-// closed it: '}', or nothing when the text ended inside it). Lead, text and assign lie one
-// after another from head, and so do tail and close from end: a text's elements are many, so
-// each keeps its pieces in few fields (a text is at most 4 GiB less one byte).
+// (a ParseSection) its elements, its tail (the text after the last of them) and its close (the
+// token that closed it: '}', or nothing when the text ended inside it). Lead, text, assign and
+// value lie one after another from head, and so do tail and close from end: a text's elements
+// are many, so each keeps its pieces in few fields (a text is at most 4 GiB less one byte, so
+// each size, line and column fits in 32 bits), and its kind in the low bits of the link to the
+// next element, whose address, as every node's, is a multiple of 8.
 struct ParseNode {
     const char* head = nullptr;
-    const char* value = nullptr;
-    const char* end = nullptr;
-    uint64_t line = 0;
+    uintptr_t link = Parse_Node_Item;
+    uint32_t line = 0;
+    uint32_t column = 0;
     uint32_t leadSize = 0;
     uint32_t textSize = 0;
     uint32_t assignSize = 0;
     uint32_t valueSize = 0;
-    uint32_t tailSize = 0;
-    uint32_t closeSize = 0;
-    uint32_t column = 0;
-    int32_t kind = Parse_Node_Item;
-    ParseNode* first = nullptr;
-    ParseNode* next = nullptr;
+
+    static constexpr uintptr_t kKindBits = 7;
+    int32_t Kind() const { return static_cast<int32_t>(link & kKindBits); }
+    void SetKind(int32_t kind) { link = (link & ~kKindBits) | static_cast<uintptr_t>(kind); }
+    ParseNode* Next() const { return reinterpret_cast<ParseNode*>(link & ~kKindBits); }
+    void SetNext(ParseNode* next) { link = reinterpret_cast<uintptr_t>(next) | (link & kKindBits); }
 
     zelparse::Span Lead() const { return {head, leadSize}; }
     zelparse::Span Text() const { return {head + leadSize, textSize}; }
     zelparse::Span Assign() const { return {head + leadSize + textSize, assignSize}; }
-    zelparse::Span Value() const { return {value, valueSize}; }
+    zelparse::Span Value() const { return {head + leadSize + textSize + assignSize, valueSize}; }
+};
+
+// A section: an element of kind Parse_Node_Section, and the root.
+struct ParseSection : ParseNode {
+    ParseNode* first = nullptr;
+    const char* end = nullptr;
+    uint32_t tailSize = 0;
+    uint32_t closeSize = 0;
+
+    ParseSection() { SetKind(Parse_Node_Section); }
     zelparse::Span Tail() const { return {end, tailSize}; }
     zelparse::Span Close() const { return {end + tailSize, closeSize}; }
     ParseNode* Last() const {
         ParseNode* node = first;
-        while (node && node->next) node = node->next;
+        while (node && node->Next()) node = node->Next();
         return node;
     }
 };
 
 namespace zelparse {
 
-static_assert(std::is_trivially_destructible<ParseNode>::value, "node blocks are released unmade");
+// The section a node of kind Parse_Node_Section is.
+inline ParseSection& AsSection(ParseNode& node) { return static_cast<ParseSection&>(node); }
+inline const ParseSection& AsSection(const ParseNode& node) { return static_cast<const ParseSection&>(node); }
+
+}  // namespace zelparse
+
+namespace zelparse {
+
+static_assert(std::is_trivially_destructible<ParseSection>::value, "node blocks are released unmade");
 
 // The size of a large page, and a request that the whole large pages of a block of memory
 // not yet touched be large ones (on Linux; elsewhere nothing): each small page costs a fault of
@@ -115,37 +135,46 @@ static_assert(std::is_trivially_destructible<ParseNode>::value, "node blocks are
 constexpr size_t kLargePage = size_t{2} << 20;
 void AdviseLargePages(void* block, size_t bytes);
 
-// The memory of a block of count nodes, not yet made (document.cpp). A block of a large page
-// or more is aligned to one and asks for large pages; FreeNodeBlock releases a block of the
-// same count. Nodes need no destruction.
-ParseNode* NewNodeBlock(size_t count);
-void FreeNodeBlock(ParseNode* block, size_t count);
+// A block of memory for nodes, not yet made (document.cpp). A block of a large page or more
+// is aligned to one and asks for large pages; FreeNodeBlock releases a block of the same size.
+// Nodes need no destruction.
+void* NewNodeBlock(size_t bytes);
+void FreeNodeBlock(void* block, size_t bytes);
 
-// The nodes of a document, in blocks that never move. The blocks grow with the document, so
-// that a large one's nodes lie in few large blocks (see NewNodeBlock).
+// The nodes of a document, items and sections of their own sizes one after another, in blocks
+// that never move. The blocks grow with the document, so that a large one's nodes lie in few
+// large blocks (see NewNodeBlock).
 class NodePool {
 public:
-    ParseNode* New() {
-        if (mUsed == mBlockSize || mBlocks.empty()) {
+    template <typename Node>
+    Node* New() {
+        static_assert(sizeof(Node) % alignof(ParseNode) == 0, "nodes follow one another aligned");
+        if (mLeft < sizeof(Node)) {
             if (!mBlocks.empty() && mBlockSize < kMaxBlock) mBlockSize *= 2;
-            mBlocks.push_back(NodeBlock(NewNodeBlock(mBlockSize), BlockDeleter{mBlockSize}));
-            mUsed = 0;
+            mBlocks.push_back(
+                NodeBlock(static_cast<char*>(NewNodeBlock(mBlockSize)), BlockDeleter{mBlockSize}));
+            mNext = mBlocks.back().get();
+            mLeft = mBlockSize;
         }
         // Made where it is first used, while its memory is at hand.
-        return new (&mBlocks.back().get()[mUsed++]) ParseNode();
+        Node* node = new (mNext) Node();
+        mNext += sizeof(Node);
+        mLeft -= sizeof(Node);
+        return node;
     }
 
 private:
     struct BlockDeleter {
-        size_t count;
-        void operator()(ParseNode* block) const { FreeNodeBlock(block, count); }
+        size_t bytes;
+        void operator()(char* block) const { FreeNodeBlock(block, bytes); }
     };
-    using NodeBlock = std::unique_ptr<ParseNode, BlockDeleter>;
-    static constexpr size_t kFirstBlock = 4096;
-    static constexpr size_t kMaxBlock = 131072;
+    using NodeBlock = std::unique_ptr<char, BlockDeleter>;
+    static constexpr size_t kFirstBlock = size_t{256} << 10;
+    static constexpr size_t kMaxBlock = size_t{8} << 20;
     std::vector<NodeBlock> mBlocks;
     size_t mBlockSize = kFirstBlock;
-    size_t mUsed = 0;
+    char* mNext = nullptr;
+    size_t mLeft = 0;
 };
 
 // The faults a load notes; those after them are counted in one last fault. A text that is no
@@ -162,7 +191,7 @@ struct ParseDocument {
     std::string name;          // the file name messages show
     std::string bytes;         // the text as loaded
     zelparse::Span mark;       // a UTF-8 byte-order mark at its start, kept apart from the first line
-    ParseNode root;            // the top level: its elements and its tail
+    ParseSection root;         // the top level: its elements and its tail
     zelparse::NodePool nodes;  // every other node
     std::vector<zelparse::DocumentFault> faults;
     std::forward_list<std::string> added;  // the texts Set added, which spans point into

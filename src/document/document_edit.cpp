@@ -57,10 +57,10 @@ bool SameName(const Span& a, const Span& b) {
 }
 
 // The index-th item or section of the level named so; count gets how many there are before it.
-ParseNode* FindNamed(const ParseNode& level, const Span& name, uint64_t index, uint64_t* count) {
+ParseNode* FindNamed(const ParseSection& level, const Span& name, uint64_t index, uint64_t* count) {
     uint64_t seen = 0;
-    for (ParseNode* node = level.first; node; node = node->next) {
-        if (node->kind != Parse_Node_Item && node->kind != Parse_Node_Section) continue;
+    for (ParseNode* node = level.first; node; node = node->Next()) {
+        if (node->Kind() != Parse_Node_Item && node->Kind() != Parse_Node_Section) continue;
         if (!SameName(node->Text(), name)) continue;
         if (seen == index) return node;
         ++seen;
@@ -106,10 +106,10 @@ bool IndentOf(const ParseNode& node, std::string* indent) {
 // The indentation of a new element at the end of the last level of chain (the levels from the
 // top): that of the last element before it on a line of its own, else one tab more than the
 // section's.
-std::string NewIndent(const std::vector<ParseNode*>& chain, size_t depth) {
-    const ParseNode& level = *chain[depth];
+std::string NewIndent(const std::vector<ParseSection*>& chain, size_t depth) {
+    const ParseSection& level = *chain[depth];
     std::string indent;
-    for (const ParseNode* node = level.first; node; node = node->next) {
+    for (const ParseNode* node = level.first; node; node = node->Next()) {
         std::string own;
         if (IndentOf(*node, &own)) indent = own;
     }
@@ -213,7 +213,7 @@ ParseResult DecodeBraced(const Span& raw, Out& out) {
 }  // namespace
 
 ParseResult DecodeValue(const ParseNode& node, std::string* value) {
-    if (node.kind != Parse_Node_Item) return Parse_Error_Unsupported;
+    if (node.Kind() != Parse_Node_Item) return Parse_Error_Unsupported;
     const Span raw = node.Value();
     Span plain;
     if (PlainValue(raw, &plain)) {
@@ -233,13 +233,15 @@ using namespace zelparse;
 namespace {
 
 ParseNode* Find(const ParseDocument& doc, const std::vector<PathPart>& parts) {
-    const ParseNode* level = &doc.root;
+    const ParseSection* level = &doc.root;
     ParseNode* node = nullptr;
     for (size_t i = 0; i < parts.size(); ++i) {
         node = FindNamed(*level, parts[i].name, parts[i].index, nullptr);
         if (!node) return nullptr;
-        if (i + 1 < parts.size() && node->kind != Parse_Node_Section) return nullptr;
-        level = node;
+        if (i + 1 < parts.size()) {
+            if (node->Kind() != Parse_Node_Section) return nullptr;
+            level = &AsSection(*node);
+        }
     }
     return node;
 }
@@ -282,16 +284,16 @@ uint32_t Size(const std::string& text) { return static_cast<uint32_t>(text.size(
 
 // The byte of the text that follows the element's value at its level: the next element's
 // first, or the level's tail or close; -1 at the end of the text.
-int ByteAfter(const ParseNode& level, const ParseNode& node) {
-    if (node.next) return static_cast<unsigned char>(node.next->head[0]);
+int ByteAfter(const ParseSection& level, const ParseNode& node) {
+    if (node.Next()) return static_cast<unsigned char>(node.Next()->head[0]);
     if (level.tailSize + level.closeSize > 0) return static_cast<unsigned char>(level.end[0]);
     return -1;
 }
 
-void Append(ParseNode& level, ParseNode* node) {
+void Append(ParseSection& level, ParseNode* node) {
     ParseNode* last = level.Last();
     if (last)
-        last->next = node;
+        last->SetNext(node);
     else
         level.first = node;
 }
@@ -311,7 +313,7 @@ const ParseNode* ParseDocumentFind(const ParseDocument* doc, const char* path) {
 
 ParseResult ParseNodeValue(const ParseNode* node, char* buffer, uint64_t size, uint64_t* count) {
     if (count) *count = 0;
-    if (!node || node->kind != Parse_Node_Item) return Parse_Error_Unsupported;
+    if (!node || node->Kind() != Parse_Node_Item) return Parse_Error_Unsupported;
     // Most values are stored as they stand in the text, with no copy between.
     Span plain;
     if (PlainValue(node->Value(), &plain)) {
@@ -352,7 +354,7 @@ ParseResult ParseDocumentGet(const ParseDocument* doc, const char* path, char* b
             return Fail(*doc, Parse_Error_Unsupported, Join("'", path ? path : "", "' is no path"));
         const ParseNode* node = Find(*doc, parts);
         if (!node) return Fail(*doc, Parse_Error_Required, Join("no item '", path, "'"));
-        if (node->kind != Parse_Node_Item)
+        if (node->Kind() != Parse_Node_Item)
             return Fail(*doc, Parse_Error_Unsupported, Join("'", path, "' is a section"));
         ParseResult result = ParseNodeValue(node, buffer, size, count);
         if (result == Parse_Error_String)
@@ -376,8 +378,8 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
         if (result != Parse_OK) return NoMemory(*doc);
         if (written.size() > kMaxDocumentBytes) return NoMemory(*doc);
         // Down the path as far as it goes.
-        ParseNode* level = &doc->root;
-        std::vector<ParseNode*> chain{level};
+        ParseSection* level = &doc->root;
+        std::vector<ParseSection*> chain{level};
         size_t i = 0;
         for (; i < parts.size(); ++i) {
             uint64_t count = 0;
@@ -389,7 +391,7 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
                 break;
             }
             if (i + 1 == parts.size()) {
-                if (node->kind != Parse_Node_Item)
+                if (node->Kind() != Parse_Node_Item)
                     return Fail(*doc, Parse_Error_Unsupported, Join("'", path, "' is a section"));
                 // A bare word would run on into a byte that follows the old value without a
                 // space: braced, it ends where the old value ended.
@@ -399,16 +401,18 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
                     result = WrittenValue(value, length, true, &written);
                     if (result != Parse_OK) return NoMemory(*doc);
                 }
+                // The value follows the item's assign: the three are kept again, with it.
                 const uint32_t size = Size(written);
-                node->value = Keep(*doc, std::move(written));
+                node->head = Keep(
+                    *doc, Join(node->Lead().Text(), node->Text().Text(), node->Assign().Text(), written));
                 node->valueSize = size;
                 doc->error.clear();
                 return Parse_OK;
             }
-            if (node->kind != Parse_Node_Section)
+            if (node->Kind() != Parse_Node_Section)
                 return Fail(*doc, Parse_Error_Unsupported,
                             Join("'", parts[i].name.Text(), "' in '", path, "' is no section"));
-            level = node;
+            level = &AsSection(*node);
             chain.push_back(level);
         }
         for (size_t j = i; j < parts.size(); ++j) {
@@ -422,16 +426,19 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
         // The missing sections and the item, each on a line of its own at the end of its level.
         const std::string& lineEnd = doc->lineEnd;
         ParseNode* top = nullptr;
-        ParseNode* inner = nullptr;
+        ParseSection* inner = nullptr;
         std::string indent = NewIndent(chain, chain.size() - 1);
         const bool emptyTop = level == &doc->root && !level->first;
         // A comment that ends the text with a backslash would take the new line end in: a space
         // after the backslash is what it escapes.
         const ParseNode* last = level->Last();
         const bool afterLoneBackslash = level == &doc->root && doc->root.tailSize == 0 && last &&
-                                        last->kind == Parse_Node_Comment && EndsInLoneBackslash(last->Text());
+                                        last->Kind() == Parse_Node_Comment &&
+                                        EndsInLoneBackslash(last->Text());
         for (size_t j = i; j < parts.size(); ++j) {
-            ParseNode* node = doc->nodes.New();
+            const bool isItem = j + 1 == parts.size();
+            ParseSection* section = isItem ? nullptr : doc->nodes.New<ParseSection>();
+            ParseNode* node = isItem ? doc->nodes.New<ParseNode>() : section;
             const bool firstOfAll = j == i && emptyTop;
             const std::string lead =
                 Join(j == i && afterLoneBackslash ? " " : "", firstOfAll ? "" : lineEnd.c_str(), indent);
@@ -439,25 +446,22 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
             node->leadSize = Size(lead);
             node->textSize = Size(name);
             node->assignSize = 3;
-            node->head = Keep(*doc, Join(lead, name, " = "));
-            if (j + 1 == parts.size()) {
-                node->kind = Parse_Node_Item;
+            if (isItem) {
                 node->valueSize = Size(written);
-                node->value = Keep(*doc, written);
+                node->head = Keep(*doc, Join(lead, name, " = ", written));
             } else {
-                node->kind = Parse_Node_Section;
                 node->valueSize = 1;
-                node->value = Keep(*doc, "{");
+                node->head = Keep(*doc, Join(lead, name, " = {"));
                 const std::string tail = Join(lineEnd, indent);
-                node->tailSize = Size(tail);
-                node->closeSize = 1;
-                node->end = Keep(*doc, Join(tail, "}"));
+                section->tailSize = Size(tail);
+                section->closeSize = 1;
+                section->end = Keep(*doc, Join(tail, "}"));
             }
             if (inner)
                 Append(*inner, node);
             else
                 top = node;
-            inner = node;
+            inner = section;
             indent += '\t';
         }
         // A text that ends without a line end after its last element gets one after the new one.

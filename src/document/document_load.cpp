@@ -41,7 +41,6 @@ public:
             mDoc.mark = SpanOf(0, 3);
             mHere = {3, 1, 3};
         }
-        mDoc.root.kind = Parse_Node_Section;
         Elements(mDoc.root, 1);
         // The byte 0x04 ends the input as the end of the stream does: the rest is kept unread.
         mDoc.root.tailSize = static_cast<uint32_t>(mSize - Offset(mDoc.root.end));
@@ -72,7 +71,7 @@ private:
     // Without the tree, each level's nodes are one node of its depth's, written over and over:
     // a section's own stays whole while its elements are read.
     bool mKeepTree;
-    ParseNode mScratch[kMaxDepth + 1];
+    ParseSection mScratch[kMaxDepth + 1];
     const unsigned char* mBytes;
     uint64_t mSize;
     ParseMeterProc mMeter;
@@ -251,11 +250,11 @@ private:
         const uint64_t column = at.at - at.lineStart + 1;
         return column < UINT32_MAX ? static_cast<uint32_t>(column) : UINT32_MAX;
     }
+    // The value, which begins where the item's assign ends.
     static void SetValue(ParseNode& node, const Span& value) {
-        node.value = value.data;
         node.valueSize = static_cast<uint32_t>(value.size);
     }
-    static void SetEnd(ParseNode& level, const Span& tail, const Span& close) {
+    static void SetEnd(ParseSection& level, const Span& tail, const Span& close) {
         level.end = tail.data;
         level.tailSize = static_cast<uint32_t>(tail.size);
         level.closeSize = static_cast<uint32_t>(close.size);
@@ -264,12 +263,18 @@ private:
     ParseNode* NewNode(int32_t kind, const Span& lead, const Span& text, const Spot& at, int32_t depth) {
         // A scratch node keeps what its last use left in the fields not set here: the load
         // reads of a node only what it set.
-        ParseNode* node = mKeepTree ? mDoc.nodes.New() : &mScratch[depth];
-        node->kind = kind;
+        ParseNode* node = &mScratch[depth];
+        if (mKeepTree) {
+            if (kind == Parse_Node_Section)
+                node = mDoc.nodes.New<ParseSection>();
+            else
+                node = mDoc.nodes.New<ParseNode>();
+        }
+        node->SetKind(kind);
         node->head = lead.data;
         node->leadSize = static_cast<uint32_t>(lead.size);
         node->textSize = static_cast<uint32_t>(text.size);
-        node->line = at.line;
+        node->line = static_cast<uint32_t>(at.line);  // a line of the text, whose bytes are fewer
         node->column = Column(at);
         return node;
     }
@@ -375,15 +380,17 @@ private:
         if (p == name || end - p < 4 || p[0] != ' ' || p[1] != '=' || p[2] != ' ' || p[3] <= ' ')
             return nullptr;
         if (at.line != mHere.line) MeterAt(at.lineStart);
-        at.at = Offset(name);
-        ParseNode* item = NewNode(Parse_Node_Item, SpanOf(mHere.at, Offset(name) - mHere.at),
-                                  SpanOf(Offset(name), static_cast<uint64_t>(p - name)), at, depth);
-        item->assignSize = 3;
+        const Spot nameSpot{Offset(name), at.line, at.lineStart};
+        const Span lead = SpanOf(mHere.at, Offset(name) - mHere.at);
         p += 3;
         at.at = Offset(p);
         mHere = at;
+        const bool section = *p == '{' && BeginsWithItem();
+        ParseNode* item = NewNode(ItemKind(section, depth), lead,
+                                  SpanOf(Offset(name), static_cast<uint64_t>(p - 3 - name)), nameSpot, depth);
+        item->assignSize = 3;
         if (*p == '{') {
-            BracedValue(*item, depth);
+            BracedValue(*item, depth, section);
         } else {
             mHere.at = Offset(RunOf(p + 1, kBareByte));
             SetValue(*item, From(Offset(p)));
@@ -392,11 +399,11 @@ private:
     }
 
     // The elements of a level up to its end.
-    LevelEnd Elements(ParseNode& level, int32_t depth) {
+    LevelEnd Elements(ParseSection& level, int32_t depth) {
         ParseNode* last = nullptr;
         auto append = [&level, &last](ParseNode* node) {
             if (last)
-                last->next = node;
+                last->SetNext(node);
             else
                 level.first = node;
             last = node;
@@ -457,9 +464,9 @@ private:
                          Join(Quoted(word), " has no '=' and no entry here takes bare words"));
                 continue;
             }
-            ParseNode* item = NewNode(Parse_Node_Item, lead, word, wordSpot, depth);
             if (AtEnd()) {
                 // The parse drops an item whose value the end of input takes away.
+                ParseNode* item = NewNode(Parse_Node_Item, lead, word, wordSpot, depth);
                 mHere = afterAssign;
                 item->assignSize = static_cast<uint32_t>(mHere.at - afterWord.at);
                 append(item);
@@ -467,9 +474,12 @@ private:
                      Join("end of file before the value of ", Quoted(word)));
                 continue;
             }
+            const bool bracedValue = mBytes[mHere.at] == '{';
+            const bool section = bracedValue && BeginsWithItem();
+            ParseNode* item = NewNode(ItemKind(section, depth), lead, word, wordSpot, depth);
             item->assignSize = static_cast<uint32_t>(mHere.at - afterWord.at);
-            if (mBytes[mHere.at] == '{') {
-                BracedValue(*item, depth);
+            if (bracedValue) {
+                BracedValue(*item, depth, section);
             } else {
                 // A bare word: its first byte whatever it is, then up to whitespace or a brace.
                 const uint64_t start = mHere.at++;
@@ -480,17 +490,22 @@ private:
         }
     }
 
-    // A braced value: a section when its content begins with an item, read through the token
-    // that closes it; else a string, through its matching '}'.
-    void BracedValue(ParseNode& item, int32_t depth) {
+    // What an item whose value is braced is: a section when its content begins with an item,
+    // within the depth a text may nest.
+    static int32_t ItemKind(bool section, int32_t depth) {
+        return section && depth < kMaxDepth ? Parse_Node_Section : Parse_Node_Item;
+    }
+
+    // A braced value, whose content begins with an item when section: a section (a node made
+    // by ItemKind) read through the token that closes it; else a string, through its matching
+    // '}'.
+    void BracedValue(ParseNode& item, int32_t depth, bool section) {
         const Spot brace = mHere;
-        const bool section = BeginsWithItem();
-        if (section && depth < kMaxDepth) {
-            item.kind = Parse_Node_Section;
+        if (item.Kind() == Parse_Node_Section) {
             SetValue(item, SpanOf(brace.at, 1));
             ++mHere.at;
             mPath.push_back(item.Text());
-            const LevelEnd end = Elements(item, depth + 1);
+            const LevelEnd end = Elements(AsSection(item), depth + 1);
             mPath.pop_back();
             if (end == LevelEnd::End) {
                 Note(Parse_Error_Unexpected_EOF, mHere,
@@ -581,7 +596,7 @@ ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, 
         faults.swap(doc.faults);
         std::string().swap(doc.bytes);
         doc.mark = Span{};
-        doc.root = ParseNode();
+        doc.root = ParseSection();
         doc.lineEnd.clear();
         LoadText(doc, nullptr, nullptr);
         faults.swap(doc.faults);

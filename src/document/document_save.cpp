@@ -15,11 +15,11 @@ void Append(std::string* out, const Span& span) {
 }
 
 void AppendNode(const ParseNode& node, std::string* out) {
-    Append(out, Span{node.head, uint64_t{node.leadSize} + node.textSize + node.assignSize});
-    Append(out, node.Value());
-    if (node.kind != Parse_Node_Section) return;
-    for (const ParseNode* child = node.first; child; child = child->next) AppendNode(*child, out);
-    Append(out, Span{node.end, uint64_t{node.tailSize} + node.closeSize});
+    Append(out, Span{node.head, uint64_t{node.leadSize} + node.textSize + node.assignSize + node.valueSize});
+    if (node.Kind() != Parse_Node_Section) return;
+    const ParseSection& section = AsSection(node);
+    for (const ParseNode* child = section.first; child; child = child->Next()) AppendNode(*child, out);
+    Append(out, Span{section.end, uint64_t{section.tailSize} + section.closeSize});
 }
 
 bool WriteAll(ZelIO& stream, const std::string& bytes) {
@@ -74,15 +74,15 @@ void WriteComment(const ParseNode& comment, ParseObject& out) {
     }
 }
 
-bool WriteLevel(const ParseNode& level, ParseObject& out) {
-    for (const ParseNode* node = level.first; node; node = node->next) {
-        switch (node->kind) {
+bool WriteLevel(const ParseSection& level, ParseObject& out) {
+    for (const ParseNode* node = level.first; node; node = node->Next()) {
+        switch (node->Kind()) {
         case Parse_Node_Comment: WriteComment(*node, out); break;
         case Parse_Node_Word:
-            if (node->next && node->next->kind == Parse_Node_Section && IsContainerWord(node->Text())) {
-                node = node->next;
+            if (node->Next() && node->Next()->Kind() == Parse_Node_Section && IsContainerWord(node->Text())) {
+                node = node->Next();
                 out.BeginContainer(node->Text().Text().c_str());
-                WriteLevel(*node, out);
+                WriteLevel(AsSection(*node), out);
                 out.EndContainer();
                 break;
             }
@@ -92,7 +92,7 @@ bool WriteLevel(const ParseNode& level, ParseObject& out) {
             break;
         case Parse_Node_Section:
             out.BeginSection(node->Text().Text().c_str());
-            WriteLevel(*node, out);
+            WriteLevel(AsSection(*node), out);
             out.EndSection();
             break;
         default: {
@@ -135,7 +135,7 @@ bool EndsInLoneBackslash(const Span& text) {
 void AppendBytes(const ParseDocument& doc, std::string* out) {
     out->reserve(doc.bytes.size() + 64);
     Append(out, doc.mark);
-    for (const ParseNode* child = doc.root.first; child; child = child->next) AppendNode(*child, out);
+    for (const ParseNode* child = doc.root.first; child; child = child->Next()) AppendNode(*child, out);
     Append(out, doc.root.Tail());
 }
 

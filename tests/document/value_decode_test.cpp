@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "zeldoc.h"
 #include "zelio.h"
 #include "zelparse.h"
 
@@ -31,14 +32,23 @@ Decoded ByReadString(const std::string& raw) {
     return {result, value};
 }
 
+// The document's decoding of the value, which ParseNodeValue gives as DecodeValue does (a
+// short value decoded on the stack, a long one into a string of its own).
 Decoded ByDocument(const std::string& raw) {
-    ParseNode node;
-    node.kind = Parse_Node_Item;
-    node.value = raw.data();
+    ParseNode node;  // an item whose lead, name and assign are empty
+    node.head = raw.data();
     node.valueSize = static_cast<uint32_t>(raw.size());
     Decoded decoded;
     decoded.value = "not written";
     decoded.result = zelparse::DecodeValue(node, &decoded.value);
+    std::string stored(raw.size() + 1, '\x55');
+    uint64_t count = 0;
+    const ParseResult result = ParseNodeValue(&node, &stored[0], stored.size(), &count);
+    EXPECT_EQ(result, decoded.result);
+    if (result != Parse_Error_String) {
+        EXPECT_EQ(stored.substr(0, static_cast<size_t>(count)), decoded.value);
+        EXPECT_EQ(stored[static_cast<size_t>(count)], '\0');
+    }
     return decoded;
 }
 
@@ -112,6 +122,15 @@ TEST(DocumentValueDecode, TrickyValuesAsReadStringGivesThem) {
         "{\\{{}",
     };
     for (const std::string& raw : cases) ExpectSameAsReadString(raw);
+    // Around the length that ParseNodeValue decodes on the stack.
+    for (size_t length : {250, 254, 255, 256, 257, 300, 5000}) {
+        std::string raw = "{";
+        while (raw.size() + 3 < length) raw += (raw.size() % 7 == 0) ? "\\n" : "a";
+        while (raw.size() + 1 < length) raw += 'b';
+        raw += '}';
+        ExpectSameAsReadString(raw);
+        ExpectSameAsReadString(raw.substr(0, raw.size() - 1) + "\\1");
+    }
 }
 
 // Every value of up to five characters after the '{' over the bytes that matter, so that no
