@@ -87,6 +87,25 @@ ZELPARSE_API ParseDocument* ParseLoadDocumentFile(const char* path, ParseMeterPr
 // The same over size bytes in memory, which are copied.
 ZELPARSE_API ParseDocument* ParseLoadDocumentMemory(const void* data, uint64_t size, const char* name,
                                                     ParseResult* result);
+// A document as ParseLoadDocument loads it, of the stream a parser reads (ParseOpen,
+// ParseOpenFile) and named as the parser's messages name it, for a parser that has given out no
+// character yet (PeekChar aside): the text whole, a byte-order mark that ParseOpenFile stepped
+// over included. In place of meter, the parser's own progress function is called with the
+// parser, at the same percentages: looked up as ParseSetMeter set it at each new percentage, so
+// that a function that changes or removes itself there is heeded from the next one on (never
+// for a stream that had no size at the open). With Parse_Document_Faults_Only in flags, loaded
+// as ParseCheckDocument loads. The parser stays the caller's, its result and line number as
+// they were; its stream is read to the end (unless a failure cuts the load short), and the
+// parser stands as one opened there. Null with Parse_Error_Open for a null parser,
+// Parse_Error_Unsupported for one that has read on, one that writes, or other bits in flags;
+// otherwise as ParseLoadDocument.
+//
+//     ParseObject* parser = ParseOpenFile("settings.cfg");
+//     ParseSetMeter(parser, ShowProgress, &bar);   // called with parser, 0 to 100
+//     ParseDocument* doc = ParseLoadDocumentFrom(parser, 0, &result);
+//     ParseClose(parser);
+constexpr int32_t Parse_Document_Faults_Only = 0x1;
+ZELPARSE_API ParseDocument* ParseLoadDocumentFrom(ParseObject* parser, int32_t flags, ParseResult* result);
 // Releases the document and its nodes. A null document is ignored.
 ZELPARSE_API void ParseFreeDocument(ParseDocument* doc);
 

@@ -7,6 +7,10 @@
 #include <memory>
 #include <new>
 
+#include "../format_limits.h"
+#include "../object/object_internal.h"
+#include "../read/reader_position.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -63,16 +67,19 @@ ParseDocument* Failed(ParseResult reason, ParseResult* result) {
     return nullptr;
 }
 
-// The bytes of the stream, loaded with their tree or for their faults alone.
+// The bytes of the stream, after the first bytes of the text when a parser took them (lead),
+// loaded with their tree or for their faults alone. The meter is called when the stream has a
+// size (its size now, or for a parser's stream the size it had at the open).
 ParseDocument* LoadStream(ZelIO* stream, const char* name, ParseMeterProc meter, void* meterData,
-                          ParseResult* result, bool keepTree) {
+                          ParseResult* result, bool keepTree, const Span& lead = Span{},
+                          const int64_t* sizeAtOpen = nullptr) {
     if (!stream) return Failed(Parse_Error_Open, result);
     try {
         std::unique_ptr<ParseDocument> doc(new (std::nothrow) ParseDocument());
         if (!doc) return Failed(Parse_Error_Memory, result);
         doc->name = name ? name : (stream->ClassName() ? stream->ClassName() : "");
         // Read straight into the text: the size the stream gives, then more while it gives more.
-        const int64_t size = stream->GetSize();
+        const int64_t size = sizeAtOpen ? *sizeAtOpen : stream->GetSize();
         std::string& bytes = doc->bytes;
         if (size > 0 && static_cast<uint64_t>(size) <= kMaxDocumentBytes) {
             // Reserved before it is filled, so that the pages it takes are large ones.
@@ -80,7 +87,9 @@ ParseDocument* LoadStream(ZelIO* stream, const char* name, ParseMeterProc meter,
             AdviseLargePages(&bytes[0], bytes.capacity());
             bytes.resize(static_cast<size_t>(size));
         }
-        size_t filled = 0;
+        if (lead.size > bytes.size()) bytes.resize(static_cast<size_t>(lead.size));
+        if (lead.size > 0) std::memcpy(&bytes[0], lead.data, static_cast<size_t>(lead.size));
+        size_t filled = static_cast<size_t>(lead.size);
         for (;;) {
             if (filled == bytes.size()) {
                 // Full at the size the stream gave: a small read tells whether it ends there,
@@ -109,7 +118,57 @@ ParseDocument* LoadStream(ZelIO* stream, const char* name, ParseMeterProc meter,
     }
 }
 
+// The parser's own progress function, as ParseSetMeter set it when the load reaches a new
+// percentage, called with the parser; data is the parser.
+int32_t ParserMeter(ParseObject*, void* data, int32_t percent) {
+    ParseObject* parser = static_cast<ParseObject*>(data);
+    if (parser->mMeterProc) parser->mMeterProc(parser, parser->mMeterData, percent);
+    return 0;
+}
+
+// The bytes a parser that has given out no character yet took from its stream: a byte-order
+// mark it stepped over, and the bytes it holds given back, each the character of its byte.
+// False when the parser has read on (its next character is no longer the text's first).
+bool TakenAtOpen(const ParseObject& parser, std::string* taken) {
+    const ParseObjectInternal::Place& place = ParseObjectInternal::PlaceOf(parser);
+    const uint64_t next = TakenOffset(parser);
+    const uint64_t pushed = parser.mPushCount > 0 ? static_cast<uint64_t>(parser.mPushCount) : 0;
+    if (place.lost || parser.mLineNumber != 1 || pushed > next || next - pushed != place.recentFrom ||
+        next > kRecentBytes)
+        return false;
+    taken->clear();
+    for (uint64_t at = 0; at < next; ++at) {
+        const unsigned char byte =
+            at >= place.areaOffset ? place.areaStart[at - place.areaOffset] : place.recent[at];
+        if (at >= place.recentFrom && parser.mPushBack[next - 1 - at] != CharOfByte(byte)) return false;
+        taken->push_back(static_cast<char>(byte));
+    }
+    return true;
+}
+
 }  // namespace
+
+ParseDocument* ParseLoadDocumentFrom(ParseObject* parser, int32_t flags, ParseResult* result) {
+    if (!parser) return Failed(Parse_Error_Open, result);
+    if ((flags & ~Parse_Document_Faults_Only) != 0 || (parser->mFlags & Parse_Write_File) != 0)
+        return Failed(Parse_Error_Unsupported, result);
+    std::string taken;
+    try {
+        if (!TakenAtOpen(*parser, &taken)) return Failed(Parse_Error_Unsupported, result);
+    } catch (const std::bad_alloc&) {
+        return Failed(Parse_Error_Memory, result);
+    }
+    const int64_t size = static_cast<int64_t>(parser->mFileSize);
+    // No caller's code runs during the load but the progress function itself: without one now,
+    // none comes, and the load counts no percentages.
+    ParseDocument* doc =
+        LoadStream(parser->mIO, parser->mFileName, parser->mMeterProc ? ParserMeter : nullptr, parser, result,
+                   (flags & Parse_Document_Faults_Only) == 0, Span{taken.data(), taken.size()}, &size);
+    // Every byte is the document's now: the parser stands where one over no more bytes would.
+    parser->mPushCount = 0;
+    StartPlace(*parser);
+    return doc;
+}
 
 ParseDocument* ParseLoadDocument(ZelIO* stream, const char* name, ParseMeterProc meter, void* meterData,
                                  ParseResult* result) {

@@ -3,6 +3,7 @@
 // nothing behind once the document is freed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "failing_new.h"
@@ -66,6 +67,46 @@ TEST(DocumentAllocation, CheckWithEachAllocationFailedInTurn) {
         EXPECT_EQ(result, Parse_Error_Memory) << "allocation " << n;
         EXPECT_EQ(failing_new::Live(), 0) << "allocation " << n << " leaves memory behind";
     }
+}
+
+// Through a parser: a file whose byte-order mark the open stepped over, and a caller's stream,
+// whole and for the faults alone. The parser is opened before the allocations are counted.
+TEST(DocumentAllocation, LoadThroughAParserWithEachAllocationFailedInTurn) {
+    const std::string text = std::string("\xEF\xBB\xBF") + kText + "loose\r\n";
+    const std::string path = ::testing::TempDir() + "document_alloc_from.cfg";
+    {
+        ZelFileIO file;
+        ASSERT_TRUE(file.Open(path.c_str(), Zel_Mode_Read | Zel_Mode_Write | Zel_Mode_Create));
+        ASSERT_EQ(file.Write(text.data(), text.size()), static_cast<int64_t>(text.size()));
+        ASSERT_TRUE(file.Close());
+    }
+    for (int opened = 0; opened < 2; ++opened) {
+        for (int32_t flags : {0, static_cast<int32_t>(Parse_Document_Faults_Only)}) {
+            for (int n = 1;; ++n) {
+                ZelMemIO in(text.data(), text.size());
+                ParseObject* parser = opened == 0 ? ParseOpenFile(path.c_str()) : ParseOpen(&in);
+                ASSERT_NE(parser, nullptr);
+                ParseResult result = Parse_OK;
+                failing_new::Arm(n);
+                ParseDocument* doc = ParseLoadDocumentFrom(parser, flags, &result);
+                const int made = failing_new::Disarm();
+                EXPECT_EQ(parser->GetLineNumber(), 1u);
+                ParseClose(parser);
+                if (doc) {
+                    EXPECT_EQ(result, Parse_Error_Corrupt);
+                    EXPECT_EQ(ParseDocumentFaultCount(doc), 1u);
+                    EXPECT_EQ(Saved(doc), flags ? std::string() : text);
+                    ParseFreeDocument(doc);
+                    EXPECT_EQ(failing_new::Live(), 0);
+                    ASSERT_LT(made, n) << "the load made its every allocation and still failed";
+                    break;
+                }
+                EXPECT_EQ(result, Parse_Error_Memory) << "allocation " << n;
+                EXPECT_EQ(failing_new::Live(), 0) << "allocation " << n << " leaves memory behind";
+            }
+        }
+    }
+    std::remove(path.c_str());
 }
 
 TEST(DocumentAllocation, ChangesWithEachAllocationFailedInTurn) {

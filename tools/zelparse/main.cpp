@@ -98,11 +98,16 @@ void Error(const std::string& message) { std::fprintf(stderr, "zelparse: %s\n", 
 ParseDocument* LoadArgument(const std::string& file, bool faultsOnly) {
     ParseResult result = Parse_OK;
     ParseDocument* doc = nullptr;
-    const auto load = faultsOnly ? ParseCheckDocument : ParseLoadDocument;
+    const int32_t flags = faultsOnly ? Parse_Document_Faults_Only : 0;
     if (file == "-") {
         StdinIO in;
-        doc = load(&in, nullptr, nullptr, nullptr, &result);
-    } else {
+        ParseObject* parser = ParseOpen(&in, &result);
+        if (parser) {
+            doc = ParseLoadDocumentFrom(parser, flags, &result);
+            ParseClose(parser);
+        }
+    } else if (file.size() >= sizeof ParseObject::mFileName) {
+        // Longer than a parser's file name holds: loaded from the file stream itself.
         ZelFileIO in;
         if (!in.Open(file.c_str(), Zel_Mode_Read)) {
             Error("cannot open '" + file + "' (a missing file, a folder, or no permission to read it)");
@@ -110,9 +115,25 @@ ParseDocument* LoadArgument(const std::string& file, bool faultsOnly) {
         }
         Progress progress;
         const bool bar = in.GetSize() > kProgressSize && ZELTOOL_ISATTY(ZELTOOL_FILENO(stderr));
+        const auto load = faultsOnly ? ParseCheckDocument : ParseLoadDocument;
         doc = load(&in, file.c_str(), bar ? ShowProgress : nullptr, &progress, &result);
         if (bar) ClearProgress();
         in.Close();
+    } else {
+        ParseObject* parser = ParseOpenFileResult(file.c_str(), &result);
+        if (!parser && result == Parse_Error_Open) {
+            Error("cannot open '" + file + "' (a missing file, a folder, or no permission to read it)");
+            return nullptr;
+        }
+        if (parser) {
+            Progress progress;
+            const bool bar = parser->mFileSize > static_cast<uint64_t>(kProgressSize) &&
+                             ZELTOOL_ISATTY(ZELTOOL_FILENO(stderr));
+            if (bar) ParseSetMeter(parser, ShowProgress, &progress);
+            doc = ParseLoadDocumentFrom(parser, flags, &result);
+            if (bar) ClearProgress();
+            ParseClose(parser);
+        }
     }
     if (!doc) {
         char text[256];

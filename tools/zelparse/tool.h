@@ -19,9 +19,11 @@ enum : int { kClean = 0, kFaulty = 1, kUsage = 2 };
 // The arguments after the subcommand's name.
 using Args = std::vector<std::string>;
 
-// A file's document: "-" is standard input. Null, with the message on stderr, when it cannot
-// be read. Files over 8 MB show a progress bar on stderr while they load, when stderr is a
-// terminal. With faultsOnly, the document holds the file's faults alone (ParseCheckDocument).
+// A file's document, loaded through a parser over it (ParseLoadDocumentFrom): "-" is standard
+// input. Null, with the message on stderr, when it cannot be read. Files over 8 MB show a
+// progress bar on stderr while they load, when stderr is a terminal, driven by the parser's
+// progress function (ParseSetMeter). With faultsOnly, the document holds the file's faults
+// alone (Parse_Document_Faults_Only).
 ParseDocument* LoadArgument(const std::string& file, bool faultsOnly = false);
 
 // Standard output as a stream, in binary mode.
