@@ -118,13 +118,13 @@ uint32_t NameHash(const char* name, uint64_t length) {
     return hash ^ (hash >> 15);
 }
 
-bool Named(int32_t kind) { return kind == Parse_Node_Item || kind == Parse_Node_Section; }
-
-// The items and sections of a level grouped by name, as a parse compares names: each one's
-// name, group, position in it and the next of the group, and each group's size.
+// The elements of a level but its comments, in their order, looked up once: each one's kind and
+// text, and the items and sections grouped by name as a parse compares names: each one's group,
+// position in it and the next of the group, and each group's size. A word is a group of its own.
 struct LevelNames {
     struct Entry {
         const ParseNode* node;
+        int32_t kind;
         const char* name;
         uint64_t length;
         uint32_t group;     // the index of the group's first entry
@@ -141,17 +141,18 @@ struct LevelNames {
     void Build(const ParseNode* level) {
         entries.clear();
         for (const ParseNode* node = ParseNodeFirst(level); node; node = ParseNodeNext(node)) {
-            if (!Named(ParseNodeKind(node))) continue;
+            const int32_t kind = ParseNodeKind(node);
+            if (kind == Parse_Node_Comment) continue;
             uint64_t length;
             const char* name = ParseNodeText(node, &length);
-            entries.push_back(Entry{node, name, length, 0, 0, UINT32_MAX, 0, 0});
+            entries.push_back(Entry{node, kind, name, length, 0, 0, UINT32_MAX, 0, 0});
         }
         const uint32_t count = static_cast<uint32_t>(entries.size());
         if (count <= 16) {
             for (uint32_t i = 0; i < count; ++i) {
                 uint32_t found = i;
-                for (uint32_t j = 0; j < i; ++j) {
-                    if (entries[j].group == j &&
+                for (uint32_t j = 0; j < i && entries[i].kind != Parse_Node_Word; ++j) {
+                    if (entries[j].group == j && entries[j].kind != Parse_Node_Word &&
                         SameName(entries[i].name, entries[i].length, entries[j].name, entries[j].length)) {
                         found = j;
                         break;
@@ -167,9 +168,9 @@ struct LevelNames {
         const size_t mask = capacity - 1;
         for (uint32_t i = 0; i < count; ++i) {
             Entry& entry = entries[i];
-            size_t at = NameHash(entry.name, entry.length) & mask;
             uint32_t found = i;
-            for (;; at = (at + 1) & mask) {
+            size_t at = NameHash(entry.name, entry.length) & mask;
+            for (; entry.kind != Parse_Node_Word; at = (at + 1) & mask) {
                 const uint32_t first = slots[at];
                 if (first == UINT32_MAX) {
                     slots[at] = i;
@@ -196,28 +197,97 @@ private:
     }
 };
 
-// The names of each level being written, one per depth, kept from one level to the next.
+// The names of each level being written, one per depth, kept from one level to the next, and
+// the buffer of the values, kept at the largest size a value needed.
 struct Scratch {
     std::vector<std::unique_ptr<LevelNames>> byDepth;
-    std::string buffer;
+    std::unique_ptr<char[]> buffer{new char[256]};
+    uint64_t size = 256;
 
     LevelNames& At(size_t depth) {
         while (byDepth.size() <= depth) byDepth.push_back(std::make_unique<LevelNames>());
         return *byDepth[depth];
     }
+
+    // An item's decoded value, terminated: with one call while it fits the buffer.
+    std::pair<const char*, size_t> ValueOf(const ParseNode* node) {
+        uint64_t length = 0;
+        ParseNodeValue(node, buffer.get(), size, &length);
+        if (length >= size) {
+            buffer.reset(new char[length + 1]);
+            size = length + 1;
+            ParseNodeValue(node, buffer.get(), size, &length);
+        }
+        return {buffer.get(), static_cast<size_t>(length)};
+    }
 };
 
-// An item's decoded value, terminated, into the scratch buffer kept from one value to the
-// next at the largest size a value needed.
-std::pair<const char*, size_t> ValueOf(const ParseNode* node, std::string* buffer) {
-    uint64_t length = 0;
-    if (buffer->size() < 256) buffer->resize(256);
-    ParseNodeValue(node, &(*buffer)[0], buffer->size(), &length);
-    if (length >= buffer->size()) {
-        buffer->resize(length + 1);
-        ParseNodeValue(node, &(*buffer)[0], buffer->size(), &length);
+// ---- Bytes, 8 at a time ------------------------------------------------------------------------
+
+// One in each byte, and each byte's top bit.
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kTops = 0x8080808080808080u;
+
+// Whether any of the 8 bytes is one a JSON string does not hold as it is: below 0x20, '"',
+// '\\' or from 0x80 on. Each test sets the top bit of a byte it finds (and may set it in bytes
+// above a byte found, which is no matter here).
+inline bool AnyNotPlain(uint64_t x) {
+    const uint64_t quote = x ^ (kOnes * '"');
+    const uint64_t backslash = x ^ (kOnes * '\\');
+    const uint64_t below = (x - kOnes * 0x20) | (quote - kOnes) | (backslash - kOnes);
+    return ((below & ~x) | x) & kTops;
+}
+
+// The n bytes at p, 1 to 7 of them, as 8 bytes each of which is one of them (some twice), read
+// within the n; and the same n bytes copied to at in as few moves.
+inline uint64_t LoadShort(const unsigned char* p, size_t n) {
+    uint32_t low, high;
+    if (n >= 4) {
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+    } else {
+        low = high = p[0] | static_cast<uint32_t>(p[n / 2]) << 8 | static_cast<uint32_t>(p[n - 1]) << 16 |
+                     static_cast<uint32_t>(p[0]) << 24;
     }
-    return {buffer->data(), static_cast<size_t>(length)};
+    return low | static_cast<uint64_t>(high) << 32;
+}
+inline char* CopyShort(char* at, const unsigned char* p, size_t n) {
+    if (n >= 4) {
+        std::memcpy(at, p, 4);
+        std::memcpy(at + n - 4, p + n - 4, 4);
+    } else {
+        at[0] = static_cast<char>(p[0]);
+        at[n / 2] = static_cast<char>(p[n / 2]);
+        at[n - 1] = static_cast<char>(p[n - 1]);
+    }
+    return at + n;
+}
+
+// Whether any of the 8 bytes is 0.
+inline bool AnyZero(uint64_t x) { return ((x - kOnes) & ~x & kTops) != 0; }
+
+// The bytes before the first NUL of the n at p (n when none is): 8 at a time.
+inline size_t TextLength(const char* text, size_t n) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    bool nul;
+    if (n == 0) {
+        return 0;
+    } else if (n < 8) {
+        nul = AnyZero(LoadShort(p, n));
+    } else {
+        uint64_t eight;
+        nul = false;
+        for (size_t i = 0; i + 8 <= n && !nul; i += 8) {
+            std::memcpy(&eight, p + i, 8);
+            nul = AnyZero(eight);
+        }
+        if (!nul) {
+            std::memcpy(&eight, p + n - 8, 8);
+            nul = AnyZero(eight);
+        }
+    }
+    if (!nul) return n;
+    return static_cast<size_t>(static_cast<const char*>(std::memchr(text, 0, n)) - text);
 }
 
 // ---- The listing ----------------------------------------------------------------------------
@@ -234,24 +304,42 @@ char* PutDecimal(char* at, uint32_t value) {
     return at;
 }
 
+// n bytes from p to at, in a few moves of a fixed size for the short names most are.
+inline char* CopyBytes(char* at, const char* p, size_t n) {
+    if (n > 16) {
+        std::memcpy(at, p, n);
+    } else if (n >= 8) {
+        std::memcpy(at, p, 8);
+        std::memcpy(at + n - 8, p + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(at, p, 4);
+        std::memcpy(at + n - 4, p + n - 4, 4);
+    } else if (n > 0) {
+        at[0] = p[0];
+        at[n / 2] = p[n / 2];
+        at[n - 1] = p[n - 1];
+    }
+    return at + n;
+}
+
 // Each line's indentation, name, position and mark are the tool's own bytes, put in the sink
 // in one step; an item's value is the writer's, as WriteString (or, holding a NUL byte,
 // WriteRawData) writes a string value, bare or braced.
 void ListLevel(const ParseNode* level, size_t depth, ParseObject* writer, Sink& out, Scratch& scratch) {
     LevelNames& names = scratch.At(depth);
     names.Build(level);
-    uint32_t named = 0;
-    for (const ParseNode* node = ParseNodeFirst(level); node; node = ParseNodeNext(node)) {
-        const int32_t kind = ParseNodeKind(node);
-        if (kind == Parse_Node_Comment) continue;
-        uint64_t length;
-        const char* text = ParseNodeText(node, &length);
+    const uint32_t count = static_cast<uint32_t>(names.entries.size());
+    for (uint32_t i = 0; i < count; ++i) {
+        const LevelNames::Entry& entry = names.entries[i];
+        const int32_t kind = entry.kind;
+        const ParseNode* node = entry.node;
+        const char* text = entry.name;
+        uint64_t length = entry.length;
         // The name as a text, up to a NUL byte if it held one.
-        if (length == 0) {
+        if (length == 0)
             text = "";
-        } else if (const void* nul = std::memchr(text, 0, static_cast<size_t>(length))) {
-            length = static_cast<uint64_t>(static_cast<const char*>(nul) - text);
-        }
+        else
+            length = TextLength(text, static_cast<size_t>(length));
         const size_t indent = depth * 2;
         const size_t line = indent + static_cast<size_t>(length) + 16;  // "[4294967295]" and " = "
         char* at = line <= Sink::kSize ? out.Room(line) : nullptr;
@@ -260,20 +348,18 @@ void ListLevel(const ParseNode* level, size_t depth, ParseObject* writer, Sink& 
             out.Put(text, static_cast<size_t>(length));
             at = out.Room(16);
         } else {
-            std::memset(at, ' ', indent);
-            at += indent;
-            std::memcpy(at, text, static_cast<size_t>(length));
-            at += length;
+            // Eight spaces at a time: the room has the bytes beyond the indentation.
+            for (size_t i = 0; i < indent; i += 8) std::memcpy(at + i, "        ", 8);
+            at = CopyBytes(at + indent, text, static_cast<size_t>(length));
         }
         if (kind == Parse_Node_Word) {
             *at++ = '\n';
             out.Done(at);
             continue;
         }
-        const uint32_t i = named++;
         if (names.GroupSize(i) > 1) {
             *at++ = '[';
-            at = PutDecimal(at, names.entries[i].position);
+            at = PutDecimal(at, entry.position);
             *at++ = ']';
         }
         if (kind == Parse_Node_Section) {
@@ -287,8 +373,8 @@ void ListLevel(const ParseNode* level, size_t depth, ParseObject* writer, Sink& 
         *at++ = '=';
         *at++ = ' ';
         out.Done(at);
-        const std::pair<const char*, size_t> value = ValueOf(node, &scratch.buffer);
-        if (std::memchr(value.first, 0, value.second))
+        const std::pair<const char*, size_t> value = scratch.ValueOf(node);
+        if (TextLength(value.first, value.second) != value.second)
             writer->WriteRawData(value.first, value.second);
         else
             writer->WriteString(value.first);
@@ -339,43 +425,6 @@ const bool kJsonPlain[256] = {
 };
 // clang-format on
 
-// Whether any of the 8 bytes is one a JSON string does not hold as it is: below 0x20, '"',
-// '\\' or from 0x80 on. Each test sets the top bit of a byte it finds (and may set it in bytes
-// above a byte found, which is no matter here).
-inline bool AnyNotPlain(uint64_t x) {
-    constexpr uint64_t kOnes = 0x0101010101010101u;
-    constexpr uint64_t kTops = 0x8080808080808080u;
-    const uint64_t quote = x ^ (kOnes * '"');
-    const uint64_t backslash = x ^ (kOnes * '\\');
-    const uint64_t below = (x - kOnes * 0x20) | (quote - kOnes) | (backslash - kOnes);
-    return ((below & ~x) | x) & kTops;
-}
-
-// The n bytes at p, 1 to 7 of them, as 8 bytes each of which is one of them (some twice), read
-// within the n; and the same n bytes copied to at in as few moves.
-inline uint64_t LoadShort(const unsigned char* p, size_t n) {
-    uint32_t low, high;
-    if (n >= 4) {
-        std::memcpy(&low, p, 4);
-        std::memcpy(&high, p + n - 4, 4);
-    } else {
-        low = high = p[0] | static_cast<uint32_t>(p[n / 2]) << 8 | static_cast<uint32_t>(p[n - 1]) << 16 |
-                     static_cast<uint32_t>(p[0]) << 24;
-    }
-    return low | static_cast<uint64_t>(high) << 32;
-}
-inline char* CopyShort(char* at, const unsigned char* p, size_t n) {
-    if (n >= 4) {
-        std::memcpy(at, p, 4);
-        std::memcpy(at + n - 4, p + n - 4, 4);
-    } else {
-        at[0] = static_cast<char>(p[0]);
-        at[n / 2] = static_cast<char>(p[n / 2]);
-        at[n - 1] = static_cast<char>(p[n - 1]);
-    }
-    return at + n;
-}
-
 // Input bytes taken in one piece of room: each becomes 6 bytes at most, a UTF-8 sequence begun
 // at the piece's end may take 3 bytes more as they are, and the quotes take 2.
 constexpr size_t kJsonPiece = (Sink::kSize - 16) / 6;
@@ -384,7 +433,7 @@ size_t JsonRoom(size_t left) { return (left < kJsonPiece ? left : kJsonPiece) * 
 
 // The bytes in quotes: runs of plain bytes as they are, 8 at a time while they last, and each
 // other byte as its escape, or as it is when it begins a UTF-8 sequence.
-void PutJsonString(Sink& out, const char* data, size_t size) {
+void PutJsonLong(Sink& out, const char* data, size_t size) {
     static const char kHex[] = "0123456789abcdef";
     const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
     const unsigned char* end = p + size;
@@ -441,14 +490,32 @@ void PutJsonString(Sink& out, const char* data, size_t size) {
     out.Done(at);
 }
 
-void PutJsonLevel(Sink& out, const ParseNode* level, size_t depth, Scratch& scratch);
-
-void PutJsonValue(Sink& out, const ParseNode* node, size_t depth, Scratch& scratch) {
-    if (ParseNodeKind(node) == Parse_Node_Section) {
-        PutJsonLevel(out, node, depth + 1, scratch);
+// The string as PutJsonLong writes it, and the byte after (none for 0): the short plain
+// strings most names and values are in one step.
+inline void PutJsonString(Sink& out, const char* data, size_t size, char after = 0) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    if (size < 8 && (size == 0 || !AnyNotPlain(LoadShort(p, size)))) {
+        char* at = out.Room(16);
+        *at++ = '"';
+        if (size > 0) at = CopyShort(at, p, size);
+        *at++ = '"';
+        if (after) *at++ = after;
+        out.Done(at);
         return;
     }
-    const std::pair<const char*, size_t> value = ValueOf(node, &scratch.buffer);
+    PutJsonLong(out, data, size);
+    if (after) out.Put(after);
+}
+
+void PutJsonLevel(Sink& out, const ParseNode* level, size_t depth, Scratch& scratch);
+
+void PutJsonValue(Sink& out, const LevelNames::Entry& entry, size_t depth, Scratch& scratch) {
+    if (entry.kind == Parse_Node_Section) {
+        PutJsonLevel(out, entry.node, depth + 1, scratch);
+        return;
+    }
+    const ParseNode* node = entry.node;
+    const std::pair<const char*, size_t> value = scratch.ValueOf(node);
     PutJsonString(out, value.first, value.second);
 }
 
@@ -460,19 +527,19 @@ void PutJsonLevel(Sink& out, const ParseNode* level, size_t depth, Scratch& scra
     bool first = true;
     for (uint32_t i = 0; i < count; ++i) {
         const LevelNames::Entry& entry = names.entries[i];
-        if (entry.position != 0) continue;  // written with the first of its name
+        // A word has no place in JSON; a name's later ones are written with its first.
+        if (entry.position != 0 || entry.kind == Parse_Node_Word) continue;
         if (!first) out.Put(',');
         first = false;
-        PutJsonString(out, entry.name, static_cast<size_t>(entry.length));
-        out.Put(':');
+        PutJsonString(out, entry.name, static_cast<size_t>(entry.length), ':');
         if (entry.size == 1) {
-            PutJsonValue(out, entry.node, depth, scratch);
+            PutJsonValue(out, entry, depth, scratch);
             continue;
         }
         out.Put('[');
         for (uint32_t j = i; j != UINT32_MAX; j = names.entries[j].next) {
             if (j != i) out.Put(',');
-            PutJsonValue(out, names.entries[j].node, depth, scratch);
+            PutJsonValue(out, names.entries[j], depth, scratch);
         }
         out.Put(']');
     }
