@@ -31,6 +31,24 @@ struct DocumentDeleter {
     void operator()(ParseDocument* doc) const { ParseFreeDocument(doc); }
 };
 
+// n bytes from p to at, in a few moves of a fixed size for the short names most are.
+inline char* CopyBytes(char* at, const char* p, size_t n) {
+    if (n > 16) {
+        std::memcpy(at, p, n);
+    } else if (n >= 8) {
+        std::memcpy(at, p, 8);
+        std::memcpy(at + n - 8, p + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(at, p, 4);
+        std::memcpy(at + n - 4, p + n - 4, 4);
+    } else if (n > 0) {
+        at[0] = p[0];
+        at[n / 2] = p[n / 2];
+        at[n - 1] = p[n - 1];
+    }
+    return at + n;
+}
+
 // Output gathered in one large buffer and written to standard output in large pieces. The
 // buffer's free space is the stream's write area, so a writer over the sink puts its bytes
 // there as the tool's own steps do, in the order they are made.
@@ -63,8 +81,8 @@ public:
                 return;
             }
         }
-        std::memcpy(mWriteNext, data, size);
-        mWriteNext += size;
+        mWriteNext =
+            reinterpret_cast<unsigned char*>(CopyBytes(reinterpret_cast<char*>(mWriteNext), data, size));
     }
     void Put(char c) {
         if (mWriteNext == mWriteEnd) Flush();
@@ -302,24 +320,6 @@ char* PutDecimal(char* at, uint32_t value) {
     } while (value != 0);
     while (n > 0) *at++ = digits[--n];
     return at;
-}
-
-// n bytes from p to at, in a few moves of a fixed size for the short names most are.
-inline char* CopyBytes(char* at, const char* p, size_t n) {
-    if (n > 16) {
-        std::memcpy(at, p, n);
-    } else if (n >= 8) {
-        std::memcpy(at, p, 8);
-        std::memcpy(at + n - 8, p + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(at, p, 4);
-        std::memcpy(at + n - 4, p + n - 4, 4);
-    } else if (n > 0) {
-        at[0] = p[0];
-        at[n / 2] = p[n / 2];
-        at[n - 1] = p[n - 1];
-    }
-    return at + n;
 }
 
 // Each line's indentation, name, position and mark are the tool's own bytes, put in the sink
