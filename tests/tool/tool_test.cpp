@@ -271,6 +271,116 @@ TEST_F(Tool, DumpJson) {
               "\"latin\":\"caf\\u00e9\",\"utf\":\"caf\xC3\xA9\"}\n");
 }
 
+// Names are grouped as a parse compares them, ASCII letters without regard to case and every
+// other byte as it is, in a level of a few names and in one of many; each group in the order
+// of its first name, its members in theirs.
+TEST_F(Tool, DumpGroupsNamesWithoutRegardToAsciiCase) {
+    std::string text = "s = {\n\tA = 1\n\tb = 2\n\ta = {x = 3}\n\tB = 4\n}\n";
+    std::string listing = "s:\n  A[0] = 1\n  b[0] = 2\n  a[1]:\n    x = 3\n  B[1] = 4\n";
+    std::string json = "{\"s\":{\"A\":[\"1\",{\"x\":\"3\"}],\"b\":[\"2\",\"4\"]}";
+    const char* const layers[] = {"Layer = {x = a}\n", "LAYER = b\n", "layer = {x = c}\n"};
+    const char* const listed[] = {"Layer[0]:\n  x = a\n", "LAYER[1] = b\n", "layer[2]:\n  x = c\n"};
+    for (int i = 0; i < 18; ++i) {
+        const std::string n = std::to_string(i);
+        text += "n" + n + " = " + n + "\n";
+        listing += "n" + n + " = " + n + "\n";
+        if (i % 6 == 2) {
+            text += layers[i / 6];
+            listing += listed[i / 6];
+        }
+        json += ",\"n" + n + "\":\"" + n + "\"";
+        if (i == 2) json += ",\"Layer\":[{\"x\":\"a\"},\"b\",{\"x\":\"c\"}]";
+    }
+    // 0xE9 and U+00E9 have no case here: caf\xC9 and lat\xC3\x89 are names of their own.
+    text += "caf\xE9 = 1\nCAF\xE9 = 2\ncaf\xC9 = 3\nlat\xC3\xA9 = 4\nLAT\xC3\xA9 = 5\nlat\xC3\x89 = 6\n";
+    listing +=
+        "caf\xE9[0] = 1\nCAF\xE9[1] = 2\ncaf\xC9 = 3\n"
+        "lat\xC3\xA9[0] = 4\nLAT\xC3\xA9[1] = 5\nlat\xC3\x89 = 6\n";
+    json +=
+        ",\"caf\\u00e9\":[\"1\",\"2\"],\"caf\\u00c9\":\"3\","
+        "\"lat\xC3\xA9\":[\"4\",\"5\"],\"lat\xC3\x89\":\"6\"}\n";
+    const std::string path = File("a.cfg", text);
+    Ran ran = Run({"dump", path});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, listing);
+    ran = Run({"dump", "--json", path});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, json);
+}
+
+// Every byte of a value, and of a name, escaped where JSON asks it wherever it stands: in
+// strings shorter and longer than 8 bytes, at and across each 8th byte, and sequences that
+// are no UTF-8 (a lone lead byte, a surrogate, an overlong form, past U+10FFFF, cut off).
+TEST_F(Tool, DumpJsonEscapesEveryByteWhereverItStands) {
+    struct Case {
+        const char* value;  // as the file writes it
+        const char* json;
+    };
+    const Case cases[] = {
+        {"{}", ""},
+        {"{abcdefg}", "abcdefg"},
+        {"a\xE9z", "a\\u00e9z"},
+        {"{a\\\\}", "a\\\\"},
+        {"{abc\x1F}", "abc\\u001f"},
+        {"{abcde\"}", "abcde\\\""},
+        {"abcdefgh", "abcdefgh"},
+        {"abcdefghi", "abcdefghi"},
+        {"{abcdefgh\"}", "abcdefgh\\\""},
+        {"{abcdefg\\\\}", "abcdefg\\\\"},
+        {"{\"bcdefghijklmnopq}", "\\\"bcdefghijklmnopq"},
+        {"abcdefgh\xE9", "abcdefgh\\u00e9"},
+        {"abcdefg\xC3\xA9", "abcdefg\xC3\xA9"},
+        {"abcdefghijklmno\xF0\x9F\x98\x80z", "abcdefghijklmno\xF0\x9F\x98\x80z"},
+        {"\x7F", "\x7F"},
+        {"{abcdefghijklmnop\x1F}", "abcdefghijklmnop\\u001f"},
+        {"{a\\tb\\r\\nc\\b}", "a\\tb\\r\\nc\\u0008"},
+        {"\xC3(", "\\u00c3("},
+        {"\xED\xA0\x80", "\\u00ed\\u00a0\\u0080"},
+        {"\xC0\x80", "\\u00c0\\u0080"},
+        {"\xF4\x90\x80\x80", "\\u00f4\\u0090\\u0080\\u0080"},
+        {"abc\xE2\x82", "abc\\u00e2\\u0082"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = File("a.cfg", std::string("v = ") + c.value + "\n");
+        Ran ran = Run({"dump", "--json", path});
+        EXPECT_EQ(ran.status, 0) << c.value << ran.err;
+        EXPECT_EQ(ran.out, std::string("{\"v\":\"") + c.json + "\"}\n") << c.value;
+    }
+    const std::string path = File("a.cfg", "k\xFF = 1\nabcdefgh\xE9 = 2\nq\"\\ = 3\n");
+    EXPECT_EQ(Run({"dump", "--json", path}).out,
+              "{\"k\\u00ff\":\"1\",\"abcdefgh\\u00e9\":\"2\",\"q\\\"\\\\\":\"3\"}\n");
+}
+
+// A value holding a NUL byte is listed whole, braced, as WriteRawData writes it (a NUL as the
+// escape of its byte plus 0x80), wherever the NUL stands.
+TEST_F(Tool, DumpListsAValueHoldingANulWhole) {
+    const std::string path = File("a.cfg", "v = {\\000\\001 raw}\nw = {abcdefghij\\000}\nx = {a b}\n");
+    Ran ran = Run({"dump", path});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, "v = {\\\x80\\\x81 raw}\nw = {abcdefghij\\\x80}\nx = {a b}\n");
+    EXPECT_EQ(Run({"dump", "--json", path}).out,
+              "{\"v\":\"\\u0000\\u0001 raw\",\"w\":\"abcdefghij\\u0000\",\"x\":\"a b\"}\n");
+}
+
+// Names and values larger than the tool's output buffer, and values whose JSON is: the output
+// is the same as for short ones, byte for byte.
+TEST_F(Tool, DumpOfLargeNamesAndValues) {
+    std::string euros;
+    for (int i = 0; i < 100000; ++i) euros += "\xE2\x82\xAC";
+    const std::string controls(200000, '\x01');
+    std::string escaped;
+    for (size_t i = 0; i < controls.size(); ++i) escaped += "\\u0001";
+    const std::string name(1200000, 'n');
+    const std::string path = File("a.cfg", "e = " + euros + "\nc = {" + controls + "}\n" + name + " = 1\n");
+    Ran ran = Run({"dump", "--json", path});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_TRUE(ran.out == "{\"e\":\"" + euros + "\",\"c\":\"" + escaped + "\",\"" + name + "\":\"1\"}\n");
+    const std::string bare = File("b.cfg", "e = " + euros + "\n" + name + " = 1\n");
+    ran = Run({"dump", bare});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_TRUE(ran.out == "e = " + euros + "\n" + name + " = 1\n");
+}
+
 TEST_F(Tool, DumpOfAFileWithFaultsReportsThem) {
     const std::string path = File("a.cfg", "a = {\n\tb = 1\n");
     Ran ran = Run({"dump", path, "--json"});
