@@ -314,24 +314,25 @@ const ParseNode* ParseDocumentFind(const ParseDocument* doc, const char* path) {
 ParseResult ParseNodeValue(const ParseNode* node, char* buffer, uint64_t size, uint64_t* count) {
     if (count) *count = 0;
     if (!node || node->Kind() != Parse_Node_Item) return Parse_Error_Unsupported;
-    // Most values are stored as they stand in the text, with no copy between.
+    // Most values are stored as they stand in the text, with no copy between; a short braced
+    // one is decoded on the stack, in one pass whether it holds escapes or not.
+    const Span raw = node->Value();
+    char small[256];
+    if (raw.size > 0 && raw.size <= sizeof small && raw.data[0] == '{') {
+        FixedOut out{small, 0};
+        const ParseResult result = DecodeBraced(raw, out);
+        if (result == Parse_Error_String) return result;
+        StoreValue(Span{small, out.size}, buffer, size, count);
+        return result;
+    }
     Span plain;
-    if (PlainValue(node->Value(), &plain)) {
+    if (PlainValue(raw, &plain)) {
         if (count) *count = plain.size;
         if (size == 0 || !buffer) return Parse_OK;
         const uint64_t stored = plain.size < size - 1 ? plain.size : size - 1;
         std::memcpy(buffer, plain.data, stored);
         buffer[stored] = '\0';
         return Parse_OK;
-    }
-    // A short value is decoded on the stack: values are many, and most are short.
-    char small[256];
-    if (node->valueSize <= sizeof small) {
-        FixedOut out{small, 0};
-        const ParseResult result = DecodeBraced(node->Value(), out);
-        if (result == Parse_Error_String) return result;
-        StoreValue(Span{small, out.size}, buffer, size, count);
-        return result;
     }
     try {
         std::string value;

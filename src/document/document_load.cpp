@@ -9,6 +9,14 @@
 #include "../read/format_bytes.h"
 #include "document.h"
 
+#if !defined(ZELPARSE_ALWAYS_INLINE)
+#if defined(__GNUC__)
+#define ZELPARSE_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define ZELPARSE_ALWAYS_INLINE inline
+#endif
+#endif
+
 namespace zelparse {
 
 namespace {
@@ -260,7 +268,8 @@ private:
         level.closeSize = static_cast<uint32_t>(close.size);
     }
 
-    ParseNode* NewNode(int32_t kind, const Span& lead, const Span& text, const Spot& at, int32_t depth) {
+    ZELPARSE_ALWAYS_INLINE ParseNode* NewNode(int32_t kind, const Span& lead, const Span& text,
+                                              const Spot& at, int32_t depth) {
         // A scratch node keeps what its last use left in the fields not set here: the load
         // reads of a node only what it set.
         ParseNode* node = &mScratch[depth];
@@ -317,6 +326,24 @@ private:
     // comments before it left aside (each ending before the value would end as a string): a
     // name without '}' and its '='. The reader stays where it is.
     bool BeginsWithItem() {
+        // Most content begins with whitespace and a name of name bytes that begins no comment:
+        // looked at in one pass. The percentage a progress function hears at a line end is
+        // heard when the value is read.
+        const unsigned char* const end = mBytes + mSize;
+        const unsigned char* p = mBytes + mHere.at + 1;
+        while (p != end && (ByteIs(*p, kBlankByte) || *p == '\n' || *p == '\r')) ++p;
+        if (p == end || *p == kEndOfInputByte) return false;
+        if (*p != '#' && !(*p == '/' && end - p >= 2 && p[1] == '/')) {
+            const unsigned char* q = RunOf(p, kNameByte);
+            if (q == end || !ByteIs(*q, kTokenByte)) {
+                // A '}' in the first name is taken for the end of a braced string: {1}b = 2 is
+                // the string 1, then an item.
+                for (const unsigned char* b = p; b != q; ++b)
+                    if (*b == '}') return false;
+                while (q != end && (ByteIs(*q, kBlankByte) || *q == '\n' || *q == '\r')) ++q;
+                return q != end && *q == '=';
+            }
+        }
         const Spot start = mHere;
         ++mHere.at;
         bool item = false;
