@@ -324,7 +324,8 @@ char* PutDecimal(char* at, uint32_t value) {
 
 // Each line's indentation, name, position and mark are the tool's own bytes, put in the sink
 // in one step; an item's value is the writer's, as WriteString (or, holding a NUL byte,
-// WriteRawData) writes a string value, bare or braced.
+// WriteRawData) writes a string value, bare or braced: a value that NeedsBraces says needs
+// none is put in as its bytes, as the writer puts a bare value.
 void ListLevel(const ParseNode* level, size_t depth, ParseObject* writer, Sink& out, Scratch& scratch) {
     LevelNames& names = scratch.At(depth);
     names.Build(level);
@@ -374,6 +375,15 @@ void ListLevel(const ParseNode* level, size_t depth, ParseObject* writer, Sink& 
         *at++ = ' ';
         out.Done(at);
         const std::pair<const char*, size_t> value = scratch.ValueOf(node);
+        if (value.second > 0 && value.second < Sink::kSize && !NeedsBraces(value.first, value.second)) {
+            // Bare, as the writer writes a value that the library says needs no braces: its
+            // bytes as they are.
+            char* to = out.Room(value.second + 1);
+            to = CopyBytes(to, value.first, value.second);
+            *to++ = '\n';
+            out.Done(to);
+            continue;
+        }
         if (TextLength(value.first, value.second) != value.second)
             writer->WriteRawData(value.first, value.second);
         else
