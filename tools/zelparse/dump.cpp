@@ -2,7 +2,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "tool.h"
 
@@ -109,6 +114,43 @@ private:
     bool mFailed = false;
 };
 
+// Memory for the names of a level. A large level's take megabytes, each of whose small pages
+// costs a fault of its own when first touched: a block of a large page or more is aligned to
+// one and, where Linux has them, asks for large pages.
+template <typename T>
+struct LevelAllocator {
+    using value_type = T;
+    static constexpr size_t kLargePage = size_t{2} << 20;
+
+    LevelAllocator() = default;
+    template <typename U>
+    explicit LevelAllocator(const LevelAllocator<U>&) {}
+
+    T* allocate(size_t n) {
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kLargePage) return static_cast<T*>(::operator new(bytes));
+        void* block = ::operator new (bytes, std::align_val_t{kLargePage});
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        madvise(block, bytes & ~(kLargePage - 1), MADV_HUGEPAGE);
+#endif
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t n) {
+        if (n * sizeof(T) < kLargePage)
+            ::operator delete(block);
+        else
+            ::operator delete (block, std::align_val_t{kLargePage});
+    }
+    template <typename U>
+    bool operator==(const LevelAllocator<U>&) const {
+        return true;
+    }
+    template <typename U>
+    bool operator!=(const LevelAllocator<U>&) const {
+        return false;
+    }
+};
+
 // ASCII letters lowered, every other byte as it is: names compare so.
 // clang-format off
 struct LowerTable {
@@ -151,8 +193,8 @@ struct LevelNames {
         uint32_t size;      // the group's size so far, kept in its first entry
         uint32_t last;      // the group's latest entry so far, kept in its first entry
     };
-    std::vector<Entry> entries;
-    std::vector<uint32_t> slots;  // open addressing: a group's first entry, UINT32_MAX for none
+    std::vector<Entry, LevelAllocator<Entry>> entries;
+    std::vector<uint32_t, LevelAllocator<uint32_t>> slots;  // a group's first entry, UINT32_MAX for none
 
     uint32_t GroupSize(uint32_t i) const { return entries[entries[i].group].size; }
 
