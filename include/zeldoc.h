@@ -106,6 +106,30 @@ ZELPARSE_API ParseDocument* ParseLoadDocumentMemory(const void* data, uint64_t s
 //     ParseClose(parser);
 constexpr int32_t Parse_Document_Faults_Only = 0x1;
 ZELPARSE_API ParseDocument* ParseLoadDocumentFrom(ParseObject* parser, int32_t flags, ParseResult* result);
+
+// What a visit tells of an element (ParseVisitDocument).
+enum : int32_t {
+    Parse_Visit_Element = 1,  // an item, comment or word once read whole; a section before its elements
+    Parse_Visit_End = 2,      // a section again, once its elements have all been told
+};
+// Called as a visit reads the text, element by element in the order of the text. depth is 1
+// for the top level's elements, one more inside each section. node is valid during the call
+// only (ParseNodeKind, ParseNodeText, ParseNodeValue, ParseNodeLine and ParseNodeColumn of it
+// work; ParseNodeFirst and ParseNodeNext give null); the bytes ParseNodeText gives stay valid
+// until ParseVisitDocument returns.
+typedef void (*ParseVisitProc)(void* data, const ParseNode* node, int32_t event, int32_t depth);
+// The text of the stream the parser reads, read as ParseLoadDocumentFrom reads it with
+// Parse_Document_Faults_Only (the same faults, messages, result and progress calls; a progress
+// function that a visit sets is not heard), each element told to visit as it is read, and no
+// tree kept: for a caller that goes through a large text once, in the memory of its text. The
+// document returned holds the faults alone. Null results as ParseLoadDocumentFrom's, and
+// Parse_Error_Unsupported for a null visit.
+//
+//     ParseObject* parser = ParseOpenFile("big.cfg");
+//     ParseDocument* faults = ParseVisitDocument(parser, CountItems, &count, &result);
+//     ParseClose(parser);
+ZELPARSE_API ParseDocument* ParseVisitDocument(ParseObject* parser, ParseVisitProc visit, void* data,
+                                               ParseResult* result);
 // Releases the document and its nodes. A null document is ignored.
 ZELPARSE_API void ParseFreeDocument(ParseDocument* doc);
 

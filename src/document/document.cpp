@@ -55,8 +55,8 @@ void CopyText(const std::string& text, char* buffer, uint64_t size) {
 }
 
 ParseDocument* Finish(std::unique_ptr<ParseDocument> doc, ParseMeterProc meter, void* meterData,
-                      ParseResult* result, bool keepTree = true) {
-    ParseResult loaded = LoadText(*doc, meter, meterData, keepTree);
+                      ParseResult* result, bool keepTree = true, const Visit* visit = nullptr) {
+    ParseResult loaded = LoadText(*doc, meter, meterData, keepTree, visit);
     if (result) *result = loaded;
     if (loaded == Parse_Error_Memory) return nullptr;
     return doc.release();
@@ -68,11 +68,12 @@ ParseDocument* Failed(ParseResult reason, ParseResult* result) {
 }
 
 // The bytes of the stream, after the first bytes of the text when a parser took them (lead),
-// loaded with their tree or for their faults alone. The meter is called when the stream has a
-// size (its size now, or for a parser's stream the size it had at the open).
+// loaded with their tree or for their faults alone, each element told to a visit when one is
+// given. The meter is called when the stream has a size (its size now, or for a parser's
+// stream the size it had at the open).
 ParseDocument* LoadStream(ZelIO* stream, const char* name, ParseMeterProc meter, void* meterData,
                           ParseResult* result, bool keepTree, const Span& lead = Span{},
-                          const int64_t* sizeAtOpen = nullptr) {
+                          const int64_t* sizeAtOpen = nullptr, const Visit* visit = nullptr) {
     if (!stream) return Failed(Parse_Error_Open, result);
     try {
         std::unique_ptr<ParseDocument> doc(new (std::nothrow) ParseDocument());
@@ -112,7 +113,7 @@ ParseDocument* LoadStream(ZelIO* stream, const char* name, ParseMeterProc meter,
             filled += static_cast<size_t>(got);
         }
         bytes.resize(filled);
-        return Finish(std::move(doc), size > 0 ? meter : nullptr, meterData, result, keepTree);
+        return Finish(std::move(doc), size > 0 ? meter : nullptr, meterData, result, keepTree, visit);
     } catch (const std::bad_alloc&) {
         return Failed(Parse_Error_Memory, result);
     }
@@ -146,12 +147,10 @@ bool TakenAtOpen(const ParseObject& parser, std::string* taken) {
     return true;
 }
 
-}  // namespace
-
-ParseDocument* ParseLoadDocumentFrom(ParseObject* parser, int32_t flags, ParseResult* result) {
-    if (!parser) return Failed(Parse_Error_Open, result);
-    if ((flags & ~Parse_Document_Faults_Only) != 0 || (parser->mFlags & Parse_Write_File) != 0)
-        return Failed(Parse_Error_Unsupported, result);
+// The text of the stream a parser reads, with its tree or its faults alone, told to a visit
+// when one is given.
+ParseDocument* LoadFromParser(ParseObject* parser, bool keepTree, const Visit* visit, ParseResult* result) {
+    if ((parser->mFlags & Parse_Write_File) != 0) return Failed(Parse_Error_Unsupported, result);
     std::string taken;
     try {
         if (!TakenAtOpen(*parser, &taken)) return Failed(Parse_Error_Unsupported, result);
@@ -159,15 +158,31 @@ ParseDocument* ParseLoadDocumentFrom(ParseObject* parser, int32_t flags, ParseRe
         return Failed(Parse_Error_Memory, result);
     }
     const int64_t size = static_cast<int64_t>(parser->mFileSize);
-    // No caller's code runs during the load but the progress function itself: without one now,
-    // none comes, and the load counts no percentages.
+    // Without a progress function when the load begins, the load counts no percentages: one
+    // that a visit sets is not heard.
     ParseDocument* doc =
         LoadStream(parser->mIO, parser->mFileName, parser->mMeterProc ? ParserMeter : nullptr, parser, result,
-                   (flags & Parse_Document_Faults_Only) == 0, Span{taken.data(), taken.size()}, &size);
+                   keepTree, Span{taken.data(), taken.size()}, &size, visit);
     // Every byte is the document's now: the parser stands where one over no more bytes would.
     parser->mPushCount = 0;
     StartPlace(*parser);
     return doc;
+}
+
+}  // namespace
+
+ParseDocument* ParseLoadDocumentFrom(ParseObject* parser, int32_t flags, ParseResult* result) {
+    if (!parser) return Failed(Parse_Error_Open, result);
+    if ((flags & ~Parse_Document_Faults_Only) != 0) return Failed(Parse_Error_Unsupported, result);
+    return LoadFromParser(parser, (flags & Parse_Document_Faults_Only) == 0, nullptr, result);
+}
+
+ParseDocument* ParseVisitDocument(ParseObject* parser, ParseVisitProc visit, void* data,
+                                  ParseResult* result) {
+    if (!parser) return Failed(Parse_Error_Open, result);
+    if (!visit) return Failed(Parse_Error_Unsupported, result);
+    const Visit told{visit, data};
+    return LoadFromParser(parser, false, &told, result);
 }
 
 ParseDocument* ParseLoadDocument(ZelIO* stream, const char* name, ParseMeterProc meter, void* meterData,

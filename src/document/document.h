@@ -44,9 +44,17 @@ struct DocumentFault {
     std::string message;
 };
 
+// A caller's visit of a text's elements as they are read (ParseVisitDocument).
+struct Visit {
+    ParseVisitProc proc;
+    void* data;
+};
+
 // Reads the text the document holds into its tree, noting its faults (document_load.cpp).
-// Without keepTree the faults alone are noted, and the document is then as one of no bytes.
-ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, bool keepTree = true);
+// Without keepTree the faults alone are noted, and the document is then as one of no bytes;
+// a visit, when not null, is told of each element as it is read.
+ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, bool keepTree = true,
+                     const Visit* visit = nullptr);
 
 // The value of an item as ReadString gives it (document_edit.cpp).
 ParseResult DecodeValue(const ParseNode& node, std::string* value);

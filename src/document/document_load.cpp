@@ -36,9 +36,10 @@ struct Spot {
 
 class Loader {
 public:
-    Loader(ParseDocument& doc, ParseMeterProc meter, void* meterData, bool keepTree)
+    Loader(ParseDocument& doc, ParseMeterProc meter, void* meterData, bool keepTree, const Visit* visit)
         : mDoc(doc),
           mKeepTree(keepTree),
+          mVisit(visit),
           mBytes(reinterpret_cast<const unsigned char*>(doc.bytes.data())),
           mSize(doc.bytes.size()),
           mMeter(meter),
@@ -79,6 +80,7 @@ private:
     // Without the tree, each level's nodes are one node of its depth's, written over and over:
     // a section's own stays whole while its elements are read.
     bool mKeepTree;
+    const Visit* mVisit;  // told of each element, when not null
     ParseSection mScratch[kMaxDepth + 1];
     const unsigned char* mBytes;
     uint64_t mSize;
@@ -270,14 +272,16 @@ private:
 
     ZELPARSE_ALWAYS_INLINE ParseNode* NewNode(int32_t kind, const Span& lead, const Span& text,
                                               const Spot& at, int32_t depth) {
-        // A scratch node keeps what its last use left in the fields not set here: the load
-        // reads of a node only what it set.
-        ParseNode* node = &mScratch[depth];
+        ParseNode* node;
         if (mKeepTree) {
             if (kind == Parse_Node_Section)
                 node = mDoc.nodes.New<ParseSection>();
             else
                 node = mDoc.nodes.New<ParseNode>();
+        } else {
+            // A scratch node is made anew, as a visit sees it: linked to nothing, and no size
+            // left from its last use.
+            node = new (&mScratch[depth]) ParseSection();
         }
         node->SetKind(kind);
         node->head = lead.data;
@@ -428,12 +432,17 @@ private:
     // The elements of a level up to its end.
     LevelEnd Elements(ParseSection& level, int32_t depth) {
         ParseNode* last = nullptr;
-        auto append = [&level, &last](ParseNode* node) {
-            if (last)
-                last->SetNext(node);
-            else
-                level.first = node;
-            last = node;
+        auto append = [this, &level, &last, depth](ParseNode* node) {
+            if (mKeepTree) {
+                if (last)
+                    last->SetNext(node);
+                else
+                    level.first = node;
+                last = node;
+            }
+            // A section was told of before its elements were read.
+            if (mVisit && node->Kind() != Parse_Node_Section)
+                mVisit->proc(mVisit->data, node, Parse_Visit_Element, depth);
         };
         for (;;) {
             if (ParseNode* item = CommonItem(depth)) {
@@ -531,9 +540,11 @@ private:
         if (item.Kind() == Parse_Node_Section) {
             SetValue(item, SpanOf(brace.at, 1));
             ++mHere.at;
+            if (mVisit) mVisit->proc(mVisit->data, &item, Parse_Visit_Element, depth);
             mPath.push_back(item.Text());
             const LevelEnd end = Elements(AsSection(item), depth + 1);
             mPath.pop_back();
+            if (mVisit) mVisit->proc(mVisit->data, &item, Parse_Visit_End, depth);
             if (end == LevelEnd::End) {
                 Note(Parse_Error_Unexpected_EOF, mHere,
                      Join("end of file inside section ", Quoted(item.Text()), " opened at line ",
@@ -604,7 +615,8 @@ std::string ShownName(const char* data, uint64_t size) {
     return shown;
 }
 
-ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, bool keepTree) {
+ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, bool keepTree,
+                     const Visit* visit) {
     if (doc.bytes.size() > kMaxDocumentBytes) return Parse_Error_Memory;
     for (size_t i = 0; i < doc.bytes.size(); ++i) {
         const char c = doc.bytes[i];
@@ -616,7 +628,7 @@ ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, 
         }
     }
     if (doc.lineEnd.empty()) doc.lineEnd = "\r\n";
-    const ParseResult result = Loader(doc, meter, meterData, keepTree).Load();
+    const ParseResult result = Loader(doc, meter, meterData, keepTree, visit).Load();
     if (!keepTree) {
         // The faults stay; the rest is as the load of no bytes leaves it.
         std::vector<DocumentFault> faults;
