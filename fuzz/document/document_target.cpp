@@ -5,7 +5,8 @@
 // text without faults is then written in the writers' layout, both comment marks, which must
 // load without faults as the same tree and write again as the same bytes; every item must be
 // found by its path with its value; and a value set from the input must read back, with every
-// byte before the item and after its value kept.
+// byte before the item and after its value kept. A visit through a parser (ParseVisitDocument)
+// must tell every element as a walk of the loaded tree finds it, with the same faults.
 //
 // Input: three bytes for the streams (fuzz_support.h), then a byte for the length of the value
 // set, that many bytes of value, then the text.
@@ -137,6 +138,31 @@ bool StaysAString(const std::string& value) {
     return result == Parse_OK && ParseNodeKind(node) == Parse_Node_Item;
 }
 
+// An element as a visit tells it, and as a walk of the tree finds it.
+std::string Told(const ParseNode* node, int32_t event, int32_t depth) {
+    uint64_t length;
+    const char* text = ParseNodeText(node, &length);
+    std::string told = std::to_string(event) + " " + std::to_string(depth) + " " +
+                       std::to_string(ParseNodeKind(node)) + " " + std::string(text, length) + " " +
+                       std::to_string(ParseNodeLine(node)) + ":" + std::to_string(ParseNodeColumn(node));
+    if (ParseNodeKind(node) == Parse_Node_Item) told += " = " + ValueOf(node);
+    return told + "\n";
+}
+
+void Walk(const ParseNode* level, int32_t depth, std::string* walked) {
+    for (const ParseNode* node = ParseNodeFirst(level); node; node = ParseNodeNext(node)) {
+        *walked += Told(node, Parse_Visit_Element, depth);
+        if (ParseNodeKind(node) != Parse_Node_Section) continue;
+        Walk(node, depth + 1, walked);
+        *walked += Told(node, Parse_Visit_End, depth);
+    }
+}
+
+void Tell(void* data, const ParseNode* node, int32_t event, int32_t depth) {
+    fuzz::Check(!ParseNodeFirst(node) && !ParseNodeNext(node), "a visited node is linked to nothing");
+    *static_cast<std::string*>(data) += Told(node, event, depth);
+}
+
 Document LoadText(const std::string& text) {
     ParseResult result;
     Document doc(ParseLoadDocumentMemory(text.data(), text.size(), "a.cfg", &result));
@@ -180,6 +206,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Same(Saved(faultsOnly.get()), "", "a checked text's saved bytes");
     }
     fuzz::Show(tree + faults);
+
+    // A visit tells what a walk of the tree finds, with the same faults.
+    {
+        ZelMemIO forTree(text.data(), text.size()), forVisit(text.data(), text.size());
+        ParseObject* treeParser = ParseOpen(&forTree);
+        ParseObject* visitParser = ParseOpen(&forVisit);
+        fuzz::Check(treeParser && visitParser, "parsers open over memory");
+        ParseResult loaded, visitedResult;
+        Document loadedDoc(ParseLoadDocumentFrom(treeParser, 0, &loaded));
+        std::string told;
+        Document visitedDoc(ParseVisitDocument(visitParser, Tell, &told, &visitedResult));
+        fuzz::Check(loadedDoc && visitedDoc, "a text is loaded and visited through a parser");
+        std::string walked;
+        Walk(ParseDocumentRoot(loadedDoc.get()), 1, &walked);
+        fuzz::Same(told, walked, "the visit and the walk of the tree");
+        fuzz::Check(visitedResult == loaded, "the visit's result is the load's");
+        fuzz::Same(Faults(visitedDoc.get()), Faults(loadedDoc.get()), "the visit's faults and the load's");
+        ParseClose(treeParser);
+        ParseClose(visitParser);
+    }
 
     Document doc = LoadText(text);
     std::vector<Item> items;
