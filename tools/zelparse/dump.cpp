@@ -297,18 +297,28 @@ private:
     size_t mUsing = 0;  // the blocks in use, the last one being filled
 };
 
+// A string as JSON writes it, and the byte after (none for 0).
+template <typename Out>
+inline void PutJsonString(Out& out, const char* data, size_t size, char after = 0);
+
 // One level being read: its items and sections grouped by name as a parse compares names, in
 // the order each name first comes; for JSON, the values written so far, each group's a list in
 // its order. Kept from one section to the next at its depth, with the memory it took.
+//
+// While no name has come twice, the level's JSON text is its object as it will stand: each
+// name, its ':' and its value, after a ',' from the second on. Once one has, the names are left
+// out, and the object is put together from the groups at the end.
 struct Level {
     struct Group {
         const char* name;
         uint64_t length;
         uint32_t count;  // its elements so far
-        uint32_t first;  // its first and latest values, UINT32_MAX for none
+        uint32_t more;   // its second and latest values, UINT32_MAX for none
         uint32_t last;
+        uint64_t at;  // its first value in the text; the listing's place of its first position
+        uint64_t size;
     };
-    // A value's JSON text in the level's text, with the ',' that parts it from the one before.
+    // A value after a group's first in the text, with the ',' that parts it from the one before.
     struct Value {
         uint64_t at;
         uint64_t size;
@@ -319,8 +329,9 @@ struct Level {
     std::vector<uint32_t, LevelAllocator<uint32_t>> slots;  // a group by hash, UINT32_MAX for none
     Blocks text;
     std::vector<Value, LevelAllocator<Value>> values;
-    uint32_t parent = 0;   // the group of the enclosing level that its section is in
-    size_t marksFrom = 0;  // the listing's first place of a position that is the level's
+    uint32_t parent = 0;    // the group of the enclosing level that its section is in
+    bool repeated = false;  // whether a name has come twice
+    uint64_t lengths = 0;   // bit n % 64 for a group's name of n bytes, while there are few
     // Whether the names are copied, to be read once the visit is over (its names are not).
     bool keepNames = false;
     Blocks names;
@@ -331,6 +342,8 @@ struct Level {
         text.Clear();
         values.clear();
         names.Clear();
+        repeated = false;
+        lengths = 0;
     }
 
     // The group of the name, a new one when it is the name's first time: looked for one by one
@@ -338,8 +351,14 @@ struct Level {
     uint32_t Find(const char* name, uint64_t length) {
         const uint32_t count = static_cast<uint32_t>(groups.size());
         if (slots.empty()) {
-            for (uint32_t i = 0; i < count; ++i)
-                if (SameName(name, length, groups[i].name, groups[i].length)) return i;
+            // A name of a length that no group's name has is new at once.
+            const uint64_t bit = uint64_t{1} << (length & 63);
+            if ((lengths & bit) != 0) {
+                for (uint32_t i = 0; i < count; ++i)
+                    if (groups[i].length == length && SameName(name, length, groups[i].name, length))
+                        return i;
+            }
+            lengths |= bit;
             Add(name, length);
             if (groups.size() > 16) Rehash(64);
             return count;
@@ -357,33 +376,55 @@ struct Level {
         }
     }
 
+    // An element of the group begins: its name and ':' put in the text while the text is the
+    // object. Where its value begins, and its ',' after the group's first.
+    uint64_t BeginValue(uint32_t group) {
+        const Group& of = groups[group];
+        if (of.count > 0) {
+            repeated = true;
+            const uint64_t at = text.Size();
+            text.Put(',');
+            return at;
+        }
+        if (!repeated) {
+            if (group > 0) text.Put(',');
+            PutJsonString(text, of.name, static_cast<size_t>(of.length), ':');
+        }
+        return text.Size();
+    }
+
     // The bytes of the text from at on, the group's next value.
-    void AddValue(uint32_t group, uint64_t at) {
-        const uint32_t index = static_cast<uint32_t>(values.size());
-        values.push_back(Value{at, text.Size() - at, UINT32_MAX});
+    void EndValue(uint32_t group, uint64_t at) {
         Group& of = groups[group];
-        if (of.first == UINT32_MAX)
-            of.first = index;
+        const uint64_t size = text.Size() - at;
+        if (of.count++ == 0) {
+            of.at = at;
+            of.size = size;
+            return;
+        }
+        const uint32_t index = static_cast<uint32_t>(values.size());
+        values.push_back(Value{at, size, UINT32_MAX});
+        if (of.more == UINT32_MAX)
+            of.more = index;
         else
             values[of.last].next = index;
         of.last = index;
     }
 
-    // The group's values, one after the other, each given to put as the pieces of the text that
-    // hold it: values that follow one another in the text given as one.
+    // The group's values, one after the other, given to put as the pieces of the text that hold
+    // them: values that follow one another in the text given as one.
     template <typename Put>
     void EachValue(const Group& group, Put&& put) const {
-        uint32_t i = group.first;
-        while (i != UINT32_MAX) {
-            const uint64_t at = values[i].at;
-            uint64_t end = at + values[i].size;
-            i = values[i].next;
-            while (i != UINT32_MAX && values[i].at == end) {
-                end += values[i].size;
-                i = values[i].next;
+        uint64_t at = group.at;
+        uint64_t end = at + group.size;
+        for (uint32_t i = group.more; i != UINT32_MAX; i = values[i].next) {
+            if (values[i].at != end) {
+                text.Each(at, end - at, put);
+                at = values[i].at;
             }
-            text.Each(at, end - at, put);
+            end = values[i].at + values[i].size;
         }
+        text.Each(at, end - at, put);
     }
 
 private:
@@ -393,7 +434,7 @@ private:
             names.Done(CopyBytes(kept, name, static_cast<size_t>(length)));
             name = kept;
         }
-        groups.push_back(Group{name, length, 0, UINT32_MAX, UINT32_MAX});
+        groups.push_back(Group{name, length, 0, UINT32_MAX, UINT32_MAX, 0, 0});
     }
 
     void Rehash(size_t capacity) {
@@ -414,7 +455,9 @@ struct Scratch {
     std::unique_ptr<char[]> buffer{new char[256]};
     uint64_t size = 256;
 
-    Level& At(size_t depth) {
+    Level& At(size_t depth) { return depth < byDepth.size() ? *byDepth[depth] : Grow(depth); }
+
+    Level& Grow(size_t depth) {
         while (byDepth.size() <= depth) byDepth.push_back(std::make_unique<Level>());
         return *byDepth[depth];
     }
@@ -520,40 +563,29 @@ char* PutDecimal(char* at, uint32_t value) {
     return at;
 }
 
-// A place in the listing where a name's position in brackets goes when its group has more
-// than one element: the group's at its level until the level ends, then kResolved while the
-// position is to be written (a place whose group has one element is dropped).
+// A place in the listing where a name's position goes in brackets: one of a group that has
+// more than one element.
 struct Mark {
-    static constexpr uint32_t kResolved = UINT32_MAX;
     uint64_t at;
-    uint32_t group;
-    uint32_t position;
+    uint64_t position;
 };
 
 // The listing as it is read: its lines in the order of the text but for the positions, and the
-// places where they go, known for a level once it ends.
+// places where they go. A group's first element has its place kept in the group, and made a
+// mark once a second comes.
 struct Listing {
     Blocks text;
     std::vector<Mark, LevelAllocator<Mark>> marks;
     Scratch scratch;
     ParseObject* writer = nullptr;
 
-    // The level's places: each one whose group has more than one element kept, to be written.
-    void Resolve(const Level& level) {
-        size_t kept = level.marksFrom;
-        for (size_t i = level.marksFrom; i < marks.size(); ++i) {
-            Mark mark = marks[i];
-            if (mark.group != Mark::kResolved) {
-                if (level.groups[mark.group].count < 2) continue;
-                mark.group = Mark::kResolved;
-            }
-            marks[kept++] = mark;
-        }
-        marks.resize(kept);
-    }
-
     // The lines, each position in its place.
-    void WriteTo(Sink& out) const {
+    void WriteTo(Sink& out) {
+        // A group's first place is marked when its second element comes: after the places of
+        // the elements between.
+        const auto before = [](const Mark& a, const Mark& b) { return a.at < b.at; };
+        if (!std::is_sorted(marks.begin(), marks.end(), before))
+            std::sort(marks.begin(), marks.end(), before);
         uint64_t at = 0;
         const auto put = [&out](const char* data, size_t size) { out.Put(data, size); };
         for (const Mark& mark : marks) {
@@ -561,7 +593,7 @@ struct Listing {
             at = mark.at;
             char* to = out.Room(16);
             *to++ = '[';
-            to = PutDecimal(to, mark.position);
+            to = PutDecimal(to, static_cast<uint32_t>(mark.position));
             *to++ = ']';
             out.Done(to);
         }
@@ -576,12 +608,8 @@ struct Listing {
 void ListElement(void* data, const ParseNode* node, int32_t event, int32_t depth) {
     Listing& listing = *static_cast<Listing*>(data);
     const size_t level = static_cast<size_t>(depth);
-    if (event == Parse_Visit_End) {
-        listing.Resolve(listing.scratch.At(level + 1));
-        return;
-    }
-    const int32_t kind = ParseNodeKind(node);
-    if (kind == Parse_Node_Comment) return;
+    const int32_t kind = event == Parse_Visit_End ? 0 : ParseNodeKind(node);
+    if (kind == 0 || kind == Parse_Node_Comment) return;
     Blocks& out = listing.text;
     uint64_t fullLength;
     const char* name = ParseNodeText(node, &fullLength);
@@ -599,16 +627,21 @@ void ListElement(void* data, const ParseNode* node, int32_t event, int32_t depth
         return;
     }
     Level& names = listing.scratch.At(level);
-    const uint32_t group = names.Find(name, fullLength);
+    Level::Group& group = names.groups[names.Find(name, fullLength)];
     out.Done(at);
-    listing.marks.push_back(Mark{out.Size(), group, names.groups[group].count++});
+    const uint64_t place = out.Size();
+    if (group.count == 0) {
+        group.at = place;
+    } else {
+        if (group.count == 1) listing.marks.push_back(Mark{group.at, 0});
+        listing.marks.push_back(Mark{place, group.count});
+    }
+    ++group.count;
     if (kind == Parse_Node_Section) {
         *at++ = ':';
         *at++ = '\n';
         out.Done(at);
-        Level& inner = listing.scratch.At(level + 1);
-        inner.Clear();
-        inner.marksFrom = listing.marks.size();
+        listing.scratch.At(level + 1).Clear();
         return;
     }
     *at++ = ' ';
@@ -741,10 +774,10 @@ void PutJsonLong(Out& out, const char* data, size_t size) {
     out.Done(at);
 }
 
-// The string as PutJsonLong writes it, and the byte after (none for 0): the short plain
-// strings most names and values are in one step.
+// The string as PutJsonLong writes it, and the byte after (none for 0): the plain strings of
+// up to 16 bytes most names and values are in one step.
 template <typename Out>
-inline void PutJsonString(Out& out, const char* data, size_t size, char after = 0) {
+inline void PutJsonString(Out& out, const char* data, size_t size, char after) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
     if (size < 8 && (size == 0 || !AnyNotPlain(LoadShort(p, size)))) {
         char* at = out.Room(16);
@@ -754,6 +787,23 @@ inline void PutJsonString(Out& out, const char* data, size_t size, char after = 
         if (after) *at++ = after;
         out.Done(at);
         return;
+    }
+    if (size >= 8 && size <= 16) {
+        // 8 to 16 bytes: the first 8 and the last 8, which may overlap.
+        uint64_t head, tail;
+        std::memcpy(&head, p, 8);
+        std::memcpy(&tail, p + size - 8, 8);
+        if (!AnyNotPlain(head) && !AnyNotPlain(tail)) {
+            char* at = out.Room(24);
+            *at++ = '"';
+            std::memcpy(at, &head, 8);
+            std::memcpy(at + size - 8, &tail, 8);
+            at += size;
+            *at++ = '"';
+            if (after) *at++ = after;
+            out.Done(at);
+            return;
+        }
     }
     PutJsonLong(out, data, size);
     if (after) out.Put(after);
@@ -765,11 +815,17 @@ struct Json {
     Scratch scratch;
 };
 
-// A level's object: each group's name, its value, or its values in brackets.
+// A level's object: its text as it stands while no name came twice, else each group's name,
+// its value, or its values in brackets.
 template <typename Out>
 void PutJsonObject(Out& out, const Level& level) {
     out.Put('{');
     const auto put = [&out](const char* data, size_t size) { out.Put(data, size); };
+    if (!level.repeated) {
+        level.text.Each(0, level.text.Size(), put);
+        out.Put('}');
+        return;
+    }
     bool first = true;
     for (const Level::Group& group : level.groups) {
         if (!first) out.Put(',');
@@ -793,9 +849,9 @@ void JsonElement(void* data, const ParseNode* node, int32_t event, int32_t depth
         const Level& inner = scratch.At(level + 1);
         Level& names = scratch.At(level);
         const uint64_t at = names.text.Size();
-        if (names.groups[inner.parent].count++ > 0) names.text.Put(',');
+        if (names.groups[inner.parent].count > 0) names.text.Put(',');
         PutJsonObject(names.text, inner);
-        names.AddValue(inner.parent, at);
+        names.EndValue(inner.parent, at);
         return;
     }
     // A word has no place in JSON, nor a comment.
@@ -806,16 +862,20 @@ void JsonElement(void* data, const ParseNode* node, int32_t event, int32_t depth
     Level& names = scratch.At(level);
     const uint32_t group = names.Find(name, length);
     if (kind == Parse_Node_Section) {
+        // Its name now, its value once it ends.
+        if (names.groups[group].count > 0)
+            names.repeated = true;
+        else
+            names.BeginValue(group);
         Level& inner = scratch.At(level + 1);
         inner.Clear();
         inner.parent = group;
         return;
     }
-    const uint64_t at = names.text.Size();
-    if (names.groups[group].count++ > 0) names.text.Put(',');
+    const uint64_t at = names.BeginValue(group);
     const std::pair<const char*, size_t> value = scratch.ValueOf(node);
     PutJsonString(names.text, value.first, value.second);
-    names.AddValue(group, at);
+    names.EndValue(group, at);
 }
 
 }  // namespace
@@ -874,7 +934,6 @@ int Dump(const Args& args) {
         PutJsonObject(out, dumpJson.scratch.At(1));
         out.Put('\n');
     } else {
-        listing.Resolve(listing.scratch.At(1));
         listing.WriteTo(out);
     }
     written = out.Close() && written;
