@@ -2,6 +2,7 @@
 // exit status, what it writes to standard output and error, and bad input of every kind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,126 @@ TEST_F(Tool, DumpOfAFileWithFaultsReportsThem) {
     EXPECT_EQ(Run({"dump"}).status, 2);
     EXPECT_EQ(Run({"dump", path, path}).status, 2);
 }
+
+// Sibling sections whose values are of every size, from a few bytes to more than a large
+// page, short and long ones in turn, and whose names come once or twice: each level's output is
+// gathered as it is read, in memory kept from one section to the next, and the whole is the
+// same as for a tree walked in order.
+TEST_F(Tool, DumpOfSiblingSectionsOfEverySize) {
+    const size_t sizes[] = {1, 7, 8, 9, 16, 17, 63, 64, 65, 300, 5000, 70000, 3, 2200000, 12, 130000, 1, 40};
+    const size_t count = sizeof sizes / sizeof sizes[0];
+    std::string text, listing, json = "{\"s\":[";
+    for (size_t i = 0; i < count; ++i) {
+        const std::string v(sizes[i], static_cast<char>('a' + i % 26));
+        const std::string x(sizes[count - 1 - i], static_cast<char>('A' + i % 26));
+        text += "s = {\n\tv = " + v + "\n\tw = {\n\t\tx = " + x + "\n\t}\n";
+        listing += "s[" + std::to_string(i) + "]:\n";
+        json += std::string(i > 0 ? "," : "") + "{\"v\":";
+        if (i % 3 == 1) {
+            // v a second time, after a section: an array, and positions in the listing.
+            text += "\tV = " + x + "\n}\n";
+            listing += "  v[0] = " + v + "\n  w:\n    x = " + x + "\n  V[1] = " + x + "\n";
+            json += "[\"" + v + "\",\"" + x + "\"],\"w\":{\"x\":\"" + x + "\"}}";
+        } else {
+            text += "}\n";
+            listing += "  v = " + v + "\n  w:\n    x = " + x + "\n";
+            json += "\"" + v + "\",\"w\":{\"x\":\"" + x + "\"}}";
+        }
+    }
+    json += "]}\n";
+    const std::string path = File("a.cfg", text);
+    Ran ran = Run({"dump", path});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_TRUE(ran.out == listing) << ran.out.size() << " bytes, not " << listing.size();
+    ran = Run({"dump", "--json", path});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_TRUE(ran.out == json) << ran.out.size() << " bytes, not " << json.size();
+}
+
+// Each section's names are its own: a section of many names (looked up by hash) and then ones
+// of a few, at the same depth, some of the same names in another case.
+TEST_F(Tool, DumpGroupsEachSectionsNamesAfresh) {
+    std::string text = "s = {\n", listing = "s[0]:\n", json = "{\"s\":[{";
+    for (int i = 0; i < 20; ++i) {
+        const std::string n = std::to_string(i);
+        text += "\tn" + n + " = " + n + "\n";
+        listing += "  n" + n + " = " + n + "\n";
+        json += std::string(i > 0 ? "," : "") + "\"n" + n + "\":\"" + n + "\"";
+    }
+    text += "}\ns = {\n\tN1 = a\n\tn1 = b\n}\ns = {\n\tn0 = c\n\tCONTAINER\n\tn19 = d\n}\n";
+    listing += "s[1]:\n  N1[0] = a\n  n1[1] = b\ns[2]:\n  n0 = c\n  CONTAINER\n  n19 = d\n";
+    json += "},{\"N1\":[\"a\",\"b\"]},{\"n0\":\"c\",\"n19\":\"d\"}]}\n";
+    const std::string path = File("a.cfg", text);
+    Ran ran = Run({"dump", path});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, listing);
+    ran = Run({"dump", "--json", path});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, json);
+}
+
+// A file whose faults come after much that reads well, deep in sections, or in values that
+// cannot be decoded: nothing on stdout in either form, and the faults as check reports them.
+TEST_F(Tool, DumpOfFaultsAfterMuchOutput) {
+    const char* const faults[] = {
+        "a = {\n\tb = {\n\t\tv = {x { y}\n\t}\n}\n",      // a raw '{' in a braced value
+        "a = {\n\tb = {\n\t\tv = \xE9\n\t\tw = {\\n}\n",  // sections left open at the end
+        "a = {\n\tb = {\n\t\tword\n\t}\n}\n}\n",          // a word, and a '}' that closes nothing
+        "a = {\n\tv = {\x01\x02}\n\tw = {cut off",        // a value cut off by the end
+    };
+    std::string before;
+    for (int i = 0; i < 3000; ++i)
+        before += "item = {\n\tid = " + std::to_string(i) + "\n\tname = {n \\{}\n}\n";
+    for (const char* fault : faults) {
+        const std::string path = File("a.cfg", before + fault);
+        const Ran check = Run({"check", path});
+        ASSERT_EQ(check.status, 1) << fault;
+        ASSERT_NE(check.err, "") << fault;
+        for (const char* form : {"", "--json"}) {
+            std::vector<std::string> args = {"dump", path};
+            if (*form) args.push_back(form);
+            const Ran ran = Run(args);
+            EXPECT_EQ(ran.status, 1) << fault << form;
+            EXPECT_EQ(ran.out, "") << fault << form;
+            EXPECT_EQ(ran.err, check.err) << fault << form;
+        }
+    }
+}
+
+#if !defined(_WIN32)
+// A path longer than a parser holds as its file name: the tree as for a short one, and each
+// fault with the whole path as check shows it, cut where check cuts a message.
+TEST_F(Tool, DumpOfAPathLongerThanAParserHolds) {
+    for (const int folders : {5, 9}) {
+        std::string path = dir.File("");
+        for (int i = 0; i < folders; ++i) {
+            path += std::string(200, static_cast<char>('a' + i)) + "/";
+            std::filesystem::create_directory(path);
+        }
+        ASSERT_GE(path.size(), sizeof ParseObject::mFileName);
+        const std::string clean = path + "clean.cfg", faulty = path + "faulty.cfg";
+        WriteFile(clean, kSettings);
+        WriteFile(faulty, std::string(kSettings) + "stray\nz = {\n\tv = 1\n");
+        for (const char* form : {"", "--json"}) {
+            std::vector<std::string> args = {"dump", clean}, shortArgs = {"dump", File("a.cfg", kSettings)};
+            if (*form) {
+                args.push_back(form);
+                shortArgs.push_back(form);
+            }
+            Ran ran = Run(args);
+            EXPECT_EQ(ran.status, 0) << ran.err;
+            EXPECT_EQ(ran.out, Run(shortArgs).out);
+            args[1] = faulty;
+            ran = Run(args);
+            const Ran check = Run({"check", faulty});
+            EXPECT_EQ(ran.status, 1);
+            EXPECT_EQ(ran.out, "");
+            EXPECT_EQ(ran.err.rfind(faulty, 0), 0u) << ran.err.substr(0, 40);
+            EXPECT_EQ(ran.err, check.err);
+        }
+    }
+}
+#endif
 
 // ---- fmt -----------------------------------------------------------------------------------
 

@@ -178,105 +178,304 @@ uint32_t NameHash(const char* name, uint64_t length) {
     return hash ^ (hash >> 15);
 }
 
-// The elements of a level but its comments, in their order, looked up once: each one's kind and
-// text, and the items and sections grouped by name as a parse compares names: each one's group,
-// position in it and the next of the group, and each group's size. A word is a group of its own.
-struct LevelNames {
-    struct Entry {
-        const ParseNode* node;
-        int32_t kind;
-        const char* name;
-        uint64_t length;
-        uint32_t group;     // the index of the group's first entry
-        uint32_t position;  // from 0 within the group
-        uint32_t next;      // the group's next entry, UINT32_MAX after the last
-        uint32_t size;      // the group's size so far, kept in its first entry
-        uint32_t last;      // the group's latest entry so far, kept in its first entry
-    };
-    std::vector<Entry, LevelAllocator<Entry>> entries;
-    std::vector<uint32_t, LevelAllocator<uint32_t>> slots;  // a group's first entry, UINT32_MAX for none
+// Bytes gathered in memory in blocks that never move: small ones at first, each twice the one
+// before, up to blocks of a large page (LevelAllocator's), so that a buffer that grows to the
+// size of the whole output grows without a copy. The bytes are counted from the first as one
+// run, the unused end of a block left out. Clear keeps the blocks for the next use. The current
+// block's free space is the stream's write area, so a writer over the blocks puts its bytes
+// there as the tool's own steps do, in the order they are made.
+class Blocks : public ZelIO {
+public:
+    static constexpr size_t kFirst = 64;
+    static constexpr size_t kLarge = LevelAllocator<char>::kLargePage;
 
-    uint32_t GroupSize(uint32_t i) const { return entries[entries[i].group].size; }
+    Blocks() = default;
+    ~Blocks() override {
+        for (const Block& block : mBlocks) LevelAllocator<char>().deallocate(block.data, block.size);
+    }
+    const char* ClassName() const override { return "stdout"; }
+    int64_t Read(void*, uint64_t) override { return -1; }
+    int64_t Write(const void* data, uint64_t count) override {
+        Put(static_cast<const char*>(data), static_cast<size_t>(count));
+        return static_cast<int64_t>(count);
+    }
 
-    void Build(const ParseNode* level) {
-        entries.clear();
-        for (const ParseNode* node = ParseNodeFirst(level); node; node = ParseNodeNext(node)) {
-            const int32_t kind = ParseNodeKind(node);
-            if (kind == Parse_Node_Comment) continue;
-            uint64_t length;
-            const char* name = ParseNodeText(node, &length);
-            entries.push_back(Entry{node, kind, name, length, 0, 0, UINT32_MAX, 0, 0});
-        }
-        const uint32_t count = static_cast<uint32_t>(entries.size());
-        if (count <= 16) {
-            for (uint32_t i = 0; i < count; ++i) {
-                uint32_t found = i;
-                for (uint32_t j = 0; j < i && entries[i].kind != Parse_Node_Word; ++j) {
-                    if (entries[j].group == j && entries[j].kind != Parse_Node_Word &&
-                        SameName(entries[i].name, entries[i].length, entries[j].name, entries[j].length)) {
-                        found = j;
-                        break;
-                    }
-                }
-                Join(i, found);
+    // Room for count bytes from the returned place on; Done says how many of them were filled.
+    char* Room(size_t count) {
+        if (count > Free()) Next(count);
+        return reinterpret_cast<char*>(mWriteNext);
+    }
+    void Done(char* end) { mWriteNext = reinterpret_cast<unsigned char*>(end); }
+
+    void Put(const char* data, size_t size) {
+        while (size > Free()) {
+            const size_t part = Free();
+            if (part > 0) {
+                std::memcpy(mWriteNext, data, part);
+                mWriteNext += part;
+                data += part;
+                size -= part;
             }
-            return;
+            Next(size < kLarge ? size : kLarge);
         }
-        size_t capacity = 32;
-        while (capacity < 2 * static_cast<size_t>(count)) capacity *= 2;
-        slots.assign(capacity, UINT32_MAX);
-        const size_t mask = capacity - 1;
-        for (uint32_t i = 0; i < count; ++i) {
-            Entry& entry = entries[i];
-            uint32_t found = i;
-            size_t at = NameHash(entry.name, entry.length) & mask;
-            for (; entry.kind != Parse_Node_Word; at = (at + 1) & mask) {
-                const uint32_t first = slots[at];
-                if (first == UINT32_MAX) {
-                    slots[at] = i;
-                    break;
-                }
-                if (SameName(entry.name, entry.length, entries[first].name, entries[first].length)) {
-                    found = first;
-                    break;
-                }
-            }
-            Join(i, found);
+        mWriteNext =
+            reinterpret_cast<unsigned char*>(CopyBytes(reinterpret_cast<char*>(mWriteNext), data, size));
+    }
+    void Put(char c) {
+        if (mWriteNext == mWriteEnd) Next(1);
+        *mWriteNext++ = static_cast<unsigned char>(c);
+    }
+
+    // The bytes so far.
+    uint64_t Size() const { return mUsing == 0 ? 0 : mBlocks[mUsing - 1].start + Used(); }
+
+    void Clear() {
+        mUsing = 0;
+        mWriteNext = mWriteEnd = nullptr;
+    }
+
+    // The size bytes from at on, in the pieces the blocks hold them in: each given to put.
+    template <typename Put>
+    void Each(uint64_t at, uint64_t size, Put&& put) const {
+        if (size == 0) return;
+        size_t i = static_cast<size_t>(
+            std::upper_bound(mBlocks.begin(), mBlocks.begin() + static_cast<std::ptrdiff_t>(mUsing), at,
+                             [](uint64_t offset, const Block& block) { return offset < block.start; }) -
+            mBlocks.begin() - 1);
+        for (; size > 0; ++i) {
+            const Block& block = mBlocks[i];
+            const uint64_t from = at - block.start;
+            const uint64_t held = (i + 1 == mUsing ? Used() : block.used) - from;
+            const uint64_t part = size < held ? size : held;
+            put(block.data + from, static_cast<size_t>(part));
+            at += part;
+            size -= part;
         }
     }
 
 private:
-    // Entry i into the group whose first entry is first (i itself for a new group).
-    void Join(uint32_t i, uint32_t first) {
-        Entry& head = entries[first];
-        Entry& entry = entries[i];
-        entry.group = first;
-        if (first != i) entries[head.last].next = i;
-        head.last = i;
-        entry.position = head.size++;
+    struct Block {
+        char* data;
+        size_t size;
+        size_t used;     // set when the next block is taken
+        uint64_t start;  // the count of the bytes before it
+    };
+
+    size_t Free() const { return static_cast<size_t>(mWriteEnd - mWriteNext); }
+    size_t Used() const {
+        return static_cast<size_t>(reinterpret_cast<char*>(mWriteNext) - mBlocks[mUsing - 1].data);
+    }
+
+    // The next block, with room for count bytes at least: the one kept from an earlier use when
+    // it has the room.
+    void Next(size_t count) {
+        uint64_t start = 0;
+        if (mUsing > 0) {
+            Block& last = mBlocks[mUsing - 1];
+            last.used = Used();
+            start = last.start + last.used;
+        }
+        if (mUsing == mBlocks.size() || mBlocks[mUsing].size < count) {
+            size_t size = mUsing == 0 ? kFirst : std::min(mBlocks[mUsing - 1].size * 2, kLarge);
+            if (size < count) size = count < kLarge ? count : (count + kLarge - 1) / kLarge * kLarge;
+            const Block block{LevelAllocator<char>().allocate(size), size, 0, 0};
+            if (mUsing == mBlocks.size()) {
+                mBlocks.push_back(block);
+            } else {
+                // Too small for count: a larger one in its place.
+                LevelAllocator<char>().deallocate(mBlocks[mUsing].data, mBlocks[mUsing].size);
+                mBlocks[mUsing] = block;
+            }
+        }
+        Block& block = mBlocks[mUsing++];
+        block.start = start;
+        mWriteNext = reinterpret_cast<unsigned char*>(block.data);
+        mWriteEnd = mWriteNext + block.size;
+    }
+
+    std::vector<Block> mBlocks;
+    size_t mUsing = 0;  // the blocks in use, the last one being filled
+};
+
+// A string as JSON writes it, and the byte after (none for 0).
+template <typename Out>
+inline void PutJsonString(Out& out, const char* data, size_t size, char after = 0);
+
+// One level being read: its items and sections grouped by name as a parse compares names, in
+// the order each name first comes; for JSON, the values written so far, each group's a list in
+// its order. Kept from one section to the next at its depth, with the memory it took.
+//
+// While no name has come twice, the level's JSON text is its object as it will stand: each
+// name, its ':' and its value, after a ',' from the second on. Once one has, the names are left
+// out, and the object is put together from the groups at the end.
+struct Level {
+    struct Group {
+        const char* name;
+        uint64_t length;
+        uint32_t count;  // its elements so far
+        uint32_t more;   // its second and latest values, UINT32_MAX for none
+        uint32_t last;
+        uint64_t at;  // its first value in the text; the listing's place of its first position
+        uint64_t size;
+    };
+    // A value after a group's first in the text, with the ',' that parts it from the one before.
+    struct Value {
+        uint64_t at;
+        uint64_t size;
+        uint32_t next;  // the group's next value, UINT32_MAX after its last
+    };
+
+    std::vector<Group, LevelAllocator<Group>> groups;
+    std::vector<uint32_t, LevelAllocator<uint32_t>> slots;  // a group by hash, UINT32_MAX for none
+    Blocks text;
+    std::vector<Value, LevelAllocator<Value>> values;
+    uint32_t parent = 0;    // the group of the enclosing level that its section is in
+    bool repeated = false;  // whether a name has come twice
+    uint64_t lengths = 0;   // bit n % 64 for a group's name of n bytes, while there are few
+    // Whether the names are copied, to be read once the visit is over (its names are not).
+    bool keepNames = false;
+    Blocks names;
+
+    void Clear() {
+        groups.clear();
+        slots.clear();
+        text.Clear();
+        values.clear();
+        names.Clear();
+        repeated = false;
+        lengths = 0;
+    }
+
+    // The group of the name, a new one when it is the name's first time: looked for one by one
+    // while the level has few, by hash beyond.
+    uint32_t Find(const char* name, uint64_t length) {
+        const uint32_t count = static_cast<uint32_t>(groups.size());
+        if (slots.empty()) {
+            // A name of a length that no group's name has is new at once.
+            const uint64_t bit = uint64_t{1} << (length & 63);
+            if ((lengths & bit) != 0) {
+                for (uint32_t i = 0; i < count; ++i)
+                    if (groups[i].length == length && SameName(name, length, groups[i].name, length))
+                        return i;
+            }
+            lengths |= bit;
+            Add(name, length);
+            if (groups.size() > 16) Rehash(64);
+            return count;
+        }
+        const size_t mask = slots.size() - 1;
+        for (size_t at = NameHash(name, length) & mask;; at = (at + 1) & mask) {
+            const uint32_t found = slots[at];
+            if (found == UINT32_MAX) {
+                slots[at] = count;
+                Add(name, length);
+                if (2 * groups.size() > slots.size()) Rehash(2 * slots.size());
+                return count;
+            }
+            if (SameName(name, length, groups[found].name, groups[found].length)) return found;
+        }
+    }
+
+    // An element of the group begins: its name and ':' put in the text while the text is the
+    // object. Where its value begins, and its ',' after the group's first.
+    uint64_t BeginValue(uint32_t group) {
+        const Group& of = groups[group];
+        if (of.count > 0) {
+            repeated = true;
+            const uint64_t at = text.Size();
+            text.Put(',');
+            return at;
+        }
+        if (!repeated) {
+            if (group > 0) text.Put(',');
+            PutJsonString(text, of.name, static_cast<size_t>(of.length), ':');
+        }
+        return text.Size();
+    }
+
+    // The bytes of the text from at on, the group's next value.
+    void EndValue(uint32_t group, uint64_t at) {
+        Group& of = groups[group];
+        const uint64_t size = text.Size() - at;
+        if (of.count++ == 0) {
+            of.at = at;
+            of.size = size;
+            return;
+        }
+        const uint32_t index = static_cast<uint32_t>(values.size());
+        values.push_back(Value{at, size, UINT32_MAX});
+        if (of.more == UINT32_MAX)
+            of.more = index;
+        else
+            values[of.last].next = index;
+        of.last = index;
+    }
+
+    // The group's values, one after the other, given to put as the pieces of the text that hold
+    // them: values that follow one another in the text given as one.
+    template <typename Put>
+    void EachValue(const Group& group, Put&& put) const {
+        uint64_t at = group.at;
+        uint64_t end = at + group.size;
+        for (uint32_t i = group.more; i != UINT32_MAX; i = values[i].next) {
+            if (values[i].at != end) {
+                text.Each(at, end - at, put);
+                at = values[i].at;
+            }
+            end = values[i].at + values[i].size;
+        }
+        text.Each(at, end - at, put);
+    }
+
+private:
+    void Add(const char* name, uint64_t length) {
+        if (keepNames && length > 0) {
+            char* kept = names.Room(static_cast<size_t>(length));
+            names.Done(CopyBytes(kept, name, static_cast<size_t>(length)));
+            name = kept;
+        }
+        groups.push_back(Group{name, length, 0, UINT32_MAX, UINT32_MAX, 0, 0});
+    }
+
+    void Rehash(size_t capacity) {
+        slots.assign(capacity, UINT32_MAX);
+        const size_t mask = capacity - 1;
+        for (uint32_t i = 0; i < groups.size(); ++i) {
+            size_t at = NameHash(groups[i].name, groups[i].length) & mask;
+            while (slots[at] != UINT32_MAX) at = (at + 1) & mask;
+            slots[at] = i;
+        }
     }
 };
 
-// The names of each level being written, one per depth, kept from one level to the next, and
-// the buffer of the values, kept at the largest size a value needed.
+// What a dump keeps as it reads: each depth's level, kept from one section to the next, and the
+// buffer of the values, kept at the largest size a value needed.
 struct Scratch {
-    std::vector<std::unique_ptr<LevelNames>> byDepth;
+    std::vector<std::unique_ptr<Level>> byDepth;
     std::unique_ptr<char[]> buffer{new char[256]};
     uint64_t size = 256;
 
-    LevelNames& At(size_t depth) {
-        while (byDepth.size() <= depth) byDepth.push_back(std::make_unique<LevelNames>());
+    Level& At(size_t depth) { return depth < byDepth.size() ? *byDepth[depth] : Grow(depth); }
+
+    Level& Grow(size_t depth) {
+        while (byDepth.size() <= depth) byDepth.push_back(std::make_unique<Level>());
         return *byDepth[depth];
     }
 
-    // An item's decoded value, terminated: with one call while it fits the buffer.
+    // An item's decoded value, terminated: with one call while it fits the buffer. A value that
+    // cannot be decoded (a raw '{' in braces) is a fault of the text, whose output is never
+    // written: taken as empty.
     std::pair<const char*, size_t> ValueOf(const ParseNode* node) {
         uint64_t length = 0;
-        ParseNodeValue(node, buffer.get(), size, &length);
-        if (length >= size) {
+        ParseResult result = ParseNodeValue(node, buffer.get(), size, &length);
+        if (result == Parse_OK && length >= size) {
             buffer.reset(new char[length + 1]);
             size = length + 1;
-            ParseNodeValue(node, buffer.get(), size, &length);
+            result = ParseNodeValue(node, buffer.get(), size, &length);
+        }
+        if (result != Parse_OK) {
+            buffer[0] = '\0';
+            length = 0;
         }
         return {buffer.get(), static_cast<size_t>(length)};
     }
@@ -364,74 +563,106 @@ char* PutDecimal(char* at, uint32_t value) {
     return at;
 }
 
-// Each line's indentation, name, position and mark are the tool's own bytes, put in the sink
+// A place in the listing where a name's position goes in brackets: one of a group that has
+// more than one element.
+struct Mark {
+    uint64_t at;
+    uint64_t position;
+};
+
+// The listing as it is read: its lines in the order of the text but for the positions, and the
+// places where they go. A group's first element has its place kept in the group, and made a
+// mark once a second comes.
+struct Listing {
+    Blocks text;
+    std::vector<Mark, LevelAllocator<Mark>> marks;
+    Scratch scratch;
+    ParseObject* writer = nullptr;
+
+    // The lines, each position in its place.
+    void WriteTo(Sink& out) {
+        // A group's first place is marked when its second element comes: after the places of
+        // the elements between.
+        const auto before = [](const Mark& a, const Mark& b) { return a.at < b.at; };
+        if (!std::is_sorted(marks.begin(), marks.end(), before))
+            std::sort(marks.begin(), marks.end(), before);
+        uint64_t at = 0;
+        const auto put = [&out](const char* data, size_t size) { out.Put(data, size); };
+        for (const Mark& mark : marks) {
+            text.Each(at, mark.at - at, put);
+            at = mark.at;
+            char* to = out.Room(16);
+            *to++ = '[';
+            to = PutDecimal(to, static_cast<uint32_t>(mark.position));
+            *to++ = ']';
+            out.Done(to);
+        }
+        text.Each(at, text.Size() - at, put);
+    }
+};
+
+// Each line's indentation, name, position and mark are the tool's own bytes, put in the text
 // in one step; an item's value is the writer's, as WriteString (or, holding a NUL byte,
 // WriteRawData) writes a string value, bare or braced: a value that NeedsBraces says needs
 // none is put in as its bytes, as the writer puts a bare value.
-void ListLevel(const ParseNode* level, size_t depth, ParseObject* writer, Sink& out, Scratch& scratch) {
-    LevelNames& names = scratch.At(depth);
-    names.Build(level);
-    const uint32_t count = static_cast<uint32_t>(names.entries.size());
-    for (uint32_t i = 0; i < count; ++i) {
-        const LevelNames::Entry& entry = names.entries[i];
-        const int32_t kind = entry.kind;
-        const ParseNode* node = entry.node;
-        const char* text = entry.name;
-        uint64_t length = entry.length;
-        // The name as a text, up to a NUL byte if it held one.
-        if (length == 0)
-            text = "";
-        else
-            length = TextLength(text, static_cast<size_t>(length));
-        const size_t indent = depth * 2;
-        const size_t line = indent + static_cast<size_t>(length) + 16;  // "[4294967295]" and " = "
-        char* at = line <= Sink::kSize ? out.Room(line) : nullptr;
-        if (!at) {  // a name longer than the sink's buffer
-            for (size_t i = 0; i < indent; ++i) out.Put(' ');
-            out.Put(text, static_cast<size_t>(length));
-            at = out.Room(16);
-        } else {
-            // Eight spaces at a time: the room has the bytes beyond the indentation.
-            for (size_t i = 0; i < indent; i += 8) std::memcpy(at + i, "        ", 8);
-            at = CopyBytes(at + indent, text, static_cast<size_t>(length));
-        }
-        if (kind == Parse_Node_Word) {
-            *at++ = '\n';
-            out.Done(at);
-            continue;
-        }
-        if (names.GroupSize(i) > 1) {
-            *at++ = '[';
-            at = PutDecimal(at, entry.position);
-            *at++ = ']';
-        }
-        if (kind == Parse_Node_Section) {
-            *at++ = ':';
-            *at++ = '\n';
-            out.Done(at);
-            ListLevel(node, depth + 1, writer, out, scratch);
-            continue;
-        }
-        *at++ = ' ';
-        *at++ = '=';
-        *at++ = ' ';
+void ListElement(void* data, const ParseNode* node, int32_t event, int32_t depth) {
+    Listing& listing = *static_cast<Listing*>(data);
+    const size_t level = static_cast<size_t>(depth);
+    const int32_t kind = event == Parse_Visit_End ? 0 : ParseNodeKind(node);
+    if (kind == 0 || kind == Parse_Node_Comment) return;
+    Blocks& out = listing.text;
+    uint64_t fullLength;
+    const char* name = ParseNodeText(node, &fullLength);
+    // The name as a text, up to a NUL byte if it held one.
+    const char* text = fullLength == 0 ? "" : name;
+    const size_t length = TextLength(text, static_cast<size_t>(fullLength));
+    const size_t indent = level > 0 ? (level - 1) * 2 : 0;
+    char* at = out.Room(indent + length + 16);  // " = " and room for 8 spaces at a time
+    // Eight spaces at a time: the room has the bytes beyond the indentation.
+    for (size_t i = 0; i < indent; i += 8) std::memcpy(at + i, "        ", 8);
+    at = CopyBytes(at + indent, text, length);
+    if (kind == Parse_Node_Word) {
+        *at++ = '\n';
         out.Done(at);
-        const std::pair<const char*, size_t> value = scratch.ValueOf(node);
-        if (value.second > 0 && value.second < Sink::kSize && !NeedsBraces(value.first, value.second)) {
-            // Bare, as the writer writes a value that the library says needs no braces: its
-            // bytes as they are.
-            char* to = out.Room(value.second + 1);
-            to = CopyBytes(to, value.first, value.second);
-            *to++ = '\n';
-            out.Done(to);
-            continue;
-        }
-        if (TextLength(value.first, value.second) != value.second)
-            writer->WriteRawData(value.first, value.second);
-        else
-            writer->WriteString(value.first);
-        out.Put('\n');
+        return;
     }
+    Level& names = listing.scratch.At(level);
+    Level::Group& group = names.groups[names.Find(name, fullLength)];
+    out.Done(at);
+    const uint64_t place = out.Size();
+    if (group.count == 0) {
+        group.at = place;
+    } else {
+        if (group.count == 1) listing.marks.push_back(Mark{group.at, 0});
+        listing.marks.push_back(Mark{place, group.count});
+    }
+    ++group.count;
+    if (kind == Parse_Node_Section) {
+        *at++ = ':';
+        *at++ = '\n';
+        out.Done(at);
+        listing.scratch.At(level + 1).Clear();
+        return;
+    }
+    *at++ = ' ';
+    *at++ = '=';
+    *at++ = ' ';
+    out.Done(at);
+    const std::pair<const char*, size_t> value = listing.scratch.ValueOf(node);
+    if (value.second > 0 && value.second < Sink::kSize && !NeedsBraces(value.first, value.second)) {
+        // Bare, as the writer writes a value that the library says needs no braces: its
+        // bytes as they are.
+        char* to = out.Room(value.second + 1);
+        to = CopyBytes(to, value.first, value.second);
+        *to++ = '\n';
+        out.Done(to);
+        return;
+    }
+    if (TextLength(value.first, value.second) != value.second)
+        listing.writer->WriteRawData(value.first, value.second);
+    else
+        listing.writer->WriteString(value.first);
+    out.Put('\n');
 }
 
 // ---- JSON -----------------------------------------------------------------------------------
@@ -485,7 +716,8 @@ size_t JsonRoom(size_t left) { return (left < kJsonPiece ? left : kJsonPiece) * 
 
 // The bytes in quotes: runs of plain bytes as they are, 8 at a time while they last, and each
 // other byte as its escape, or as it is when it begins a UTF-8 sequence.
-void PutJsonLong(Sink& out, const char* data, size_t size) {
+template <typename Out>
+void PutJsonLong(Out& out, const char* data, size_t size) {
     static const char kHex[] = "0123456789abcdef";
     const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
     const unsigned char* end = p + size;
@@ -542,9 +774,10 @@ void PutJsonLong(Sink& out, const char* data, size_t size) {
     out.Done(at);
 }
 
-// The string as PutJsonLong writes it, and the byte after (none for 0): the short plain
-// strings most names and values are in one step.
-inline void PutJsonString(Sink& out, const char* data, size_t size, char after = 0) {
+// The string as PutJsonLong writes it, and the byte after (none for 0): the plain strings of
+// up to 16 bytes most names and values are in one step.
+template <typename Out>
+inline void PutJsonString(Out& out, const char* data, size_t size, char after) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
     if (size < 8 && (size == 0 || !AnyNotPlain(LoadShort(p, size)))) {
         char* at = out.Room(16);
@@ -555,47 +788,94 @@ inline void PutJsonString(Sink& out, const char* data, size_t size, char after =
         out.Done(at);
         return;
     }
+    if (size >= 8 && size <= 16) {
+        // 8 to 16 bytes: the first 8 and the last 8, which may overlap.
+        uint64_t head, tail;
+        std::memcpy(&head, p, 8);
+        std::memcpy(&tail, p + size - 8, 8);
+        if (!AnyNotPlain(head) && !AnyNotPlain(tail)) {
+            char* at = out.Room(24);
+            *at++ = '"';
+            std::memcpy(at, &head, 8);
+            std::memcpy(at + size - 8, &tail, 8);
+            at += size;
+            *at++ = '"';
+            if (after) *at++ = after;
+            out.Done(at);
+            return;
+        }
+    }
     PutJsonLong(out, data, size);
     if (after) out.Put(after);
 }
 
-void PutJsonLevel(Sink& out, const ParseNode* level, size_t depth, Scratch& scratch);
+// The JSON as it is read: each level's values, and a section's object, once it ends, one
+// value of its name at the enclosing level.
+struct Json {
+    Scratch scratch;
+};
 
-void PutJsonValue(Sink& out, const LevelNames::Entry& entry, size_t depth, Scratch& scratch) {
-    if (entry.kind == Parse_Node_Section) {
-        PutJsonLevel(out, entry.node, depth + 1, scratch);
+// A level's object: its text as it stands while no name came twice, else each group's name,
+// its value, or its values in brackets.
+template <typename Out>
+void PutJsonObject(Out& out, const Level& level) {
+    out.Put('{');
+    const auto put = [&out](const char* data, size_t size) { out.Put(data, size); };
+    if (!level.repeated) {
+        level.text.Each(0, level.text.Size(), put);
+        out.Put('}');
         return;
     }
-    const ParseNode* node = entry.node;
-    const std::pair<const char*, size_t> value = scratch.ValueOf(node);
-    PutJsonString(out, value.first, value.second);
-}
-
-void PutJsonLevel(Sink& out, const ParseNode* level, size_t depth, Scratch& scratch) {
-    LevelNames& names = scratch.At(depth);
-    names.Build(level);
-    out.Put('{');
-    const uint32_t count = static_cast<uint32_t>(names.entries.size());
     bool first = true;
-    for (uint32_t i = 0; i < count; ++i) {
-        const LevelNames::Entry& entry = names.entries[i];
-        // A word has no place in JSON; a name's later ones are written with its first.
-        if (entry.position != 0 || entry.kind == Parse_Node_Word) continue;
+    for (const Level::Group& group : level.groups) {
         if (!first) out.Put(',');
         first = false;
-        PutJsonString(out, entry.name, static_cast<size_t>(entry.length), ':');
-        if (entry.size == 1) {
-            PutJsonValue(out, entry, depth, scratch);
+        PutJsonString(out, group.name, static_cast<size_t>(group.length), ':');
+        if (group.count == 1) {
+            level.EachValue(group, put);
             continue;
         }
         out.Put('[');
-        for (uint32_t j = i; j != UINT32_MAX; j = names.entries[j].next) {
-            if (j != i) out.Put(',');
-            PutJsonValue(out, names.entries[j], depth, scratch);
-        }
+        level.EachValue(group, put);
         out.Put(']');
     }
     out.Put('}');
+}
+
+void JsonElement(void* data, const ParseNode* node, int32_t event, int32_t depth) {
+    Scratch& scratch = static_cast<Json*>(data)->scratch;
+    const size_t level = static_cast<size_t>(depth);
+    if (event == Parse_Visit_End) {
+        const Level& inner = scratch.At(level + 1);
+        Level& names = scratch.At(level);
+        const uint64_t at = names.text.Size();
+        if (names.groups[inner.parent].count > 0) names.text.Put(',');
+        PutJsonObject(names.text, inner);
+        names.EndValue(inner.parent, at);
+        return;
+    }
+    // A word has no place in JSON, nor a comment.
+    const int32_t kind = ParseNodeKind(node);
+    if (kind != Parse_Node_Item && kind != Parse_Node_Section) return;
+    uint64_t length;
+    const char* name = ParseNodeText(node, &length);
+    Level& names = scratch.At(level);
+    const uint32_t group = names.Find(name, length);
+    if (kind == Parse_Node_Section) {
+        // Its name now, its value once it ends.
+        if (names.groups[group].count > 0)
+            names.repeated = true;
+        else
+            names.BeginValue(group);
+        Level& inner = scratch.At(level + 1);
+        inner.Clear();
+        inner.parent = group;
+        return;
+    }
+    const uint64_t at = names.BeginValue(group);
+    const std::pair<const char*, size_t> value = scratch.ValueOf(node);
+    PutJsonString(names.text, value.first, value.second);
+    names.EndValue(group, at);
 }
 
 }  // namespace
@@ -621,27 +901,42 @@ int Dump(const Args& args) {
         std::fputs(kDumpHelp, stderr);
         return kUsage;
     }
-    std::unique_ptr<ParseDocument, DocumentDeleter> doc(LoadArgument(files[0]));
-    if (!doc) return kUsage;
-    if (!ReportFaults(doc.get())) return kFaulty;
-    Scratch scratch;
-    Sink out;
-    bool written;
-    if (json) {
-        PutJsonLevel(out, ParseDocumentRoot(doc.get()), 0, scratch);
-        out.Put('\n');
-        written = out.Close();
-    } else {
-        // The writer puts the values into the sink, beside the tool's own bytes.
-        ParseObject* writer = ParseOpen(&out);
-        if (!writer) {
+    // Read once, element by element, without a tree: the output gathered in memory and
+    // written only when the file has no faults.
+    ArgumentReader reader;
+    ParseResult result = Parse_OK;
+    ParseObject* parser = reader.Open(files[0], &result);
+    if (!parser) return kUsage;
+    Json dumpJson;
+    dumpJson.scratch.At(1).keepNames = true;
+    Listing listing;
+    if (!json) {
+        // The writer puts the values into the listing's text, beside the tool's own bytes.
+        listing.writer = ParseOpen(&listing.text);
+        if (!listing.writer) {
             Error("out of memory");
             return kUsage;
         }
-        ListLevel(ParseDocumentRoot(doc.get()), 0, writer, out, scratch);
-        written = ParseClose(writer) == Parse_OK;
-        written = out.Close() && written;
     }
+    std::unique_ptr<ParseDocument, DocumentDeleter> doc(
+        json ? ParseVisitDocument(parser, JsonElement, &dumpJson, &result)
+             : ParseVisitDocument(parser, ListElement, &listing, &result));
+    reader.Close();
+    bool written = true;
+    if (listing.writer) written = ParseClose(listing.writer) == Parse_OK;
+    if (!doc) {
+        CannotRead(files[0], result);
+        return kUsage;
+    }
+    if (!reader.ReportFaults(doc.get())) return kFaulty;
+    Sink out;
+    if (json) {
+        PutJsonObject(out, dumpJson.scratch.At(1));
+        out.Put('\n');
+    } else {
+        listing.WriteTo(out);
+    }
+    written = out.Close() && written;
     if (!written) {
         Error("cannot write the tree");
         return kUsage;

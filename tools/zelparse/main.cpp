@@ -95,55 +95,138 @@ int64_t StdoutIO::Write(const void* data, uint64_t count) {
 
 void Error(const std::string& message) { std::fprintf(stderr, "zelparse: %s\n", message.c_str()); }
 
+namespace {
+
+void CannotOpen(const std::string& file) {
+    Error("cannot open '" + file + "' (a missing file, a folder, or no permission to read it)");
+}
+
+// Whether a stream of size bytes shows the bar as it loads.
+bool WantsBar(uint64_t size) {
+    return size > static_cast<uint64_t>(kProgressSize) && ZELTOOL_ISATTY(ZELTOOL_FILENO(stderr));
+}
+
+// A file stream whose parser's messages name it by its path, for a path longer than a parser's
+// file name holds (cut there).
+class NamedFileIO : public ZelFileIO {
+public:
+    explicit NamedFileIO(const std::string& path) : mPath(path) {}
+    const char* ClassName() const override { return mPath.c_str(); }
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+}  // namespace
+
+void CannotRead(const std::string& file, ParseResult result) {
+    char text[256];
+    text[0] = '\0';
+    if (result == Parse_Error_Memory)
+        std::snprintf(text, sizeof text, "out of memory reading '%s'", file.c_str());
+    else
+        std::snprintf(text, sizeof text, "cannot read '%s'", file.c_str());
+    Error(text);
+}
+
+struct ArgumentReader::Streams {
+    std::unique_ptr<StdinIO> in;
+    std::unique_ptr<NamedFileIO> file;
+    Progress progress;
+};
+
+ArgumentReader::ArgumentReader() : mStreams(new Streams) {}
+
+ArgumentReader::~ArgumentReader() { Close(); }
+
+ParseObject* ArgumentReader::Open(const std::string& file, ParseResult* result) {
+    *result = Parse_OK;
+    if (file == "-") {
+        mStreams->in.reset(new StdinIO);
+        mParser = ParseOpen(mStreams->in.get(), result);
+    } else if (file.size() >= sizeof ParseObject::mFileName) {
+        mStreams->file.reset(new NamedFileIO(file));
+        if (!mStreams->file->Open(file.c_str(), Zel_Mode_Read)) {
+            CannotOpen(file);
+            *result = Parse_Error_Open;
+            return nullptr;
+        }
+        mParser = ParseOpen(mStreams->file.get(), result);
+    } else {
+        mParser = ParseOpenFileResult(file.c_str(), result);
+        if (!mParser && *result == Parse_Error_Open) {
+            CannotOpen(file);
+            return nullptr;
+        }
+    }
+    if (!mParser) {
+        CannotRead(file, *result);
+        return nullptr;
+    }
+    mBar = file != "-" && WantsBar(mParser->mFileSize);
+    if (mBar) ParseSetMeter(mParser, ShowProgress, &mStreams->progress);
+    return mParser;
+}
+
+bool ArgumentReader::ReportFaults(const ParseDocument* doc) const {
+    if (!mStreams->file) return zeltool::ReportFaults(doc);
+    // Each message begins with the path as the parser holds it, cut: shown whole instead, and
+    // cut where ReportFaults cuts a message.
+    constexpr size_t kCut = sizeof ParseObject::mFileName - 1;
+    constexpr size_t kShown = 2047;
+    const std::string& path = mStreams->file->Path();
+    std::vector<char> text(kCut + kShown + 1);
+    const uint64_t count = ParseDocumentFaultCount(doc);
+    for (uint64_t i = 0; i < count; ++i) {
+        ParseDocumentFault(doc, i, text.data(), text.size());
+        const size_t length = std::strlen(text.data());
+        std::string shown = path;
+        shown.append(text.data() + (length < kCut ? length : kCut));
+        if (shown.size() > kShown) shown.resize(kShown);
+        std::fprintf(stderr, "%s\n", shown.c_str());
+    }
+    return count == 0;
+}
+
+void ArgumentReader::EndProgress() {
+    if (mBar) ClearProgress();
+    mBar = false;
+}
+
+void ArgumentReader::Close() {
+    EndProgress();
+    if (mParser) ParseClose(mParser);
+    mParser = nullptr;
+    if (mStreams->file) mStreams->file->Close();
+}
+
 ParseDocument* LoadArgument(const std::string& file, bool faultsOnly) {
     ParseResult result = Parse_OK;
     ParseDocument* doc = nullptr;
     const int32_t flags = faultsOnly ? Parse_Document_Faults_Only : 0;
-    if (file == "-") {
-        StdinIO in;
-        ParseObject* parser = ParseOpen(&in, &result);
-        if (parser) {
-            doc = ParseLoadDocumentFrom(parser, flags, &result);
-            ParseClose(parser);
-        }
-    } else if (file.size() >= sizeof ParseObject::mFileName) {
-        // Longer than a parser's file name holds: loaded from the file stream itself.
+    if (file != "-" && file.size() >= sizeof ParseObject::mFileName) {
+        // Longer than a parser's file name holds: loaded from the file stream itself, so that
+        // its messages show the whole path.
         ZelFileIO in;
         if (!in.Open(file.c_str(), Zel_Mode_Read)) {
-            Error("cannot open '" + file + "' (a missing file, a folder, or no permission to read it)");
+            CannotOpen(file);
             return nullptr;
         }
         Progress progress;
-        const bool bar = in.GetSize() > kProgressSize && ZELTOOL_ISATTY(ZELTOOL_FILENO(stderr));
+        const bool bar = WantsBar(static_cast<uint64_t>(in.GetSize()));
         const auto load = faultsOnly ? ParseCheckDocument : ParseLoadDocument;
         doc = load(&in, file.c_str(), bar ? ShowProgress : nullptr, &progress, &result);
         if (bar) ClearProgress();
         in.Close();
     } else {
-        ParseObject* parser = ParseOpenFileResult(file.c_str(), &result);
-        if (!parser && result == Parse_Error_Open) {
-            Error("cannot open '" + file + "' (a missing file, a folder, or no permission to read it)");
-            return nullptr;
-        }
-        if (parser) {
-            Progress progress;
-            const bool bar = parser->mFileSize > static_cast<uint64_t>(kProgressSize) &&
-                             ZELTOOL_ISATTY(ZELTOOL_FILENO(stderr));
-            if (bar) ParseSetMeter(parser, ShowProgress, &progress);
-            doc = ParseLoadDocumentFrom(parser, flags, &result);
-            if (bar) ClearProgress();
-            ParseClose(parser);
-        }
+        ArgumentReader reader;
+        ParseObject* parser = reader.Open(file, &result);
+        if (!parser) return nullptr;
+        doc = ParseLoadDocumentFrom(parser, flags, &result);
+        reader.Close();
     }
-    if (!doc) {
-        char text[256];
-        text[0] = '\0';
-        if (result == Parse_Error_Memory)
-            std::snprintf(text, sizeof text, "out of memory reading '%s'", file.c_str());
-        else
-            std::snprintf(text, sizeof text, "cannot read '%s'", file.c_str());
-        Error(text);
-    }
+    if (!doc) CannotRead(file, result);
     return doc;
 }
 

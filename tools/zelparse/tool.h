@@ -4,6 +4,7 @@
 #define ZELPARSE_TOOL_H
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,37 @@ using Args = std::vector<std::string>;
 // progress function (ParseSetMeter). With faultsOnly, the document holds the file's faults
 // alone (Parse_Document_Faults_Only).
 ParseDocument* LoadArgument(const std::string& file, bool faultsOnly = false);
+
+// A parser over a file argument, as LoadArgument opens it ("-" is standard input), for a
+// caller that reads the file its own way (ParseVisitDocument): with LoadArgument's progress
+// bar set on it (ParseSetMeter), and closed with the bar cleared by Close or the destructor.
+// A path longer than a parser's file name holds is read through a stream named by it, and its
+// parser's messages show the path cut there: ReportFaults shows it whole, as LoadArgument's.
+class ArgumentReader {
+public:
+    ArgumentReader();
+    ~ArgumentReader();
+    ArgumentReader(const ArgumentReader&) = delete;
+    ArgumentReader& operator=(const ArgumentReader&) = delete;
+
+    // The parser, or null with LoadArgument's message on stderr (and the reason in *result)
+    // when the file cannot be opened or read.
+    ParseObject* Open(const std::string& file, ParseResult* result);
+    // Prints every fault of the document read from the parser on stderr as ReportFaults prints
+    // those of LoadArgument's; true when it has none.
+    bool ReportFaults(const ParseDocument* doc) const;
+    void EndProgress();  // clears the bar, once the file is read
+    void Close();        // EndProgress, then the parser and its stream closed
+
+private:
+    struct Streams;
+    std::unique_ptr<Streams> mStreams;
+    ParseObject* mParser = nullptr;
+    bool mBar = false;
+};
+
+// LoadArgument's message for a file that could not be read for the reason given.
+void CannotRead(const std::string& file, ParseResult result);
 
 // Standard output as a stream, in binary mode.
 class StdoutIO : public ZelIO {
