@@ -116,7 +116,7 @@ enum : int32_t {
 // for the top level's elements, one more inside each section. node is valid during the call
 // only (ParseNodeKind, ParseNodeText, ParseNodeValue, ParseNodeLine and ParseNodeColumn of it
 // work; ParseNodeFirst and ParseNodeNext give null); the bytes ParseNodeText gives stay valid
-// until ParseVisitDocument returns.
+// until ParseVisitDocument returns. The function must let no exception out.
 typedef void (*ParseVisitProc)(void* data, const ParseNode* node, int32_t event, int32_t depth);
 // The text of the stream the parser reads, read as ParseLoadDocumentFrom reads it with
 // Parse_Document_Faults_Only (the same faults, messages, result and progress calls; a progress

@@ -578,6 +578,7 @@ struct Listing {
     std::vector<Mark, LevelAllocator<Mark>> marks;
     Scratch scratch;
     ParseObject* writer = nullptr;
+    bool outOfMemory = false;  // the visit's steps stop, and the dump says so
 
     // The lines, each position in its place.
     void WriteTo(Sink& out) {
@@ -605,8 +606,7 @@ struct Listing {
 // in one step; an item's value is the writer's, as WriteString (or, holding a NUL byte,
 // WriteRawData) writes a string value, bare or braced: a value that NeedsBraces says needs
 // none is put in as its bytes, as the writer puts a bare value.
-void ListElement(void* data, const ParseNode* node, int32_t event, int32_t depth) {
-    Listing& listing = *static_cast<Listing*>(data);
+void ListStep(Listing& listing, const ParseNode* node, int32_t event, int32_t depth) {
     const size_t level = static_cast<size_t>(depth);
     const int32_t kind = event == Parse_Visit_End ? 0 : ParseNodeKind(node);
     if (kind == 0 || kind == Parse_Node_Comment) return;
@@ -813,6 +813,7 @@ inline void PutJsonString(Out& out, const char* data, size_t size, char after) {
 // value of its name at the enclosing level.
 struct Json {
     Scratch scratch;
+    bool outOfMemory = false;  // the visit's steps stop, and the dump says so
 };
 
 // A level's object: its text as it stands while no name came twice, else each group's name,
@@ -842,8 +843,8 @@ void PutJsonObject(Out& out, const Level& level) {
     out.Put('}');
 }
 
-void JsonElement(void* data, const ParseNode* node, int32_t event, int32_t depth) {
-    Scratch& scratch = static_cast<Json*>(data)->scratch;
+void JsonStep(Json& json, const ParseNode* node, int32_t event, int32_t depth) {
+    Scratch& scratch = json.scratch;
     const size_t level = static_cast<size_t>(depth);
     if (event == Parse_Visit_End) {
         const Level& inner = scratch.At(level + 1);
@@ -876,6 +877,19 @@ void JsonElement(void* data, const ParseNode* node, int32_t event, int32_t depth
     const std::pair<const char*, size_t> value = scratch.ValueOf(node);
     PutJsonString(names.text, value.first, value.second);
     names.EndValue(group, at);
+}
+
+// A step of the dump as the visit's function: nothing is thrown back into the library. When
+// memory runs out the steps stop, and the dump reports it once the visit returns.
+template <typename State, void (*Step)(State&, const ParseNode*, int32_t, int32_t)>
+void Visited(void* data, const ParseNode* node, int32_t event, int32_t depth) {
+    State& state = *static_cast<State*>(data);
+    if (state.outOfMemory) return;
+    try {
+        Step(state, node, event, depth);
+    } catch (const std::bad_alloc&) {
+        state.outOfMemory = true;
+    }
 }
 
 }  // namespace
@@ -919,9 +933,13 @@ int Dump(const Args& args) {
         }
     }
     std::unique_ptr<ParseDocument, DocumentDeleter> doc(
-        json ? ParseVisitDocument(parser, JsonElement, &dumpJson, &result)
-             : ParseVisitDocument(parser, ListElement, &listing, &result));
+        json ? ParseVisitDocument(parser, Visited<Json, JsonStep>, &dumpJson, &result)
+             : ParseVisitDocument(parser, Visited<Listing, ListStep>, &listing, &result));
     reader.Close();
+    if (doc && (dumpJson.outOfMemory || listing.outOfMemory)) {
+        doc.reset();
+        result = Parse_Error_Memory;
+    }
     bool written = true;
     if (listing.writer) written = ParseClose(listing.writer) == Parse_OK;
     if (!doc) {
