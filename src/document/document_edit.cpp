@@ -5,6 +5,7 @@
 
 #include "../read/format_bytes.h"
 #include "../read/string_reader.h"
+#include "../write/write_area.h"
 #include "document.h"
 
 namespace zelparse {
@@ -73,7 +74,7 @@ void StoreValue(const Span& value, char* buffer, uint64_t size, uint64_t* count)
     if (count) *count = value.size;
     if (size == 0 || !buffer) return;
     const uint64_t stored = value.size < size - 1 ? value.size : size - 1;
-    std::memcpy(buffer, value.data, stored);
+    FillBytes(buffer, value.data, static_cast<size_t>(stored));
     buffer[stored] = '\0';
 }
 
@@ -160,7 +161,7 @@ struct FixedOut {
     size_t size;
 
     void append(const char* bytes, size_t count) {
-        std::memcpy(data + size, bytes, count);
+        FillBytes(data + size, bytes, count);
         size += count;
     }
     void push_back(char c) { data[size++] = c; }
@@ -329,8 +330,9 @@ ParseResult ParseNodeValue(const ParseNode* node, char* buffer, uint64_t size, u
     if (PlainValue(raw, &plain)) {
         if (count) *count = plain.size;
         if (size == 0 || !buffer) return Parse_OK;
+        // Values are short: copied in a move or two of a fixed size rather than a call.
         const uint64_t stored = plain.size < size - 1 ? plain.size : size - 1;
-        std::memcpy(buffer, plain.data, stored);
+        FillBytes(buffer, plain.data, static_cast<size_t>(stored));
         buffer[stored] = '\0';
         return Parse_OK;
     }
