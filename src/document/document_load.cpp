@@ -6,16 +6,9 @@
 #include <cstring>
 
 #include "../format_limits.h"
+#include "../inlining.h"
 #include "../read/format_bytes.h"
 #include "document.h"
-
-#if !defined(ZELPARSE_ALWAYS_INLINE)
-#if defined(__GNUC__)
-#define ZELPARSE_ALWAYS_INLINE __attribute__((always_inline)) inline
-#else
-#define ZELPARSE_ALWAYS_INLINE inline
-#endif
-#endif
 
 namespace zelparse {
 

@@ -9,23 +9,9 @@
 #include <cstring>
 
 #include "../format_limits.h"
+#include "../inlining.h"
 #include "number_words.h"
 #include "zelparse.h"
-
-#if !defined(ZELPARSE_NOINLINE)
-#if defined(_MSC_VER)
-#define ZELPARSE_NOINLINE __declspec(noinline)
-#else
-#define ZELPARSE_NOINLINE __attribute__((noinline))
-#endif
-#endif
-#if !defined(ZELPARSE_ALWAYS_INLINE)
-#if defined(__GNUC__)
-#define ZELPARSE_ALWAYS_INLINE __attribute__((always_inline)) inline
-#else
-#define ZELPARSE_ALWAYS_INLINE inline
-#endif
-#endif
 
 namespace zelparse {
 

@@ -13,21 +13,9 @@
 #include <cstdint>
 
 #include "../format_limits.h"
+#include "../inlining.h"
 #include "../object/object_internal.h"
 #include "format_bytes.h"
-
-#if defined(__GNUC__)
-#define ZELPARSE_ALWAYS_INLINE __attribute__((always_inline)) inline
-#else
-#define ZELPARSE_ALWAYS_INLINE inline
-#endif
-#if !defined(ZELPARSE_NOINLINE)
-#if defined(_MSC_VER)
-#define ZELPARSE_NOINLINE __declspec(noinline)
-#else
-#define ZELPARSE_NOINLINE __attribute__((noinline))
-#endif
-#endif
 
 namespace zelparse {
 
