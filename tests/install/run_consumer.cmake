@@ -1,12 +1,25 @@
 # Installs the built library into a fresh prefix and builds a consumer against it: with
 # find_package(zelparse CONFIG), and twice with pkg-config (with an rpath, and run with
-# LD_LIBRARY_PATH). Each consumer must run and succeed, its headers of the package's version.
+# LD_LIBRARY_PATH). Each consumer must run and succeed, its headers of the package's version,
+# and the folders the pkg-config file gives must be the prefix's, written plainly; installed
+# again under a DESTDIR, the pkg-config file names the prefix given, not the staging folder.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}\n${err}")
   endif()
   set(LAST_OUTPUT "${out}" PARENT_SCOPE)
+endfunction()
+
+# The folders pkg-config gives are the installed ones, written plainly: an rpath or a message
+# taken from them reads as the folder itself.
+function(expect_folder what got expected)
+  if(NOT got STREQUAL expected)
+    message(FATAL_ERROR "pkg-config's ${what} is '${got}', not '${expected}'")
+  endif()
+  if(got MATCHES "//|/\\.\\.?(/|$)|./$")
+    message(FATAL_ERROR "pkg-config's ${what} '${got}' is not a normalised path")
+  endif()
 endfunction()
 
 # Everything happens in WORK_DIR, made afresh: the consumer's sources are built from a copy
@@ -37,6 +50,10 @@ string(STRIP "${LAST_OUTPUT}" pc_flags)
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
 run(pkg-config --variable=libdir zelparse)
 string(STRIP "${LAST_OUTPUT}" pc_libdir)
+expect_folder(libdir "${pc_libdir}" "${prefix}/${LIBDIR}")
+run(pkg-config --variable=includedir zelparse)
+string(STRIP "${LAST_OUTPUT}" pc_includedir)
+expect_folder(includedir "${pc_includedir}" "${prefix}/${INCLUDEDIR}")
 run(pkg-config --modversion zelparse)
 string(STRIP "${LAST_OUTPUT}" pc_version)
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
@@ -54,3 +71,32 @@ run(${CXX} -std=c++17 ${cxx_flags} ${version_define} ${consumer}/main.cpp ${pc_f
 set(ENV{LD_LIBRARY_PATH} ${pc_libdir})
 run(${WORK_DIR}/pc-consumer)
 message(STATUS "pkg-config consumer with LD_LIBRARY_PATH: ${LAST_OUTPUT}")
+
+# Installed for a package (DESTDIR, and the prefix the package puts it in): the pkg-config file
+# names the prefix, not the staging folder, with every --prefix spelling of the same folder.
+foreach(given_prefix /opt/zelparse /opt/zelparse/ /opt//zelparse /opt/./zelparse /opt/x/../zelparse)
+  set(stage ${WORK_DIR}/stage)
+  file(REMOVE_RECURSE ${stage})
+  set(ENV{DESTDIR} ${stage})
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${given_prefix})
+  unset(ENV{DESTDIR})
+  set(ENV{PKG_CONFIG_PATH} ${stage}/opt/zelparse/${LIBDIR}/pkgconfig)
+  run(pkg-config --variable=libdir zelparse)
+  string(STRIP "${LAST_OUTPUT}" pc_libdir)
+  expect_folder("libdir (--prefix ${given_prefix})" "${pc_libdir}" "/opt/zelparse/${LIBDIR}")
+  run(pkg-config --variable=includedir zelparse)
+  string(STRIP "${LAST_OUTPUT}" pc_includedir)
+  expect_folder("includedir (--prefix ${given_prefix})" "${pc_includedir}" "/opt/zelparse/${INCLUDEDIR}")
+  message(STATUS "pkg-config file installed with --prefix ${given_prefix}: libdir ${pc_libdir}")
+endforeach()
+
+# A relative --prefix is a folder below the one the install runs in, and the file says which.
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix relative/./prefix/
+  WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "installing to a relative prefix failed (${result})")
+endif()
+set(ENV{PKG_CONFIG_PATH} ${WORK_DIR}/relative/prefix/${LIBDIR}/pkgconfig)
+run(pkg-config --variable=libdir zelparse)
+string(STRIP "${LAST_OUTPUT}" pc_libdir)
+expect_folder("libdir (--prefix relative/./prefix/)" "${pc_libdir}" "${WORK_DIR}/relative/prefix/${LIBDIR}")
