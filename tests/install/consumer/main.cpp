@@ -1,8 +1,10 @@
 // Uses the installed headers and library: opens a parser over memory, sets a result and
 // prints its message, reads an item through a typed table (zeltable.h), and checks the
 // headers' version against ZELPARSE_EXPECTED_VERSION, the version its build found the package
-// or the pkg-config file to have. Exits 0 when everything is as expected.
+// or the pkg-config file to have (or, built from the library's sources, the version they say).
+// Exits 0 when everything is as expected.
 #include <zelparse.h>
+#include <zelparse_version.h>  // found by its own name too, beside zelparse.h
 #include <zeltable.h>
 
 #include <cstdio>
