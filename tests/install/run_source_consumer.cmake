@@ -1,4 +1,5 @@
-# Builds a caller's project that takes the library from its sources, and runs its program:
+# Builds a caller's project that takes the library from its sources with README.md's lines for
+# the way (its ```cmake block), and runs its program:
 #
 #   MODE=subdirectory  subdirectory/: add_subdirectory(zelparse), the source tree linked in as
 #                      the project's zelparse/ folder
@@ -28,7 +29,6 @@ file(COPY ${INSTALL_TESTS_DIR}/${MODE}/ ${INSTALL_TESTS_DIR}/consumer/main.cpp
 
 set(hidden -DCMAKE_FIND_ROOT_PATH=${nothing} -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY
   -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY)
-set(options "")
 if(MODE STREQUAL "subdirectory")
   file(CREATE_LINK ${SOURCE_DIR} ${project}/zelparse SYMBOLIC)
   list(APPEND hidden -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=ONLY)
@@ -50,16 +50,43 @@ elseif(MODE STREQUAL "fetchcontent")
   endif()
   run(${git} add -A -- . ${exclude})
   run(${git} commit -q --no-verify -m "the tree under test")
-  list(APPEND options -DZELPARSE_GIT_REPOSITORY=file://${repository})
 else()
   message(FATAL_ERROR "MODE is subdirectory or fetchcontent, not '${MODE}'")
 endif()
 
+# The project's lines for the library are README.md's: the ```cmake block that holds the
+# marker, with the repository it names replaced by the one made here.
+if(MODE STREQUAL "subdirectory")
+  set(marker "add_subdirectory(zelparse)")
+else()
+  set(marker "FetchContent_Declare(zelparse")
+endif()
+file(READ ${README} readme)
+string(REPLACE ";" "<semicolon>" readme "${readme}")
+string(REGEX MATCHALL "```cmake\n[^`]*```" blocks "${readme}")
+set(found "")
+foreach(block IN LISTS blocks)
+  string(FIND "${block}" "${marker}" at)
+  if(at GREATER -1)
+    list(APPEND found "${block}")
+  endif()
+endforeach()
+list(LENGTH found count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "README.md has ${count} ```cmake blocks with ${marker}, not one")
+endif()
+string(REGEX REPLACE "^```cmake\n|```$" "" block "${found}")
+string(REPLACE "<semicolon>" ";" block "${block}")
+if(MODE STREQUAL "fetchcontent")
+  string(REGEX REPLACE "GIT_REPOSITORY[ ]+[^ \n]+" "GIT_REPOSITORY file://${repository}" block "${block}")
+endif()
+file(WRITE ${project}/readme_block.cmake "${block}")
+
 run(${CMAKE_COMMAND} -S ${project} -B ${build} -G ${GENERATOR} -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
-  -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_AR=${AR} -DCMAKE_RANLIB=${RANLIB} ${hidden} ${options}
+  -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_AR=${AR} -DCMAKE_RANLIB=${RANLIB} ${hidden}
   -DZELPARSE_EXPECTED_VERSION=${VERSION})
 run(${CMAKE_COMMAND} --build ${build} --parallel ${JOBS})
-run(${build}/consumer)
+run(${build}/app)
 message(STATUS "${MODE} consumer: ${LAST_OUTPUT}")
 
 if(MODE STREQUAL "fetchcontent")
