@@ -41,7 +41,8 @@
 // ZELPARSE_FIELD(Record, member) names the entry after the member's last component
 // (window.x gives "x"; .Name("...") names it otherwise) and gives it the member's type:
 //   int8_t, int16_t, int32_t          Int of size 1, 2 or 4 (any signed integer of those sizes)
-//   uint8_t, uint16_t, uint32_t       UInt of size 1, 2 or 4
+//   uint8_t, uint16_t, uint32_t       UInt of size 1, 2 or 4: every value of its type, up to
+//                                     4294967295 for a uint32_t
 //   an enum                           as its underlying type: Int when that is signed, UInt
 //                                     when not, of its size (a plain enum's underlying type
 //                                     is the compiler's choice: give one, enum E : int32_t)
@@ -62,7 +63,7 @@
 // and then:
 //   .Name("text")     the item's name
 //   .Range(min, max)  Int, UInt, Hex: the limits ({0, 0}, the same as no call: those of the
-//                     size; for Hex no limits)
+//                     size; for Hex no limits); a UInt's are unsigned, .Range(1, 4000000000)
 //   .Min(&v) .Max(&v) Float: pointers to the limits, of the member's own type (float or
 //                     double), as the format stores them
 //   .Default(v)       store v when the item is not given: an integer (or an enumerator) for
@@ -391,7 +392,9 @@ public:
 
     // ---- Limits and defaults ------------------------------------------------------------
 
-    constexpr Field<T, K, false> Range(int32_t minimum, int32_t maximum) const {
+    // A UInt entry's limits are unsigned, up to 4294967295; the others' signed.
+    using RangeLimit = typename std::conditional<K == FieldKind::UInt, uint32_t, int32_t>::type;
+    constexpr Field<T, K, false> Range(RangeLimit minimum, RangeLimit maximum) const {
         static_assert(K != FieldKind::Float,
                       ".Range(min, max) takes integers: a float or double entry's limits are pointers to "
                       "values of its own type, .Min(&kMin).Max(&kMax)");
@@ -402,7 +405,7 @@ public:
                       ".Range(min, max) is for Int, UInt and Hex entries: a Bool, Bit or List "
                       "entry has no range");
         Entry next = mEntry;
-        next.data1 = Cell::Halves(minimum, maximum);
+        next.data1 = Cell::Halves(static_cast<int32_t>(minimum), static_cast<int32_t>(maximum));
         return Field<T, K, false>(next);
     }
 

@@ -13,8 +13,9 @@
 // inside a section the caller opened, a null record.
 //
 // What the text keeps, and so what is compared:
-// - Int, Hex, UInt (up to 2147483647 for 4 bytes), a List index that is written, a Float of
-//   any other bits than a NaN's, and the text of a string: bit for bit.
+// - Int, UInt and Hex of every width, at the limits of their types too (with the limits of
+//   their size, or with limits of their own that span the type), a List index that is
+//   written, a Float of any other bits than a NaN's, and the text of a string: bit for bit.
 // - A Bool member reads back as 1 for any nonzero value, as 0 for 0 (invert or not).
 // - A Bit item sets or clears the whole mask, as its word says, in the order the items come: a
 //   mask that is only partly set reads back clear, and bits no mask covers stay as the
@@ -23,9 +24,6 @@
 // - A fixed string reads back up to its terminator; the bytes after it stay as the reading
 //   record had them, and so do a null dynamic string, which is left out, and every byte no
 //   member covers.
-// - A UInt of 4 bytes above 2147483647 is written, but the read (whose limits are signed
-//   32-bit halves) ends with Parse_Error_Too_Large there, or with Parse_Flag_Lenient stores
-//   2147483647.
 // Not generated, since no text can say them: a null dynamic string in a Required entry (the
 // read finds the item missing), a Required merged table (which is never an item), and names
 // the reader cannot find (every name is a short word, unique in the whole table).
@@ -140,6 +138,7 @@ struct Entry {
     uint32_t mask = 0;      // Bit
     bool invert = false;    // Bit, Bool
     bool boolDefault = false;
+    bool span = false;                   // Int, UInt, Hex: limits of its own, the member type's
     uint64_t capacity = 0;               // String: 0 for a dynamic one
     const std::string* text = nullptr;   // a dynamic string's text; null for a null pointer
     const char* const* words = nullptr;  // List
@@ -208,12 +207,6 @@ struct Model {
             }
         }
         return clean;
-    }
-
-    // A UInt of 4 bytes above 2147483647 without Parse_Flag_Lenient: the read stops there.
-    bool TooLarge(const Entry& e, const std::vector<std::vector<unsigned char>>& in) const {
-        return e.kind == Kind::UInt && e.readSize == 4 && !(e.flags & Parse_Flag_Lenient) &&
-               Bits(in, e, 4) > 0x7FFFFFFFu;
     }
 };
 
@@ -296,11 +289,10 @@ private:
         case Kind::Bit:
         case Kind::Bool:
         case Kind::Int:
-        case Kind::Hex: Member(e, room, size); break;
         case Kind::UInt:
+        case Kind::Hex:
             Member(e, room, size);
-            // The top bit of 4 bytes is cleared unless the variant keeps it.
-            if (size == 4 && !(variant & 4)) At(e)[3] &= 0x7F;
+            if (variant & 8) Edge(At(e), size, kind == Kind::Int, mInput.Byte());
             break;
         case Kind::List: {
             Member(e, room, size);
@@ -319,6 +311,21 @@ private:
         }
         default: break;
         }
+    }
+
+    // The edges of an integer member of size bytes, signed or not, more often than chance
+    // gives them: its least and greatest values, the ones next to them, 0, the bits all set,
+    // the top bit alone and all but it.
+    static void Edge(unsigned char* at, uint64_t size, bool isSigned, uint8_t which) {
+        const uint32_t bits = static_cast<uint32_t>(8 * size);
+        const uint32_t all = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+        const uint32_t top = 1u << (bits - 1);
+        const uint32_t least = isSigned ? top : 0;
+        const uint32_t greatest = isSigned ? top - 1 : all;
+        const uint32_t edges[] = {least, greatest, (least + 1) & all, (greatest - 1) & all, 0, all,
+                                  top,   top - 1};
+        const uint32_t value = edges[which % 8];
+        std::memcpy(at, &value, static_cast<size_t>(size));  // little-endian
     }
 
     // The edges of floats (zeros and subnormals, NaNs and infinities, the largest and the
@@ -391,6 +398,7 @@ private:
             e.type = types[kind - 2];
             e.name = Name(stems[kind - 2]);
             e.size = e.readSize = IntegerSize(variant);
+            e.span = (variant & 4) != 0;
             Value(e.kind, variant, e, e.size);
             return true;
         }
@@ -509,8 +517,8 @@ private:
             }
             if (e.kind == Kind::Bit) e.mask = 1;
             if (e.kind == Kind::List) e.words = kPlainWords;
-            // A value the read size can say: a float of any bits, a UInt without its top bit,
-            // an index in the list.
+            // A value the read size can say: a float of any bits, an integer of any bits, an
+            // index in the list.
             const uint64_t room = e.size > e.readSize ? e.size : e.readSize;
             if (e.kind == Kind::Float)
                 Member(e, room, e.readSize);
@@ -541,6 +549,21 @@ std::vector<std::pair<const ParseVar*, const void*>>* gRead = nullptr;
 ParseResult Logged(ParseObject*, void* record, ParseVar* entry) {
     if (entry->flags & Parse_Flag_Seen) gRead->push_back({entry, record});
     return Parse_OK;
+}
+
+// Limits of an integer entry's own that span its member's type: a signed one's, an unsigned
+// one's as unsigned halves, a hex word's as the values its words of that size read as (for 4
+// bytes the signed bit patterns, which its limits compare).
+ParseCell Span(Kind kind, uint64_t size) {
+    if (kind == Kind::Int) {
+        if (size == 1) return ParseCell(INT8_MIN, INT8_MAX);
+        if (size == 2) return ParseCell(INT16_MIN, INT16_MAX);
+        return ParseCell(INT32_MIN, INT32_MAX);
+    }
+    if (kind == Kind::Hex && size == 4) return ParseCell(INT32_MIN, INT32_MAX);
+    if (size == 1) return ParseCell::Unsigned(0, UINT8_MAX);
+    if (size == 2) return ParseCell::Unsigned(0, UINT16_MAX);
+    return ParseCell::Unsigned(0, UINT32_MAX);
 }
 
 // The tables of the model: the sizes as generated, or (clean) every size one that is read, with
@@ -609,6 +632,11 @@ private:
             case Kind::Bool: var.data1 = ParseCell(e.invert ? 1 : 0, e.boolDefault ? 1 : 0); break;
             case Kind::String: var.data1 = ParseCell(uint64_t{e.capacity}); break;
             case Kind::List: var.data1 = ParseCell(static_cast<const void*>(e.words)); break;
+            case Kind::Int:
+            case Kind::UInt:
+            case Kind::Hex:
+                if (e.span) var.data1 = Span(e.kind, e.readSize);
+                break;
             case Kind::Section:
             case Kind::Merged: {
                 var.data1 = ParseCell(static_cast<const void*>(Build(e.level)));
@@ -664,6 +692,7 @@ std::string Describe(const Model& model, int index = 0, int depth = 0) {
             text += std::string(" mask ") + mask + (e.invert ? " inverted" : "");
         }
         if (e.kind == Kind::Bool && e.invert) text += " inverted";
+        if (e.span) text += " limits of the type";
         if (e.kind == Kind::String)
             text += e.capacity ? " capacity " + std::to_string(e.capacity) : " dynamic";
         text += "\n";
@@ -743,15 +772,8 @@ void Apply(const Model& model, const Entry& e, const std::vector<std::vector<uns
         std::memcpy(target, &value, size);
         break;
     }
-    case Kind::UInt:
-        if (size == 4 && model.Bits(from, e, 4) > 0x7FFFFFFFu) {  // Lenient: the limit
-            const uint32_t limit = 0x7FFFFFFF;
-            std::memcpy(target, &limit, 4);
-            break;
-        }
-        std::memcpy(target, source, size);
-        break;
     case Kind::Int:
+    case Kind::UInt:
     case Kind::Hex:
     case Kind::List: std::memcpy(target, source, size); break;
     case Kind::Float:
@@ -863,17 +885,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The dynamic strings the record points at are the parser's until it is closed, at the end.
     const ParseResult kept = parser->GetResult();
 
-    bool tooLarge = false;
-    for (const auto& level : model.levels)
-        for (const Entry& e : level->entries) tooLarge = tooLarge || model.TooLarge(e, source);
-    if (tooLarge) {
-        fuzz::CheckOr(result == Parse_Error_Too_Large && kept == Parse_Error_Too_Large,
-                      "a UInt of 4 bytes above 2147483647 reads back as Parse_Error_Too_Large",
-                      [&] { return about() + "\n" + message; });
-    } else {
-        fuzz::CheckOr(result == Parse_OK && (kept == Parse_OK || kept == Parse_Error_EOF),
-                      "the record reads back", [&] { return about() + "\n" + message; });
-    }
+    fuzz::CheckOr(result == Parse_OK && (kept == Parse_OK || kept == Parse_Error_EOF),
+                  "the record reads back", [&] { return about() + "\n" + message; });
 
     // Every item read by the entry that wrote it, into the record of its level, and the values
     // as the text keeps them.
@@ -883,8 +896,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& record : expected) std::memset(record.data(), model.fill, record.size());
     for (const auto& item : read) {
         const Entry* e = reading.EntryOf(item.first);
-        fuzz::CheckOr(e != nullptr && HasItem(model, *e) && !model.TooLarge(*e, source),
-                      "only the items written are read, and no value too large", about);
+        fuzz::CheckOr(e != nullptr && HasItem(model, *e), "only the items written are read", about);
         fuzz::CheckOr(item.second == back[static_cast<size_t>(e->buffer)].data(),
                       "an item is read into the record of its level",
                       [&] { return about() + "\n" + e->name; });
@@ -900,7 +912,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const Entry* e : order)
             for (const Entry* r : refused)
                 if (!first && e == r) first = e;
-        fuzz::CheckOr(first != nullptr || tooLarge, "every refused entry is written when it can be", about);
+        fuzz::CheckOr(first != nullptr, "every refused entry is written when it can be", about);
         std::string rest = text.substr(asMade.text.size());
         rest.erase(0, rest.find_first_not_of('\t'));
         bool atItem = false;
@@ -910,11 +922,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::CheckOr(atItem, "nothing is written for a refused entry nor after it",
                       [&] { return both() + "\n--- first refused: " + (first ? first->name : "?"); });
     }
-    if (tooLarge) {
-        ParseClose(parser);
-        return 0;
-    }
-
     for (const auto& level : model.levels)
         for (const Entry& e : level->entries) {
             const int count = times.count(&e) ? times[&e] : 0;

@@ -208,6 +208,7 @@ constexpr EntryCase kCases[] = {
     {"Name", ZELPARSE_FIELD(Every, i32).Name("width"), {"width", Parse_Type_Int, AT(i32), 4}},
     {"Range", ZELPARSE_FIELD(Every, i32).Range(-5, 9), {"i32", Parse_Type_Int, AT(i32), 4, {-5, 9}}},
     {"Range on UInt", ZELPARSE_FIELD(Every, u16).Range(1, 8192), {"u16", Parse_Type_UInt, AT(u16), 2, {1, 8192}}},
+    {"Range on UInt, unsigned", ZELPARSE_FIELD(Every, u32).Range(3000000000u, 4294967295u), {"u32", Parse_Type_UInt, AT(u32), 4, ParseCell::Unsigned(3000000000u, 4294967295u)}},
     {"Default on Int", ZELPARSE_FIELD(Every, i8).Default(-3), {"i8", Parse_Type_Int, AT(i8), 1, {}, {-3}, {}, nullptr, nullptr, Parse_Flag_Default}},
     {"Default on UInt, a pattern", ZELPARSE_FIELD(Every, u32).Default(0xFFFFFFFFu), {"u32", Parse_Type_UInt, AT(u32), 4, {}, {0xFFFFFFFFu}, {}, nullptr, nullptr, Parse_Flag_Default}},
     {"Default on an enum", ZELPARSE_FIELD(Every, small).Default(Small::B), {"small", Parse_Type_Int, AT(small), 1, {}, {1}, {}, nullptr, nullptr, Parse_Flag_Default}},
