@@ -233,7 +233,8 @@ constexpr uint32_t Parse_Flag_Seen = 0x8000;    // set by the library while a pa
 //     CONTAINER goes to the table's nameless Container entry as ever, and is an unknown item
 //     when the table has none; a bare word a bare-word function passes on as a name is an
 //     unknown item when nothing takes that name. Items inside an unknown item's block are not
-//     looked at.
+//     looked at. An item the file keeps for another program is no mistake: an entry with
+//     Parse_Callback_Ignore (below) takes it and drops it.
 constexpr uint32_t Parse_Strict_Numbers = 0x1;
 constexpr uint32_t Parse_Strict_Unknown = 0x2;
 
@@ -248,6 +249,22 @@ constexpr uint32_t Parse_Strict_Unknown = 0x2;
 // Bits of a Callback entry's data3.
 constexpr uint32_t Parse_Callback_Reads_Brace = 0x1;  // the function reads a block's '}' itself
 constexpr uint32_t Parse_Callback_Direct = 0x2;       // the function reads the value, braces and all
+constexpr uint32_t Parse_Callback_Ignore = 0x4;       // the entry takes its item and drops it
+
+// An entry that ignores its item, for an item a file keeps for another program, so that a
+// strict parse does not refuse it as unknown:
+//     {"launcher", Parse_Type_Callback, 0, 0, {}, {}, {Parse_Callback_Ignore}, nullptr, nullptr,
+//      Parse_Flag_Multiple}
+// (ZELPARSE_IGNORE("launcher") in zeltable.h is the same entry; Parse_Flag_Multiple lets the
+// item come any number of times, and it is never required). The value is skipped as an item no
+// entry takes is skipped: a braced string or a section through its closing brace, nested
+// braces counted and the byte after a backslash passed over, and a word with the rest of its
+// line. Nothing inside it is looked at, so strict reading checks nothing there; a block that
+// the end of input cuts off is Parse_Error_Unexpected_EOF. No value function is called (data1
+// is not used and may be null) and the other callback bits do not count; the before and after
+// functions are called as for any entry. A nameless entry with the bit takes no bare words;
+// with Parse_Flag_Any_Name it is a catch-all that drops every item no other entry takes.
+// WriteRecord writes nothing for the entry, and does not hand it to its ParseWriteProc.
 
 // The deepest nesting of table levels a parse enters, counting levels entered through callers'
 // functions that call Parse; a text nested deeper ends with Parse_Error_Corrupt.
@@ -308,10 +325,10 @@ static_assert(offsetof(ParseVar, type) == 8 && offsetof(ParseVar, offset) == 16 
               "the entry layout callers' tables are compiled against");
 
 // WriteRecord's function for the entries it does not write itself (Callback and Container
-// entries, the catch-all and the bare-word entry among them): called with the record of the
-// entry's level and the entry, it writes what the entry stands for with the writers. False
-// ends the record there (with Parse_Error_Abort, unless the object's result already says
-// why).
+// entries, the catch-all and the bare-word entry among them, but no entry that ignores its
+// item): called with the record of the entry's level and the entry, it writes what the entry
+// stands for with the writers. False ends the record there (with Parse_Error_Abort, unless the
+// object's result already says why).
 typedef bool (*ParseWriteProc)(ParseObject* parser, const void* record, const ParseVar* entry);
 
 // The parser and writer object. Objects come only from the open functions below and end only
@@ -570,7 +587,8 @@ public:
     // when it holds its default: a record is written whole, each entry once. Callback and
     // Container entries, named or not (the catch-all and the bare-word entry among them), go
     // to write, and nothing is written for them without it; nameless entries of the other
-    // types, which no item can name, and entries of no known type are left out.
+    // types, which no item can name, and entries of no known type are left out, and so is an
+    // entry that ignores its item (Parse_Callback_Ignore), which write never sees.
     //   Order: an entry goes where the table lists it, except a Parse_Flag_Required entry
     //   listed after an entry of higher order (above 0): it goes just before the first such
     //   entry, lowest order first, so that the read's order check finds it given.

@@ -90,6 +90,10 @@
 //   ZELPARSE_ANY_NAME(function)             a catch-all for every item no other entry takes
 //                                           (Parse_Flag_Any_Name and Parse_Flag_Multiple)
 //   ZELPARSE_BARE_WORDS(function)           the function that takes the table's bare words
+//   ZELPARSE_IGNORE(name)                   an item kept for another program, taken and
+//                                           dropped whatever its value, any number of times
+//                                           (Parse_Callback_Ignore in zelparse.h): no unknown
+//                                           item when reading strictly, and never written
 //   ZELPARSE_ARRAY(name, Record, member, count, table)
 //                                           a repeated section: every name = { ... } read with
 //                                           the element's table into the next element of an
@@ -790,6 +794,12 @@ constexpr ParseVar MakeBareWords(ParseVarProc function) {
     return ParseVar{nullptr, Parse_Type_Callback, 0, 0, ParseCell(function)};
 }
 
+constexpr ParseVar MakeIgnore(const char* name) {
+    ParseVar entry{name, Parse_Type_Callback, 0, 0, {}, {}, ParseCell(Parse_Callback_Ignore)};
+    entry.flags = Parse_Flag_Multiple;
+    return entry;
+}
+
 // Member is the array member's type, Count the count's and Table the table's (ParseVar[M]);
 // function is the ArrayValue instance for them, which the macro names where the table is in
 // sight (some compilers take the table's address as a template argument there only).
@@ -836,6 +846,8 @@ constexpr Array MakeArray(const char* name, ParseVarProc function) {
 #define ZELPARSE_CONTAINER(name, table, function) ::zelparse::MakeContainer(name, table, function)
 #define ZELPARSE_ANY_NAME(function) ::zelparse::MakeAnyName(function)
 #define ZELPARSE_BARE_WORDS(function) ::zelparse::MakeBareWords(function)
+// The item name, taken and dropped whatever its value, as often as it comes.
+#define ZELPARSE_IGNORE(name) ::zelparse::MakeIgnore(name)
 // Every name = { ... } into the next element of Record's array member (a path such as
 // world.maps), counted in Record's integer member count, read with table (a static ParseVar
 // array).

@@ -6,8 +6,9 @@
 // and without invert, Int, UInt and Hex of 1, 2 and 4 bytes, Float of 4 and 8 bytes of any
 // bits, fixed strings of any capacity and bytes, dynamic strings (null, or of any bytes), List
 // over good and bad word lists, named sections, sections with records of their own and merged
-// tables, nested, with order ranks, Required and the other flags; and nameless value entries
-// and entries of no known type, which WriteRecord leaves out. The members' bytes come from the
+// tables, nested, with order ranks, Required and the other flags; and nameless value entries,
+// entries of no known type and entries that ignore their items (Parse_Callback_Ignore), which
+// WriteRecord leaves out, the last without handing them to its function. The members' bytes come from the
 // input, and so do the writer's options: SetVerbose(false) or ParseSetVerbose,
 // SetWriteNewLine(false), SetSlashComments(true) with a comment before the record, the record
 // inside a section the caller opened, a null record.
@@ -475,8 +476,9 @@ private:
             return true;
         }
         case 14: {
-            // Left out by WriteRecord: a nameless value entry, which no item can name, or an
-            // entry of no known type. Its member stays as the reading record had it.
+            // Left out by WriteRecord: a nameless value entry, which no item can name, an entry
+            // of no known type, or an entry that ignores its item. Its member stays as the
+            // reading record had it.
             e.kind = Kind::Ignored;
             e.flags = 0;
             e.order = 0;
@@ -485,6 +487,10 @@ private:
                                           Parse_Type_String, Parse_Type_List};
             if (variant & 1) {
                 e.type = valueTypes[(variant / 2) % 8];
+            } else if (variant == 14) {
+                e.type = Parse_Type_Callback;
+                e.flags = Parse_Flag_Multiple;
+                e.name = Name("ignored");
             } else {
                 e.type = 12 + variant / 2;
                 e.name = Name("unknown");
@@ -645,6 +651,7 @@ private:
                 break;
             }
             case Kind::Ignored:
+                if (e.type == Parse_Type_Callback) var.data3 = ParseCell(Parse_Callback_Ignore);
                 if (e.type == Parse_Type_String) var.data1 = ParseCell(uint64_t{8});
                 if (e.type == Parse_Type_List) var.data1 = ParseCell(static_cast<const void*>(kPlainWords));
                 break;
@@ -719,6 +726,14 @@ struct Written {
     ParseResult closed = Parse_OK;
 };
 
+// WriteRecord's function: no entry of the tables goes to it (the only Callback entries ignore
+// their items, and WriteRecord writes nothing for them).
+bool gHanded = false;
+bool NoEntryToWrite(ParseObject*, const void*, const ParseVar*) {
+    gHanded = true;
+    return true;
+}
+
 Written Write(const Model& model, const ParseVar* table, const void* record) {
     ZelMemIO stream;
     ParseObject* out = ParseOpen(&stream);
@@ -733,7 +748,9 @@ Written Write(const Model& model, const ParseVar* table, const void* record) {
     if (options & kOuter) out->BeginSection("outer");
     Written written;
     written.depthBefore = out->mDepth;
-    written.returned = out->WriteRecord(table, record);
+    gHanded = false;
+    written.returned = out->WriteRecord(table, record, NoEntryToWrite);
+    fuzz::Check(!gHanded, "WriteRecord hands no entry that ignores its item to its function");
     written.result = out->GetResult();
     written.depthAfter = out->mDepth;
     if (options & kOuter) out->EndSection();

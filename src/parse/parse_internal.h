@@ -67,6 +67,13 @@ inline bool SameNameNoCase(const char* a, const char* b) {
     }
 }
 
+// An entry that takes its item and drops it (Parse_Callback_Ignore): no function of it is a
+// value function or a bare-word function, and WriteRecord writes nothing for it.
+inline bool IgnoresItsItem(const ParseVar* entry) {
+    return entry->type == Parse_Type_Callback &&
+           (static_cast<uint32_t>(FirstHalf(entry->data3)) & Parse_Callback_Ignore);
+}
+
 // Entry lookup (find_entry.cpp).
 ParseVar* FindEntry(ParseVar* table, const char* word);
 ParseVar* FindBareWordEntry(ParseVar* table);
@@ -99,6 +106,11 @@ ParseResult ReadStringValue(ParseObject& parser, ParseVar* entry, unsigned char*
 // Values that are blocks or belong to a caller's function (block_values.cpp). ParseContainer
 // takes an item after the CONTAINER keyword that no entry takes by name.
 ParseResult ReadCallbackValue(ParseObject& parser, ParseVar* entry, void* record);
+// The value of an item an entry ignores, from its first character, dropped as the value of an
+// item no entry takes is skipped (ignored_item.cpp): Parse_OK also when the end of input ends
+// a word (the level's next element tells what that end means), Parse_Error_Unexpected_EOF with
+// its detail for a block it cuts off.
+ParseResult IgnoreValue(ParseObject& parser);
 ParseResult ReadBlockValue(ParseObject& parser, ParseVar* entry, void* record);
 ParseResult ParseContainer(ParseObject& parser, ParseVar* entry, const char* name);
 
