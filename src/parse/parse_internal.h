@@ -136,6 +136,10 @@ ParseResult CheckIntRange(const ParseVar* entry, int32_t* value, int overflow);
 inline bool HoldsWithoutCheck(const ParseVar* entry, int overflow) {
     return overflow == 0 && entry->size == 4 && FirstHalf(entry->data1) == 0 && SecondHalf(entry->data1) == 0;
 }
+// The same for a UInt entry of 4 bytes and a word that fitted: every value but a negative one.
+inline bool HoldsUnsignedWithoutCheck(const ParseVar* entry, int64_t value, int overflow) {
+    return value >= 0 && HoldsWithoutCheck(entry, overflow);
+}
 // A UInt entry's limits are unsigned 32-bit halves, so that they reach 4294967295; {0, 0} gives
 // those of an unsigned integer of its size (0 and 0 for a size the reader stores nothing into).
 // UIntLimits gives them as numbers; CheckUIntRange compares a word's value with them (a negative

@@ -367,7 +367,9 @@ ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entr
         if (!digit && !sign) return NotANumber(parser, entry, word);
         if (NotWhole(parser, entry, word)) return NotANumber(parser, entry, word);
         UnsignedWord number = ParseUnsignedDecimal(word);
-        result = CheckUIntRange(entry, &number.value, number.overflow);
+        result = HoldsUnsignedWithoutCheck(entry, number.value, number.overflow)
+                     ? Parse_OK
+                     : CheckUIntRange(entry, &number.value, number.overflow);
         if (result != Parse_OK) return RangeError(parser, result, entry, word);
         // A negative value the limits let through (Parse_Flag_No_Min) is stored as its bits.
         StoreBits(destination, static_cast<uint32_t>(number.value), entry->size);
