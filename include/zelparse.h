@@ -169,9 +169,14 @@ typedef ParseResult (*ParseContainerProc)(ParseObject* parser, ParseVar* entry, 
 //   Bit, Bool   true, yes or 1 is true; false, no or 0 is false (the words in any mix of
 //               upper and lower case). Any other word is Parse_Error_Bool, or false with
 //               Parse_Flag_Lenient.
-//   Int, UInt   a decimal number. The limits are signed 32-bit halves, so a UInt of size 4
-//               stops at 2147483647 ({0, 0} gives 0 to 2147483647 for it): a larger number is
-//               Parse_Error_Too_Large, as for any number outside the limits.
+//   Int, UInt   a decimal number. An Int's limits are signed 32-bit halves; a UInt's are
+//               unsigned ones, compared as unsigned, so a UInt of size 4 takes every value of
+//               a uint32_t, 0 to 4294967295 ({0, 0} gives the limits of the size: 0 to 255,
+//               65535 or 4294967295; ParseCell::Unsigned(0, 4000000000u) writes a limit
+//               above 2147483647). A number beyond 32 bits (for a UInt, beyond 4294967295)
+//               is out of range whatever the limits and flags say. A negative word is below
+//               every UInt limit: Parse_Error_Too_Small, or with Parse_Flag_No_Min stored as
+//               its 32-bit pattern (-1 as all ones), with Parse_Flag_Lenient the minimum.
 //   Float       a null pointer for a limit means 0.0, and with both limits 0.0 there is no
 //               check: {nullptr} as the minimum with {&max} as the maximum makes every
 //               negative value Parse_Error_Too_Small.
@@ -188,7 +193,7 @@ enum : int32_t {
     Parse_Type_Table = 8,       // data1: sub-table; data2: its record (null: the current one)
     Parse_Type_List = 9,        // data1: null-ended array of words; data2: {default index}
     Parse_Type_Container = 10,  // data1: sub-table; data2: its record; data3: ParseContainerProc
-    Parse_Type_UInt = 11,       // as Int, with the limits of an unsigned integer of size
+    Parse_Type_UInt = 11,       // as Int, its limits unsigned ({0, 0}: those of an unsigned integer of size)
 };
 
 // Entry flags.
@@ -228,7 +233,8 @@ constexpr uint32_t Parse_Flag_Seen = 0x8000;    // set by the library while a pa
 //     CONTAINER goes to the table's nameless Container entry as ever, and is an unknown item
 //     when the table has none; a bare word a bare-word function passes on as a name is an
 //     unknown item when nothing takes that name. Items inside an unknown item's block are not
-//     looked at.
+//     looked at. An item the file keeps for another program is no mistake: an entry with
+//     Parse_Callback_Ignore (below) takes it and drops it.
 constexpr uint32_t Parse_Strict_Numbers = 0x1;
 constexpr uint32_t Parse_Strict_Unknown = 0x2;
 
@@ -243,6 +249,22 @@ constexpr uint32_t Parse_Strict_Unknown = 0x2;
 // Bits of a Callback entry's data3.
 constexpr uint32_t Parse_Callback_Reads_Brace = 0x1;  // the function reads a block's '}' itself
 constexpr uint32_t Parse_Callback_Direct = 0x2;       // the function reads the value, braces and all
+constexpr uint32_t Parse_Callback_Ignore = 0x4;       // the entry takes its item and drops it
+
+// An entry that ignores its item, for an item a file keeps for another program, so that a
+// strict parse does not refuse it as unknown:
+//     {"launcher", Parse_Type_Callback, 0, 0, {}, {}, {Parse_Callback_Ignore}, nullptr, nullptr,
+//      Parse_Flag_Multiple}
+// (ZELPARSE_IGNORE("launcher") in zeltable.h is the same entry; Parse_Flag_Multiple lets the
+// item come any number of times, and it is never required). The value is skipped as an item no
+// entry takes is skipped: a braced string or a section through its closing brace, nested
+// braces counted and the byte after a backslash passed over, and a word with the rest of its
+// line. Nothing inside it is looked at, so strict reading checks nothing there; a block that
+// the end of input cuts off is Parse_Error_Unexpected_EOF. No value function is called (data1
+// is not used and may be null) and the other callback bits do not count; the before and after
+// functions are called as for any entry. A nameless entry with the bit takes no bare words;
+// with Parse_Flag_Any_Name it is a catch-all that drops every item no other entry takes.
+// WriteRecord writes nothing for the entry, and does not hand it to its ParseWriteProc.
 
 // The deepest nesting of table levels a parse enters, counting levels entered through callers'
 // functions that call Parse; a text nested deeper ends with Parse_Error_Corrupt.
@@ -254,6 +276,7 @@ constexpr int32_t Parse_Max_Depth = 256;
 //     {0, 100}   two halves         {640}       the first half, the second 0
 //     {Parse_Callback_Direct}       a uint32_t: its bits as the first half, the second 0
 //     {sizeof Record::title}        a 64-bit number (a String capacity)
+//     ParseCell::Unsigned(0, 4000000000u)   two unsigned halves (a UInt entry's limits)
 union ParseCell {
     void* pointer;
     ParseVarProc proc;
@@ -269,6 +292,12 @@ union ParseCell {
     constexpr ParseCell(int32_t first, int32_t second = 0) : half{first, second} {}
     constexpr ParseCell(uint32_t bits) : half{static_cast<int32_t>(bits), 0} {}
     constexpr ParseCell(uint64_t n) : number(n) {}
+
+    // The halves as the bits of two unsigned 32-bit numbers, for limits that {min, max} cannot
+    // say (a half holds an int32_t there, and 4000000000 does not fit one).
+    static constexpr ParseCell Unsigned(uint32_t first, uint32_t second) {
+        return ParseCell(static_cast<int32_t>(first), static_cast<int32_t>(second));
+    }
 };
 
 // One entry of a parse table. {} ends a table.
@@ -296,10 +325,10 @@ static_assert(offsetof(ParseVar, type) == 8 && offsetof(ParseVar, offset) == 16 
               "the entry layout callers' tables are compiled against");
 
 // WriteRecord's function for the entries it does not write itself (Callback and Container
-// entries, the catch-all and the bare-word entry among them): called with the record of the
-// entry's level and the entry, it writes what the entry stands for with the writers. False
-// ends the record there (with Parse_Error_Abort, unless the object's result already says
-// why).
+// entries, the catch-all and the bare-word entry among them, but no entry that ignores its
+// item): called with the record of the entry's level and the entry, it writes what the entry
+// stands for with the writers. False ends the record there (with Parse_Error_Abort, unless the
+// object's result already says why).
 typedef bool (*ParseWriteProc)(ParseObject* parser, const void* record, const ParseVar* entry);
 
 // The parser and writer object. Objects come only from the open functions below and end only
@@ -394,7 +423,7 @@ public:
     //     a.cfg:3:1: unknown item 'server.widht'; did you mean 'width'?   (Parse_Strict_Unknown)
     // A limit is shown as the entry holds it, an integer in decimal and a float in the
     // shortest text that reads back as it (for a number beyond what its type holds with no
-    // limit of the entry's own, the type's: 2147483647, 4294967295 for a hex word, FLT_MAX);
+    // limit of the entry's own, the type's: 2147483647, 4294967295 for a UInt or a hex word, FLT_MAX);
     // list words up to 8, then "...". A value function's or a container's error is placed at
     // its item's value, a bare-word function's at its word, a before or after function's
     // where the reader stood when the function returned (a default's: at the end of its
@@ -554,11 +583,12 @@ public:
     //            the current record, which is where the reader stores them.
     // Numbers, bools, hex and list words end with CR LF, as numeric items do. A value is
     // written as the record holds it, also outside the entry's limits (the read reports it
-    // then, as for a UInt of size 4 above 2147483647), and a Parse_Flag_Default entry also
+    // then: within the limits of its type every value reads back), and a Parse_Flag_Default entry also
     // when it holds its default: a record is written whole, each entry once. Callback and
     // Container entries, named or not (the catch-all and the bare-word entry among them), go
     // to write, and nothing is written for them without it; nameless entries of the other
-    // types, which no item can name, and entries of no known type are left out.
+    // types, which no item can name, and entries of no known type are left out, and so is an
+    // entry that ignores its item (Parse_Callback_Ignore), which write never sees.
     //   Order: an entry goes where the table lists it, except a Parse_Flag_Required entry
     //   listed after an entry of higher order (above 0): it goes just before the first such
     //   entry, lowest order first, so that the read's order check finds it given.

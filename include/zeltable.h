@@ -41,7 +41,8 @@
 // ZELPARSE_FIELD(Record, member) names the entry after the member's last component
 // (window.x gives "x"; .Name("...") names it otherwise) and gives it the member's type:
 //   int8_t, int16_t, int32_t          Int of size 1, 2 or 4 (any signed integer of those sizes)
-//   uint8_t, uint16_t, uint32_t       UInt of size 1, 2 or 4
+//   uint8_t, uint16_t, uint32_t       UInt of size 1, 2 or 4: every value of its type, up to
+//                                     4294967295 for a uint32_t
 //   an enum                           as its underlying type: Int when that is signed, UInt
 //                                     when not, of its size (a plain enum's underlying type
 //                                     is the compiler's choice: give one, enum E : int32_t)
@@ -62,7 +63,7 @@
 // and then:
 //   .Name("text")     the item's name
 //   .Range(min, max)  Int, UInt, Hex: the limits ({0, 0}, the same as no call: those of the
-//                     size; for Hex no limits)
+//                     size; for Hex no limits); a UInt's are unsigned, .Range(1, 4000000000)
 //   .Min(&v) .Max(&v) Float: pointers to the limits, of the member's own type (float or
 //                     double), as the format stores them
 //   .Default(v)       store v when the item is not given: an integer (or an enumerator) for
@@ -89,6 +90,10 @@
 //   ZELPARSE_ANY_NAME(function)             a catch-all for every item no other entry takes
 //                                           (Parse_Flag_Any_Name and Parse_Flag_Multiple)
 //   ZELPARSE_BARE_WORDS(function)           the function that takes the table's bare words
+//   ZELPARSE_IGNORE(name)                   an item kept for another program, taken and
+//                                           dropped whatever its value, any number of times
+//                                           (Parse_Callback_Ignore in zelparse.h): no unknown
+//                                           item when reading strictly, and never written
 //   ZELPARSE_ARRAY(name, Record, member, count, table)
 //                                           a repeated section: every name = { ... } read with
 //                                           the element's table into the next element of an
@@ -391,7 +396,9 @@ public:
 
     // ---- Limits and defaults ------------------------------------------------------------
 
-    constexpr Field<T, K, false> Range(int32_t minimum, int32_t maximum) const {
+    // A UInt entry's limits are unsigned, up to 4294967295; the others' signed.
+    using RangeLimit = typename std::conditional<K == FieldKind::UInt, uint32_t, int32_t>::type;
+    constexpr Field<T, K, false> Range(RangeLimit minimum, RangeLimit maximum) const {
         static_assert(K != FieldKind::Float,
                       ".Range(min, max) takes integers: a float or double entry's limits are pointers to "
                       "values of its own type, .Min(&kMin).Max(&kMax)");
@@ -402,7 +409,7 @@ public:
                       ".Range(min, max) is for Int, UInt and Hex entries: a Bool, Bit or List "
                       "entry has no range");
         Entry next = mEntry;
-        next.data1 = Cell::Halves(minimum, maximum);
+        next.data1 = Cell::Halves(static_cast<int32_t>(minimum), static_cast<int32_t>(maximum));
         return Field<T, K, false>(next);
     }
 
@@ -787,6 +794,12 @@ constexpr ParseVar MakeBareWords(ParseVarProc function) {
     return ParseVar{nullptr, Parse_Type_Callback, 0, 0, ParseCell(function)};
 }
 
+constexpr ParseVar MakeIgnore(const char* name) {
+    ParseVar entry{name, Parse_Type_Callback, 0, 0, {}, {}, ParseCell(Parse_Callback_Ignore)};
+    entry.flags = Parse_Flag_Multiple;
+    return entry;
+}
+
 // Member is the array member's type, Count the count's and Table the table's (ParseVar[M]);
 // function is the ArrayValue instance for them, which the macro names where the table is in
 // sight (some compilers take the table's address as a template argument there only).
@@ -833,6 +846,8 @@ constexpr Array MakeArray(const char* name, ParseVarProc function) {
 #define ZELPARSE_CONTAINER(name, table, function) ::zelparse::MakeContainer(name, table, function)
 #define ZELPARSE_ANY_NAME(function) ::zelparse::MakeAnyName(function)
 #define ZELPARSE_BARE_WORDS(function) ::zelparse::MakeBareWords(function)
+// The item name, taken and dropped whatever its value, as often as it comes.
+#define ZELPARSE_IGNORE(name) ::zelparse::MakeIgnore(name)
 // Every name = { ... } into the next element of Record's array member (a path such as
 // world.maps), counted in Record's integer member count, read with table (a static ParseVar
 // array).

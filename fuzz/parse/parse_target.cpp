@@ -272,6 +272,7 @@ const double kFloatMin = -1e6, kFloatMax = 1e6, kFloatDefault = 2.5, kPositiveMa
 
 constexpr uint32_t kReadsBrace = Parse_Callback_Reads_Brace;
 constexpr uint32_t kDirect = Parse_Callback_Direct;
+constexpr uint32_t kIgnore = Parse_Callback_Ignore;
 constexpr uint32_t kMultiple = Parse_Flag_Multiple;
 constexpr uint32_t kDefault = Parse_Flag_Default;
 constexpr uint32_t kLenient = Parse_Flag_Lenient;
@@ -280,7 +281,7 @@ constexpr uint32_t kRequired = Parse_Flag_Required;
 // Every table of a parse, made afresh over each run's record, so that the entries that point
 // at a part of the record point at this run's.
 struct Tables {
-    ParseVar main[38];
+    ParseVar main[39];
     ParseVar window[5];
     ParseVar tree[4];
     ParseVar box[8];
@@ -325,6 +326,7 @@ struct Tables {
             {"cb", Parse_Type_Callback, 0, 0, {PlainCallback}, {}, {}, Before, After, kMultiple},
             {"cbrace", Parse_Type_Callback, 0, 0, {ParsingCallback}, {&r->cbox}, {kReadsBrace}, nullptr, nullptr, kMultiple},
             {"cdirect", Parse_Type_Callback, 0, 0, {DirectCallback}, {}, {kDirect}},
+            {"dropped", Parse_Type_Callback, 0, 0, {}, {}, {kIgnore}, Before, After, kMultiple},
             {nullptr, Parse_Type_Callback, 0, 0, {BareWord}},
             {nullptr, Parse_Type_Callback, 0, 0, {AnyValue}, {}, {}, AnyBefore, AnyAfter, Parse_Flag_Any_Name | kMultiple},
             {},

@@ -6,15 +6,17 @@
 // and without invert, Int, UInt and Hex of 1, 2 and 4 bytes, Float of 4 and 8 bytes of any
 // bits, fixed strings of any capacity and bytes, dynamic strings (null, or of any bytes), List
 // over good and bad word lists, named sections, sections with records of their own and merged
-// tables, nested, with order ranks, Required and the other flags; and nameless value entries
-// and entries of no known type, which WriteRecord leaves out. The members' bytes come from the
+// tables, nested, with order ranks, Required and the other flags; and nameless value entries,
+// entries of no known type and entries that ignore their items (Parse_Callback_Ignore), which
+// WriteRecord leaves out, the last without handing them to its function. The members' bytes come from the
 // input, and so do the writer's options: SetVerbose(false) or ParseSetVerbose,
 // SetWriteNewLine(false), SetSlashComments(true) with a comment before the record, the record
 // inside a section the caller opened, a null record.
 //
 // What the text keeps, and so what is compared:
-// - Int, Hex, UInt (up to 2147483647 for 4 bytes), a List index that is written, a Float of
-//   any other bits than a NaN's, and the text of a string: bit for bit.
+// - Int, UInt and Hex of every width, at the limits of their types too (with the limits of
+//   their size, or with limits of their own that span the type), a List index that is
+//   written, a Float of any other bits than a NaN's, and the text of a string: bit for bit.
 // - A Bool member reads back as 1 for any nonzero value, as 0 for 0 (invert or not).
 // - A Bit item sets or clears the whole mask, as its word says, in the order the items come: a
 //   mask that is only partly set reads back clear, and bits no mask covers stay as the
@@ -23,9 +25,6 @@
 // - A fixed string reads back up to its terminator; the bytes after it stay as the reading
 //   record had them, and so do a null dynamic string, which is left out, and every byte no
 //   member covers.
-// - A UInt of 4 bytes above 2147483647 is written, but the read (whose limits are signed
-//   32-bit halves) ends with Parse_Error_Too_Large there, or with Parse_Flag_Lenient stores
-//   2147483647.
 // Not generated, since no text can say them: a null dynamic string in a Required entry (the
 // read finds the item missing), a Required merged table (which is never an item), and names
 // the reader cannot find (every name is a short word, unique in the whole table).
@@ -140,6 +139,7 @@ struct Entry {
     uint32_t mask = 0;      // Bit
     bool invert = false;    // Bit, Bool
     bool boolDefault = false;
+    bool span = false;                   // Int, UInt, Hex: limits of its own, the member type's
     uint64_t capacity = 0;               // String: 0 for a dynamic one
     const std::string* text = nullptr;   // a dynamic string's text; null for a null pointer
     const char* const* words = nullptr;  // List
@@ -208,12 +208,6 @@ struct Model {
             }
         }
         return clean;
-    }
-
-    // A UInt of 4 bytes above 2147483647 without Parse_Flag_Lenient: the read stops there.
-    bool TooLarge(const Entry& e, const std::vector<std::vector<unsigned char>>& in) const {
-        return e.kind == Kind::UInt && e.readSize == 4 && !(e.flags & Parse_Flag_Lenient) &&
-               Bits(in, e, 4) > 0x7FFFFFFFu;
     }
 };
 
@@ -296,11 +290,10 @@ private:
         case Kind::Bit:
         case Kind::Bool:
         case Kind::Int:
-        case Kind::Hex: Member(e, room, size); break;
         case Kind::UInt:
+        case Kind::Hex:
             Member(e, room, size);
-            // The top bit of 4 bytes is cleared unless the variant keeps it.
-            if (size == 4 && !(variant & 4)) At(e)[3] &= 0x7F;
+            if (variant & 8) Edge(At(e), size, kind == Kind::Int, mInput.Byte());
             break;
         case Kind::List: {
             Member(e, room, size);
@@ -319,6 +312,21 @@ private:
         }
         default: break;
         }
+    }
+
+    // The edges of an integer member of size bytes, signed or not, more often than chance
+    // gives them: its least and greatest values, the ones next to them, 0, the bits all set,
+    // the top bit alone and all but it.
+    static void Edge(unsigned char* at, uint64_t size, bool isSigned, uint8_t which) {
+        const uint32_t bits = static_cast<uint32_t>(8 * size);
+        const uint32_t all = bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+        const uint32_t top = 1u << (bits - 1);
+        const uint32_t least = isSigned ? top : 0;
+        const uint32_t greatest = isSigned ? top - 1 : all;
+        const uint32_t edges[] = {least, greatest, (least + 1) & all, (greatest - 1) & all, 0, all,
+                                  top,   top - 1};
+        const uint32_t value = edges[which % 8];
+        std::memcpy(at, &value, static_cast<size_t>(size));  // little-endian
     }
 
     // The edges of floats (zeros and subnormals, NaNs and infinities, the largest and the
@@ -391,6 +399,7 @@ private:
             e.type = types[kind - 2];
             e.name = Name(stems[kind - 2]);
             e.size = e.readSize = IntegerSize(variant);
+            e.span = (variant & 4) != 0;
             Value(e.kind, variant, e, e.size);
             return true;
         }
@@ -467,8 +476,9 @@ private:
             return true;
         }
         case 14: {
-            // Left out by WriteRecord: a nameless value entry, which no item can name, or an
-            // entry of no known type. Its member stays as the reading record had it.
+            // Left out by WriteRecord: a nameless value entry, which no item can name, an entry
+            // of no known type, or an entry that ignores its item. Its member stays as the
+            // reading record had it.
             e.kind = Kind::Ignored;
             e.flags = 0;
             e.order = 0;
@@ -477,6 +487,10 @@ private:
                                           Parse_Type_String, Parse_Type_List};
             if (variant & 1) {
                 e.type = valueTypes[(variant / 2) % 8];
+            } else if (variant == 14) {
+                e.type = Parse_Type_Callback;
+                e.flags = Parse_Flag_Multiple;
+                e.name = Name("ignored");
             } else {
                 e.type = 12 + variant / 2;
                 e.name = Name("unknown");
@@ -509,8 +523,8 @@ private:
             }
             if (e.kind == Kind::Bit) e.mask = 1;
             if (e.kind == Kind::List) e.words = kPlainWords;
-            // A value the read size can say: a float of any bits, a UInt without its top bit,
-            // an index in the list.
+            // A value the read size can say: a float of any bits, an integer of any bits, an
+            // index in the list.
             const uint64_t room = e.size > e.readSize ? e.size : e.readSize;
             if (e.kind == Kind::Float)
                 Member(e, room, e.readSize);
@@ -541,6 +555,21 @@ std::vector<std::pair<const ParseVar*, const void*>>* gRead = nullptr;
 ParseResult Logged(ParseObject*, void* record, ParseVar* entry) {
     if (entry->flags & Parse_Flag_Seen) gRead->push_back({entry, record});
     return Parse_OK;
+}
+
+// Limits of an integer entry's own that span its member's type: a signed one's, an unsigned
+// one's as unsigned halves, a hex word's as the values its words of that size read as (for 4
+// bytes the signed bit patterns, which its limits compare).
+ParseCell Span(Kind kind, uint64_t size) {
+    if (kind == Kind::Int) {
+        if (size == 1) return ParseCell(INT8_MIN, INT8_MAX);
+        if (size == 2) return ParseCell(INT16_MIN, INT16_MAX);
+        return ParseCell(INT32_MIN, INT32_MAX);
+    }
+    if (kind == Kind::Hex && size == 4) return ParseCell(INT32_MIN, INT32_MAX);
+    if (size == 1) return ParseCell::Unsigned(0, UINT8_MAX);
+    if (size == 2) return ParseCell::Unsigned(0, UINT16_MAX);
+    return ParseCell::Unsigned(0, UINT32_MAX);
 }
 
 // The tables of the model: the sizes as generated, or (clean) every size one that is read, with
@@ -609,6 +638,11 @@ private:
             case Kind::Bool: var.data1 = ParseCell(e.invert ? 1 : 0, e.boolDefault ? 1 : 0); break;
             case Kind::String: var.data1 = ParseCell(uint64_t{e.capacity}); break;
             case Kind::List: var.data1 = ParseCell(static_cast<const void*>(e.words)); break;
+            case Kind::Int:
+            case Kind::UInt:
+            case Kind::Hex:
+                if (e.span) var.data1 = Span(e.kind, e.readSize);
+                break;
             case Kind::Section:
             case Kind::Merged: {
                 var.data1 = ParseCell(static_cast<const void*>(Build(e.level)));
@@ -617,6 +651,7 @@ private:
                 break;
             }
             case Kind::Ignored:
+                if (e.type == Parse_Type_Callback) var.data3 = ParseCell(Parse_Callback_Ignore);
                 if (e.type == Parse_Type_String) var.data1 = ParseCell(uint64_t{8});
                 if (e.type == Parse_Type_List) var.data1 = ParseCell(static_cast<const void*>(kPlainWords));
                 break;
@@ -664,6 +699,7 @@ std::string Describe(const Model& model, int index = 0, int depth = 0) {
             text += std::string(" mask ") + mask + (e.invert ? " inverted" : "");
         }
         if (e.kind == Kind::Bool && e.invert) text += " inverted";
+        if (e.span) text += " limits of the type";
         if (e.kind == Kind::String)
             text += e.capacity ? " capacity " + std::to_string(e.capacity) : " dynamic";
         text += "\n";
@@ -690,6 +726,14 @@ struct Written {
     ParseResult closed = Parse_OK;
 };
 
+// WriteRecord's function: no entry of the tables goes to it (the only Callback entries ignore
+// their items, and WriteRecord writes nothing for them).
+bool gHanded = false;
+bool NoEntryToWrite(ParseObject*, const void*, const ParseVar*) {
+    gHanded = true;
+    return true;
+}
+
 Written Write(const Model& model, const ParseVar* table, const void* record) {
     ZelMemIO stream;
     ParseObject* out = ParseOpen(&stream);
@@ -704,7 +748,9 @@ Written Write(const Model& model, const ParseVar* table, const void* record) {
     if (options & kOuter) out->BeginSection("outer");
     Written written;
     written.depthBefore = out->mDepth;
-    written.returned = out->WriteRecord(table, record);
+    gHanded = false;
+    written.returned = out->WriteRecord(table, record, NoEntryToWrite);
+    fuzz::Check(!gHanded, "WriteRecord hands no entry that ignores its item to its function");
     written.result = out->GetResult();
     written.depthAfter = out->mDepth;
     if (options & kOuter) out->EndSection();
@@ -743,15 +789,8 @@ void Apply(const Model& model, const Entry& e, const std::vector<std::vector<uns
         std::memcpy(target, &value, size);
         break;
     }
-    case Kind::UInt:
-        if (size == 4 && model.Bits(from, e, 4) > 0x7FFFFFFFu) {  // Lenient: the limit
-            const uint32_t limit = 0x7FFFFFFF;
-            std::memcpy(target, &limit, 4);
-            break;
-        }
-        std::memcpy(target, source, size);
-        break;
     case Kind::Int:
+    case Kind::UInt:
     case Kind::Hex:
     case Kind::List: std::memcpy(target, source, size); break;
     case Kind::Float:
@@ -863,17 +902,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The dynamic strings the record points at are the parser's until it is closed, at the end.
     const ParseResult kept = parser->GetResult();
 
-    bool tooLarge = false;
-    for (const auto& level : model.levels)
-        for (const Entry& e : level->entries) tooLarge = tooLarge || model.TooLarge(e, source);
-    if (tooLarge) {
-        fuzz::CheckOr(result == Parse_Error_Too_Large && kept == Parse_Error_Too_Large,
-                      "a UInt of 4 bytes above 2147483647 reads back as Parse_Error_Too_Large",
-                      [&] { return about() + "\n" + message; });
-    } else {
-        fuzz::CheckOr(result == Parse_OK && (kept == Parse_OK || kept == Parse_Error_EOF),
-                      "the record reads back", [&] { return about() + "\n" + message; });
-    }
+    fuzz::CheckOr(result == Parse_OK && (kept == Parse_OK || kept == Parse_Error_EOF),
+                  "the record reads back", [&] { return about() + "\n" + message; });
 
     // Every item read by the entry that wrote it, into the record of its level, and the values
     // as the text keeps them.
@@ -883,8 +913,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& record : expected) std::memset(record.data(), model.fill, record.size());
     for (const auto& item : read) {
         const Entry* e = reading.EntryOf(item.first);
-        fuzz::CheckOr(e != nullptr && HasItem(model, *e) && !model.TooLarge(*e, source),
-                      "only the items written are read, and no value too large", about);
+        fuzz::CheckOr(e != nullptr && HasItem(model, *e), "only the items written are read", about);
         fuzz::CheckOr(item.second == back[static_cast<size_t>(e->buffer)].data(),
                       "an item is read into the record of its level",
                       [&] { return about() + "\n" + e->name; });
@@ -900,7 +929,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const Entry* e : order)
             for (const Entry* r : refused)
                 if (!first && e == r) first = e;
-        fuzz::CheckOr(first != nullptr || tooLarge, "every refused entry is written when it can be", about);
+        fuzz::CheckOr(first != nullptr, "every refused entry is written when it can be", about);
         std::string rest = text.substr(asMade.text.size());
         rest.erase(0, rest.find_first_not_of('\t'));
         bool atItem = false;
@@ -910,11 +939,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::CheckOr(atItem, "nothing is written for a refused entry nor after it",
                       [&] { return both() + "\n--- first refused: " + (first ? first->name : "?"); });
     }
-    if (tooLarge) {
-        ParseClose(parser);
-        return 0;
-    }
-
     for (const auto& level : model.levels)
         for (const Entry& e : level->entries) {
             const int count = times.count(&e) ? times[&e] : 0;

@@ -189,6 +189,16 @@ void Limit(Text& text, const ParseVar* entry, bool maximum) {
         }
         return;
     }
+    if (entry->type == Parse_Type_UInt) {
+        int64_t low, high;
+        zelparse::UIntLimits(entry, &low, &high);
+        if (!checked) {  // what a UInt word holds
+            low = INT32_MIN;
+            high = UINT32_MAX;
+        }
+        text.Signed(maximum ? high : low);
+        return;
+    }
     int64_t minimum = FirstHalf(entry->data1);
     int64_t maximumValue = SecondHalf(entry->data1);
     const bool limited = minimum != 0 || maximumValue != 0;
@@ -199,18 +209,17 @@ void Limit(Text& text, const ParseVar* entry, bool maximum) {
             return;
         }
     } else if (!limited) {
-        const bool isUnsigned = entry->type == Parse_Type_UInt;
         switch (entry->size) {
         case 1:
-            minimum = isUnsigned ? 0 : -128;
-            maximumValue = isUnsigned ? 255 : 127;
+            minimum = -128;
+            maximumValue = 127;
             break;
         case 2:
-            minimum = isUnsigned ? 0 : -32768;
-            maximumValue = isUnsigned ? 65535 : 32767;
+            minimum = -32768;
+            maximumValue = 32767;
             break;
         default:
-            minimum = isUnsigned ? 0 : INT32_MIN;
+            minimum = INT32_MIN;
             maximumValue = INT32_MAX;
             break;
         }

@@ -71,6 +71,7 @@ ZELPARSE_NOINLINE ParseResult CallContainer(ParseObject& parser, ParseVar* entry
 }  // namespace
 
 ParseResult ReadCallbackValue(ParseObject& parser, ParseVar* entry, void* record) {
+    if (IgnoresItsItem(entry)) return IgnoreValue(parser);  // no function to call
     void* target = PointerOf<void>(entry->data2);
     if (!target) target = record;
     ParseVarProc function = CellAs<ParseVarProc>(entry->data1);

@@ -22,10 +22,13 @@ ParseVar* FindEntry(ParseVar* table, const char* word) {
 
 namespace {
 
-// Parse_Flag_Any_Name keeps a nameless entry out of the bare-word and container roles.
+// Parse_Flag_Any_Name keeps a nameless entry out of the bare-word and container roles, and so
+// does Parse_Callback_Ignore, which leaves an entry no function to take a bare word with.
 ParseVar* FindNameless(ParseVar* table, int32_t type) {
     for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry)
-        if (!entry->name && entry->type == type && !(entry->flags & Parse_Flag_Any_Name)) return entry;
+        if (!entry->name && entry->type == type && !(entry->flags & Parse_Flag_Any_Name) &&
+            !IgnoresItsItem(entry))
+            return entry;
     return nullptr;
 }
 

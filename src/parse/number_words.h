@@ -32,11 +32,13 @@ inline IntegerWord Saturate(bool negative, uint64_t magnitude) {
 
 }  // namespace number_detail
 
-// As atol reads: a sign, then decimal digits up to the first other character. It fits from
-// -2147483648 to 2147483647. Twelve digits stay below the cap, so only a longer word needs
-// the cap looked at. Inline, for the reader of Int and UInt values.
-inline IntegerWord ParseDecimal(const char* word) {
-    const bool negative = *word == '-';
+namespace number_detail {
+
+// The sign and the magnitude of a decimal word: a sign, then decimal digits up to the first
+// other character. Twelve digits stay below the cap, so only a longer word needs the cap
+// looked at.
+inline uint64_t DecimalMagnitude(const char* word, bool* negative) {
+    *negative = *word == '-';
     if (*word == '-' || *word == '+') ++word;
     uint64_t magnitude = 0;
     int digits = 0;
@@ -45,8 +47,38 @@ inline IntegerWord ParseDecimal(const char* word) {
         magnitude = magnitude * 10 + digit;
     if (digits == 12)
         for (unsigned digit; (digit = static_cast<unsigned char>(*word) - 48u) <= 9; ++word)
-            if (magnitude < number_detail::kMagnitudeCap) magnitude = magnitude * 10 + digit;
+            if (magnitude < kMagnitudeCap) magnitude = magnitude * 10 + digit;
+    return magnitude;
+}
+
+}  // namespace number_detail
+
+// As atol reads: a sign, then decimal digits up to the first other character. It fits from
+// -2147483648 to 2147483647. Inline, for the reader of Int values.
+inline IntegerWord ParseDecimal(const char* word) {
+    bool negative;
+    const uint64_t magnitude = number_detail::DecimalMagnitude(word, &negative);
     return number_detail::Saturate(negative, magnitude);
+}
+
+// A word of a UInt entry: the value and, as for IntegerWord, which way it overflowed.
+struct UnsignedWord {
+    int64_t value;
+    int overflow;
+};
+
+// A decimal word as ParseDecimal reads it, for a UInt entry: it fits from -2147483648 (a
+// negative word is a number below every unsigned limit, as it is for an entry of any other
+// size) to 4294967295, every value of an unsigned 32-bit integer, and saturates beyond.
+inline UnsignedWord ParseUnsignedDecimal(const char* word) {
+    bool negative;
+    const uint64_t magnitude = number_detail::DecimalMagnitude(word, &negative);
+    if (negative) {
+        if (magnitude > uint64_t(INT32_MAX) + 1) return {INT32_MIN, -1};
+        return {-static_cast<int64_t>(magnitude), 0};
+    }
+    if (magnitude > UINT32_MAX) return {UINT32_MAX, 1};
+    return {static_cast<int64_t>(magnitude), 0};
 }
 
 // A sign, an optional 0x, then hexadecimal digits up to the first other character. Up to 32

@@ -67,6 +67,13 @@ inline bool SameNameNoCase(const char* a, const char* b) {
     }
 }
 
+// An entry that takes its item and drops it (Parse_Callback_Ignore): no function of it is a
+// value function or a bare-word function, and WriteRecord writes nothing for it.
+inline bool IgnoresItsItem(const ParseVar* entry) {
+    return entry->type == Parse_Type_Callback &&
+           (static_cast<uint32_t>(FirstHalf(entry->data3)) & Parse_Callback_Ignore);
+}
+
 // Entry lookup (find_entry.cpp).
 ParseVar* FindEntry(ParseVar* table, const char* word);
 ParseVar* FindBareWordEntry(ParseVar* table);
@@ -99,6 +106,11 @@ ParseResult ReadStringValue(ParseObject& parser, ParseVar* entry, unsigned char*
 // Values that are blocks or belong to a caller's function (block_values.cpp). ParseContainer
 // takes an item after the CONTAINER keyword that no entry takes by name.
 ParseResult ReadCallbackValue(ParseObject& parser, ParseVar* entry, void* record);
+// The value of an item an entry ignores, from its first character, dropped as the value of an
+// item no entry takes is skipped (ignored_item.cpp): Parse_OK also when the end of input ends
+// a word (the level's next element tells what that end means), Parse_Error_Unexpected_EOF with
+// its detail for a block it cuts off.
+ParseResult IgnoreValue(ParseObject& parser);
 ParseResult ReadBlockValue(ParseObject& parser, ParseVar* entry, void* record);
 ParseResult ParseContainer(ParseObject& parser, ParseVar* entry, const char* name);
 
@@ -120,20 +132,27 @@ bool IsFalseWord(const char* word);
 // Parse_Error_Number.
 ParseResult CheckIntRange(const ParseVar* entry, int32_t* value, int overflow);
 // Where CheckIntRange has nothing to check, told inline: a value that fitted in 32 bits, for an
-// Int or UInt entry of 4 bytes with the limits of its size, which hold it (an unsigned one's
-// when it is not negative).
-inline bool HoldsWithoutCheck(const ParseVar* entry, int32_t value, int overflow) {
-    return overflow == 0 && entry->size == 4 && FirstHalf(entry->data1) == 0 &&
-           SecondHalf(entry->data1) == 0 && (entry->type == Parse_Type_Int || value >= 0);
+// Int entry of 4 bytes with the limits of its size, which hold it.
+inline bool HoldsWithoutCheck(const ParseVar* entry, int overflow) {
+    return overflow == 0 && entry->size == 4 && FirstHalf(entry->data1) == 0 && SecondHalf(entry->data1) == 0;
 }
+// The same for a UInt entry of 4 bytes and a word that fitted: every value but a negative one.
+inline bool HoldsUnsignedWithoutCheck(const ParseVar* entry, int64_t value, int overflow) {
+    return value >= 0 && HoldsWithoutCheck(entry, overflow);
+}
+// A UInt entry's limits are unsigned 32-bit halves, so that they reach 4294967295; {0, 0} gives
+// those of an unsigned integer of its size (0 and 0 for a size the reader stores nothing into).
+// UIntLimits gives them as numbers; CheckUIntRange compares a word's value with them (a negative
+// word is below them all), as CheckIntRange does, the value left where it clamped it.
+void UIntLimits(const ParseVar* entry, int64_t* minimum, int64_t* maximum);
+ParseResult CheckUIntRange(const ParseVar* entry, int64_t* value, int overflow);
 ParseResult CheckHexRange(const ParseVar* entry, int32_t* value, int overflow);
 ParseResult CheckFloatRange(const ParseVar* entry, double* value, int overflow);
 ParseResult FindListWord(const ParseVar* entry, const char* word, int32_t* index);
-// The low size bytes of the value, for a size of 1, 2 or 4; nothing for any other size or a
+// The low size bytes of the bits, for a size of 1, 2 or 4; nothing for any other size or a
 // null destination.
-inline void StoreInt(unsigned char* destination, int32_t value, uint64_t size) {
+inline void StoreBits(unsigned char* destination, uint32_t bits, uint64_t size) {
     if (!destination) return;
-    const uint32_t bits = static_cast<uint32_t>(value);
     if (size == 1) {
         uint8_t low = static_cast<uint8_t>(bits);
         std::memcpy(destination, &low, 1);
@@ -143,6 +162,10 @@ inline void StoreInt(unsigned char* destination, int32_t value, uint64_t size) {
     } else if (size == 4) {
         std::memcpy(destination, &bits, 4);
     }
+}
+// The low size bytes of the value, as StoreBits stores them.
+inline void StoreInt(unsigned char* destination, int32_t value, uint64_t size) {
+    StoreBits(destination, static_cast<uint32_t>(value), size);
 }
 
 }  // namespace zelparse

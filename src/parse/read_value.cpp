@@ -352,16 +352,27 @@ ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entr
             StoreBool(entry, destination, value);
         return Parse_OK;
     }
-    case Parse_Type_Int:
-    case Parse_Type_UInt: {
+    case Parse_Type_Int: {
         if (!digit && !sign) return NotANumber(parser, entry, word);
         if (NotWhole(parser, entry, word)) return NotANumber(parser, entry, word);
         IntegerWord number = ParseDecimal(word);
-        result = HoldsWithoutCheck(entry, number.value, number.overflow)
+        result = HoldsWithoutCheck(entry, number.overflow)
                      ? Parse_OK
                      : CheckIntRange(entry, &number.value, number.overflow);
         if (result != Parse_OK) return RangeError(parser, result, entry, word);
         StoreInt(destination, number.value, entry->size);
+        return Parse_OK;
+    }
+    case Parse_Type_UInt: {
+        if (!digit && !sign) return NotANumber(parser, entry, word);
+        if (NotWhole(parser, entry, word)) return NotANumber(parser, entry, word);
+        UnsignedWord number = ParseUnsignedDecimal(word);
+        result = HoldsUnsignedWithoutCheck(entry, number.value, number.overflow)
+                     ? Parse_OK
+                     : CheckUIntRange(entry, &number.value, number.overflow);
+        if (result != Parse_OK) return RangeError(parser, result, entry, word);
+        // A negative value the limits let through (Parse_Flag_No_Min) is stored as its bits.
+        StoreBits(destination, static_cast<uint32_t>(number.value), entry->size);
         return Parse_OK;
     }
     case Parse_Type_Hex: {

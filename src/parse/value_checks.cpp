@@ -8,21 +8,19 @@ namespace zelparse {
 
 namespace {
 
-// The limits of an integer of size bytes; every limit is a signed 32-bit number, so the
-// unsigned 4-byte maximum is 2147483647.
+// The limits of a signed integer of size bytes.
 void ImplicitLimits(const ParseVar* entry, int32_t* minimum, int32_t* maximum) {
-    const bool isUnsigned = entry->type == Parse_Type_UInt;
     switch (entry->size) {
     case 1:
-        *minimum = isUnsigned ? 0 : -128;
-        *maximum = isUnsigned ? 255 : 127;
+        *minimum = -128;
+        *maximum = 127;
         break;
     case 2:
-        *minimum = isUnsigned ? 0 : -32768;
-        *maximum = isUnsigned ? 65535 : 32767;
+        *minimum = -32768;
+        *maximum = 32767;
         break;
     case 4:
-        *minimum = isUnsigned ? 0 : INT32_MIN;
+        *minimum = INT32_MIN;
         *maximum = INT32_MAX;
         break;
     default:
@@ -64,6 +62,27 @@ ParseResult CheckIntRange(const ParseVar* entry, int32_t* value, int overflow) {
     int32_t minimum = FirstHalf(entry->data1);
     int32_t maximum = SecondHalf(entry->data1);
     if (minimum == 0 && maximum == 0) ImplicitLimits(entry, &minimum, &maximum);
+    return Clamp(entry, value, minimum, maximum);
+}
+
+void UIntLimits(const ParseVar* entry, int64_t* minimum, int64_t* maximum) {
+    *minimum = static_cast<uint32_t>(FirstHalf(entry->data1));
+    *maximum = static_cast<uint32_t>(SecondHalf(entry->data1));
+    if (*minimum != 0 || *maximum != 0) return;
+    switch (entry->size) {
+    case 1: *maximum = UINT8_MAX; break;
+    case 2: *maximum = UINT16_MAX; break;
+    case 4: *maximum = UINT32_MAX; break;
+    default: break;
+    }
+}
+
+// Compared as numbers, not as bit patterns: a negative word is below every limit.
+ParseResult CheckUIntRange(const ParseVar* entry, int64_t* value, int overflow) {
+    ParseResult result = CheckOverflow(entry, overflow);
+    if (result != Parse_OK) return result;
+    int64_t minimum, maximum;
+    UIntLimits(entry, &minimum, &maximum);
     return Clamp(entry, value, minimum, maximum);
 }
 

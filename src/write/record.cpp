@@ -215,7 +215,7 @@ bool WriteEntry(ParseObject& out, const ParseVar* entry, const void* record, Par
     switch (entry->type) {
     case Parse_Type_Callback:
     case Parse_Type_Container:
-        if (!write) return true;
+        if (!write || IgnoresItsItem(entry)) return true;  // an ignored item has nothing to write
         if (!write(&out, record, entry)) return Fail(out, Parse_Error_Abort);
         return out.mResult == Parse_OK;
     case Parse_Type_Table: {

@@ -38,6 +38,7 @@ ParseVar kTable[] = {
     {"count", Parse_Type_Int, offsetof(Record, count), 4, {1, 64}},
     {"short", Parse_Type_Int, offsetof(Record, shortCount), 2},
     {"big", Parse_Type_UInt, offsetof(Record, big), 4},
+    {"capped", Parse_Type_UInt, offsetof(Record, big), 4, ParseCell::Unsigned(3000000000u, 3000000000u)},
     {"wide", Parse_Type_Int, offsetof(Record, wide), 4, {1, 64}, {}, {}, nullptr, nullptr, Parse_Flag_No_Max},
     {"hex", Parse_Type_Hex, offsetof(Record, hex), 4, {0, 255}},
     {"pattern", Parse_Type_Hex, offsetof(Record, pattern), 4},
@@ -72,7 +73,11 @@ TEST(ErrorDetailText, LimitsAsTheEntryHoldsThem) {
     // clang-format off
     Check({
         {"the limit of a size", "short = 40000", "server.cfg:1:9: 'short' = 40000 is above its maximum of 32767"},
-        {"a UInt of size 4", "big = 3000000000", "server.cfg:1:7: 'big' = 3000000000 is above its maximum of 2147483647"},
+        {"a UInt of size 4", "big = 4294967296", "server.cfg:1:7: 'big' = 4294967296 is above its maximum of 4294967295"},
+        {"a UInt's limit above 2^31, unsigned", "capped = 3000000001",
+         "server.cfg:1:10: 'capped' = 3000000001 is above its maximum of 3000000000"},
+        {"a UInt's minimum above 2^31, unsigned", "capped = 2999999999",
+         "server.cfg:1:10: 'capped' = 2999999999 is below its minimum of 3000000000"},
         {"a UInt below 0", "big = -1", "server.cfg:1:7: 'big' = -1 is below its minimum of 0"},
         {"beyond 32 bits without a maximum", "wide = 99999999999",
          "server.cfg:1:8: 'wide' = 99999999999 is above its maximum of 2147483647"},

@@ -67,7 +67,7 @@ TEST(ReadValue, IntegerLikeTypes) {
         {"uint16 -1", Parse_Type_UInt, 2, {}, {}, 0, "-1", Parse_Error_Too_Small, 0x5A5A},
         {"uint16 65536", Parse_Type_UInt, 2, {}, {}, 0, "65536", Parse_Error_Too_Large, 0x5A5A},
         {"uint16 65535", Parse_Type_UInt, 2, {}, {}, 0, "65535", Parse_OK, 65535},
-        {"uint32 max is signed", Parse_Type_UInt, 4, {}, {}, 0, "2147483648", Parse_Error_Too_Large, kUntouched},
+        {"uint32 past the signed max", Parse_Type_UInt, 4, {}, {}, 0, "2147483648", Parse_OK, 0x80000000u},
         // Explicit limits, one given and the other 0, and a minimum above the maximum.
         {"0..10 gets -5", Parse_Type_Int, 4, {0, 10}, {}, 0, "-5", Parse_Error_Too_Small, kUntouched},
         {"0..10 lenient -5", Parse_Type_Int, 4, {0, 10}, {}, Parse_Flag_Lenient, "-5", Parse_OK, 0},
@@ -210,6 +210,105 @@ TEST(ReadValue, IntegerLikeTypes) {
             << c.what;
         EXPECT_EQ(slot.bytes[7], 0x5A) << c.what << ": nothing past the value";
         EXPECT_TRUE(TableIsClean(table)) << c.what;
+    }
+}
+
+// A UInt entry takes every value of an unsigned integer of its size, 0 to 255, 65535 or
+// 4294967295, and its range checks compare as unsigned numbers: a negative word is below every
+// limit, a limit above 2147483647 is a large number and no negative one. Beyond 32 bits a
+// word is out of range whatever the flags say; a lenient entry clamps to the real maximum.
+TEST(ReadValue, UIntTakesEveryValueOfItsSize) {
+    struct Width {
+        uint64_t size;
+        uint32_t max;
+    };
+    struct Row {
+        ParseCell limits;
+        uint32_t flags;
+        std::string word;
+        ParseResult result;
+        uint32_t stored;  // the low size bytes; kUntouched for nothing
+    };
+    const uint32_t noMax = Parse_Flag_No_Max, noMin = Parse_Flag_No_Min, lenient = Parse_Flag_Lenient;
+    for (const Width& w : {Width{1, 0xFFu}, Width{2, 0xFFFFu}, Width{4, 0xFFFFFFFFu}}) {
+        const bool four = w.size == 4;
+        const std::string max = std::to_string(w.max);
+        const std::string above = std::to_string(uint64_t{w.max} + 1);
+        // The low bits of max + 1 are 0 for a size below 4; for 4 it is beyond 32 bits.
+        const ParseResult aboveNoMax = four ? Parse_Error_Too_Large : Parse_OK;
+        const uint32_t aboveNoMaxStored = four ? kUntouched : 0;
+        // clang-format off
+        const std::vector<Row> rows = {
+            {{}, 0, "0", Parse_OK, 0},
+            {{}, 0, "1", Parse_OK, 1},
+            {{}, 0, max, Parse_OK, w.max},
+            {{}, 0, "+" + max, Parse_OK, w.max},
+            {{}, 0, std::to_string(w.max - 1), Parse_OK, w.max - 1},
+            {{}, 0, above, Parse_Error_Too_Large, kUntouched},
+            {{}, noMax, above, aboveNoMax, aboveNoMaxStored},
+            {{}, lenient, above, Parse_OK, w.max},
+            {{}, lenient, "99999999999", Parse_OK, w.max},
+            {{}, lenient | noMax, "4294967296", Parse_OK, 0xFFFFFFFFu},
+            {{}, noMin | noMax, "4294967296", Parse_Error_Too_Large, kUntouched},
+            // A negative word is below every unsigned limit.
+            {{}, 0, "-1", Parse_Error_Too_Small, kUntouched},
+            {{}, lenient, "-1", Parse_OK, 0},
+            {{}, noMin, "-1", Parse_OK, 0xFFFFFFFFu},
+            {{}, noMin, "-2147483648", Parse_OK, 0x80000000u},
+            {{}, noMin | noMax, "-2147483649", Parse_Error_Too_Small, kUntouched},
+            // The entry's own limits, as unsigned halves.
+            {ParseCell::Unsigned(1, w.max), 0, max, Parse_OK, w.max},
+            {ParseCell::Unsigned(1, w.max), 0, "0", Parse_Error_Too_Small, kUntouched},
+            {ParseCell::Unsigned(1, w.max - 1), 0, max, Parse_Error_Too_Large, kUntouched},
+            {ParseCell::Unsigned(1, w.max - 1), lenient, max, Parse_OK, w.max - 1},
+            {ParseCell::Unsigned(1, w.max - 1), noMax, max, Parse_OK, w.max},
+        };
+        // clang-format on
+        for (const Row& row : rows) {
+            ParseVar table[] = {
+                {"v", Parse_Type_UInt, 0, w.size, row.limits, {}, {}, nullptr, nullptr, row.flags}, {}};
+            Slot slot;
+            std::memset(slot.bytes, 0x5A, sizeof slot.bytes);
+            const ParseOutcome outcome = ParseText("v = " + row.word + "\r\n", table, &slot);
+            const std::string what = "size " + std::to_string(w.size) + ", flags " +
+                                     std::to_string(row.flags) + ", limits " +
+                                     std::to_string(row.limits.number) + ": " + row.word;
+            EXPECT_EQ(outcome.result, row.result) << what;
+            const uint32_t low = four ? 0xFFFFFFFFu : (1u << (8 * w.size)) - 1;
+            EXPECT_EQ(ReadBack(slot, w.size), row.stored & low) << what;
+            EXPECT_EQ(slot.bytes[w.size], 0x5A) << what << ": nothing past the value";
+        }
+    }
+}
+
+// Above 2147483647 a UInt limit is a large unsigned number, not a negative one.
+TEST(ReadValue, UIntLimitsAboveTheSignedRange) {
+    struct Row {
+        uint32_t flags;
+        const char* word;
+        ParseResult result;
+        uint32_t stored;
+    };
+    // clang-format off
+    const std::vector<Row> rows = {
+        {0, "2147483647", Parse_Error_Too_Small, kUntouched},
+        {0, "2147483648", Parse_OK, 0x80000000u},
+        {0, "3000000000", Parse_OK, 3000000000u},
+        {0, "4294967294", Parse_OK, 0xFFFFFFFEu},
+        {0, "4294967295", Parse_Error_Too_Large, kUntouched},
+        {Parse_Flag_Lenient, "4294967295", Parse_OK, 0xFFFFFFFEu},
+        {Parse_Flag_Lenient, "5", Parse_OK, 0x80000000u},
+        {Parse_Flag_Lenient, "-5", Parse_OK, 0x80000000u},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        const ParseCell limits = ParseCell::Unsigned(0x80000000u, 0xFFFFFFFEu);
+        ParseVar table[] = {{"v", Parse_Type_UInt, 0, 4, limits, {}, {}, nullptr, nullptr, row.flags}, {}};
+        Slot slot;
+        std::memset(slot.bytes, 0x5A, sizeof slot.bytes);
+        const ParseOutcome outcome = ParseText(std::string("v = ") + row.word + "\n", table, &slot);
+        EXPECT_EQ(outcome.result, row.result) << row.word;
+        EXPECT_EQ(ReadBack(slot, 4), row.stored) << row.word;
     }
 }
 

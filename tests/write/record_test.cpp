@@ -355,6 +355,78 @@ TEST(WriteRecord, ValuesAsTheRecordHoldsThem) {
     EXPECT_EQ(ParseText(text, table, &back).result, Parse_Error_Too_Small);
 }
 
+// Every integer member at the limits of its type reads back through the table that wrote it:
+// with the limits of its size, with either limit unchecked, leniently, and with limits of the
+// entry's own that span the type (a UInt's unsigned, a hex word's its signed bit pattern).
+TEST(WriteRecord, IntegersAtTheLimitsOfTheirTypesReadBack) {
+    struct Integers {
+        int8_t i8;
+        int16_t i16;
+        int32_t i32;
+        uint8_t u8;
+        uint16_t u16;
+        uint32_t u32;
+        uint8_t h8;
+        uint16_t h16;
+        uint32_t h32;
+    };
+    // clang-format off
+    const Integers records[] = {
+        {INT8_MIN, INT16_MIN, INT32_MIN, 0, 0, 0, 0, 0, 0},
+        {INT8_MAX, INT16_MAX, INT32_MAX, UINT8_MAX, UINT16_MAX, UINT32_MAX, UINT8_MAX, UINT16_MAX, UINT32_MAX},
+        {-1, -1, -1, 1, 1, 1, 1, 1, 1},
+        {0, 0, 0, 0x80, 0x8000, 0x80000000u, 0x80, 0x8000, 0x80000000u},
+        {1, 1, 1, UINT8_MAX - 1, UINT16_MAX - 1, 4000000000u, 0x7F, 0x7FFF, 0x7FFFFFFF},
+    };
+    // clang-format on
+    struct Limits {
+        const char* what;
+        uint32_t flags;
+        bool span;  // limits of the entry's own, those of the member's type
+    };
+    const Limits limits[] = {
+        {"the limits of the size", 0, false},
+        {"no maximum", Parse_Flag_No_Max, false},
+        {"no minimum", Parse_Flag_No_Min, false},
+        {"lenient", Parse_Flag_Lenient, false},
+        {"nothing checked, lenient", Parse_Flag_No_Max | Parse_Flag_No_Min | Parse_Flag_Lenient, false},
+        {"limits spanning the type", 0, true},
+    };
+    for (const Limits& l : limits) {
+        auto cell = [&l](ParseCell span) { return l.span ? span : ParseCell(); };
+        // clang-format off
+        ParseVar table[] = {
+            {"i8", Parse_Type_Int, offsetof(Integers, i8), 1, cell({INT8_MIN, INT8_MAX}), {}, {}, nullptr, nullptr, l.flags},
+            {"i16", Parse_Type_Int, offsetof(Integers, i16), 2, cell({INT16_MIN, INT16_MAX}), {}, {}, nullptr, nullptr, l.flags},
+            {"i32", Parse_Type_Int, offsetof(Integers, i32), 4, cell({INT32_MIN, INT32_MAX}), {}, {}, nullptr, nullptr, l.flags},
+            {"u8", Parse_Type_UInt, offsetof(Integers, u8), 1, cell({0, UINT8_MAX}), {}, {}, nullptr, nullptr, l.flags},
+            {"u16", Parse_Type_UInt, offsetof(Integers, u16), 2, cell({0, UINT16_MAX}), {}, {}, nullptr, nullptr, l.flags},
+            {"u32", Parse_Type_UInt, offsetof(Integers, u32), 4, cell(ParseCell::Unsigned(0, UINT32_MAX)), {}, {}, nullptr, nullptr, l.flags},
+            {"h8", Parse_Type_Hex, offsetof(Integers, h8), 1, cell({0, UINT8_MAX}), {}, {}, nullptr, nullptr, l.flags},
+            {"h16", Parse_Type_Hex, offsetof(Integers, h16), 2, cell({0, UINT16_MAX}), {}, {}, nullptr, nullptr, l.flags},
+            {"h32", Parse_Type_Hex, offsetof(Integers, h32), 4, cell({INT32_MIN, INT32_MAX}), {}, {}, nullptr, nullptr, l.flags},
+            {},
+        };
+        // clang-format on
+        for (const Integers& record : records) {
+            const std::string text = Written(table, &record);
+            Integers back;
+            std::memset(&back, 0x5A, sizeof back);
+            const ParseOutcome outcome = ParseText(text, table, &back);
+            EXPECT_EQ(outcome.result, Parse_OK) << l.what << ":\n" << text << outcome.message;
+            EXPECT_EQ(back.i8, record.i8) << l.what;
+            EXPECT_EQ(back.i16, record.i16) << l.what;
+            EXPECT_EQ(back.i32, record.i32) << l.what;
+            EXPECT_EQ(back.u8, record.u8) << l.what;
+            EXPECT_EQ(back.u16, record.u16) << l.what;
+            EXPECT_EQ(back.u32, record.u32) << l.what << ":\n" << text;
+            EXPECT_EQ(back.h8, record.h8) << l.what;
+            EXPECT_EQ(back.h16, record.h16) << l.what;
+            EXPECT_EQ(back.h32, record.h32) << l.what;
+        }
+    }
+}
+
 // What the text cannot say is refused with Parse_Error_Write: nothing is written for the entry
 // nor after it, and what came before stays.
 TEST(WriteRecord, RefusesWhatNoTextReadsBack) {
