@@ -779,6 +779,29 @@ ZELPARSE_API ParseObject* ParseOpenWriteFile(const char* path);
 ZELPARSE_API ParseObject* ParseOpenFileResult(const char* path, ParseResult* reason);
 ZELPARSE_API ParseObject* ParseOpenWriteFileResult(const char* path, ParseResult* reason);
 
+// Why the calling thread's latest open (any form of ParseOpen, ParseOpenFile or
+// ParseOpenWriteFile) returned null, as a short fixed text; the empty text when it returned an
+// object. Each thread has its own, so that it holds while other threads open. For a file the
+// system refused it is the system's reason (errno; on Windows the C runtime's, from
+// GetLastError): "no such file", "it is a folder", "no permission", "no such folder" (for
+// writing), "the file system is read-only", "too many open files", ..., and "the system
+// refused to open it" for a reason it has no text for; else "out of memory", "no path given",
+// "no stream given" or "the path is 1024 bytes or longer". The text stays valid for the life
+// of the process.
+//
+//     ParseObject* parser = ParseOpenFile("settings.cfg");
+//     if (!parser)
+//         std::printf("%s: %s\n", ParseResultText(ParseObject::sErrorCode), ParseOpenFailureText());
+//         // "could not open the file: no such file"
+ZELPARSE_API const char* ParseOpenFailureText(void);
+
+// A short fixed text for a result code, without an object, its file or its line: "no error",
+// "could not open the file", "out of memory", "value too large", ... (GetErrorString's
+// message has the file and the line). A code outside the enumeration (a caller's SetResult may
+// store one) gives "unknown result code". The texts stay as they are from version to version
+// and valid for the life of the process.
+ZELPARSE_API const char* ParseResultText(ParseResult result);
+
 // Releases the object and everything it owns and returns its final result: mResult,
 // Parse_Error_Write when the owned stream could not write what it buffered, and
 // Parse_Error_Corrupt when sections or table levels are still open. For a file written

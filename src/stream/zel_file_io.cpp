@@ -15,6 +15,7 @@
 #define ZEL_SEEK _lseeki64
 #define ZEL_STAT_STRUCT struct _stat64
 #define ZEL_FSTAT _fstat64
+#define ZEL_STAT _stat64
 #define ZEL_BINARY _O_BINARY
 #define ZEL_CREATE_PERMISSIONS (_S_IREAD | _S_IWRITE)
 typedef unsigned int ZelChunk;  // _read and _write take an unsigned int count
@@ -27,6 +28,7 @@ typedef unsigned int ZelChunk;  // _read and _write take an unsigned int count
 #define ZEL_SEEK lseek
 #define ZEL_STAT_STRUCT struct stat
 #define ZEL_FSTAT fstat
+#define ZEL_STAT stat
 #define ZEL_BINARY 0
 #define ZEL_CREATE_PERMISSIONS 0666
 typedef size_t ZelChunk;
@@ -78,7 +80,15 @@ bool ZelFileIO::Open(const char* path, int32_t mode) {
     int flags = 0;
     if (IsOpen() || !path || !OpenFlags(mode, flags)) return Internal::Fail(*this, EINVAL, "invalid open");
     int handle = ZEL_OPEN(path, flags | ZEL_BINARY, ZEL_CREATE_PERMISSIONS);
-    if (handle < 0) return Internal::Fail(*this, errno, "open failed");
+    if (handle < 0) {
+        const int error = errno;
+        // Windows refuses a folder as it refuses a file the caller may not read: the error
+        // tells which it was.
+        ZEL_STAT_STRUCT info;
+        if (error == EACCES && ZEL_STAT(path, &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR)
+            return Internal::Fail(*this, EISDIR, "open failed");
+        return Internal::Fail(*this, error, "open failed");
+    }
     // A folder opens for reading on POSIX, yet every read of it fails: it is refused here, as
     // Windows refuses it.
     ZEL_STAT_STRUCT info;
