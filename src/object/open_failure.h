@@ -8,12 +8,12 @@
 namespace zelparse {
 
 // The texts of the failures that are not the system's.
-extern const char kNoFailure[];     // ""
-extern const char kNoMemory[];      // out of memory
-extern const char kNoStream[];      // a null stream
-extern const char kNoPath[];        // a null path
-extern const char kPathTooLong[];   // a path of 1024 bytes or more
-extern const char kCannotOpen[];    // a failure the system gave no number for
+extern const char kNoFailure[];    // ""
+extern const char kNoMemory[];     // out of memory
+extern const char kNoStream[];     // a null stream
+extern const char kNoPath[];       // a null path
+extern const char kPathTooLong[];  // a path of 1024 bytes or more
+extern const char kCannotOpen[];   // a failure the system gave no number for
 
 // The text for a system error number (errno; on Windows the C runtime's, which it takes from
 // GetLastError) that an open of a file for reading, or for writing, failed with.

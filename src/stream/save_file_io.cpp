@@ -249,6 +249,11 @@ SaveStart SaveFileIO::Open(const char* path) {
     }
     char target[kPathSize];
     if (!ResolveTarget(path, target)) return SaveStart::InPlace;
+    // A path that ends in a separator names a folder (Windows' stat takes it for none).
+    if (IsSeparator(target[std::strlen(target) - 1])) {
+        Fail(EISDIR, "open failed");
+        return SaveStart::Refused;
+    }
 
     ZEL_STAT_STRUCT status;
     if (ZEL_STAT(target, &status) == 0) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END
+#include <cstring>
 #include <limits>
 
 #if defined(_WIN32)
@@ -61,6 +62,19 @@ bool OpenFlags(int32_t mode, int& flags) {
     }
 }
 
+// Whether path names a folder, also with separators at its end (which Windows' stat takes for
+// no folder).
+bool IsFolder(const char* path) {
+    size_t length = std::strlen(path);
+    while (length > 1 && (path[length - 1] == '/' || path[length - 1] == '\\')) --length;
+    char folder[4096];
+    if (length >= sizeof folder) return false;
+    std::memcpy(folder, path, length);
+    folder[length] = '\0';
+    ZEL_STAT_STRUCT info;
+    return ZEL_STAT(folder, &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR;
+}
+
 }  // namespace
 
 struct ZelFileIO::Internal {
@@ -81,13 +95,10 @@ bool ZelFileIO::Open(const char* path, int32_t mode) {
     if (IsOpen() || !path || !OpenFlags(mode, flags)) return Internal::Fail(*this, EINVAL, "invalid open");
     int handle = ZEL_OPEN(path, flags | ZEL_BINARY, ZEL_CREATE_PERMISSIONS);
     if (handle < 0) {
-        const int error = errno;
         // Windows refuses a folder as it refuses a file the caller may not read: the error
         // tells which it was.
-        ZEL_STAT_STRUCT info;
-        if (error == EACCES && ZEL_STAT(path, &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR)
-            return Internal::Fail(*this, EISDIR, "open failed");
-        return Internal::Fail(*this, error, "open failed");
+        const int error = errno;
+        return Internal::Fail(*this, error == EACCES && IsFolder(path) ? EISDIR : error, "open failed");
     }
     // A folder opens for reading on POSIX, yet every read of it fails: it is refused here, as
     // Windows refuses it.

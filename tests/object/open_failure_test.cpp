@@ -1,6 +1,5 @@
 // The texts of result codes, and why an open made no object, told to the thread that opened.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <climits>
@@ -44,7 +43,16 @@ TEST(ResultText, ACodeOutsideTheEnumerationHasATextToo) {
         EXPECT_STREQ(ParseResultText(static_cast<ParseResult>(code)), "unknown result code") << code;
 }
 
-enum class Opener { Read, ReadResult, ReadPath, ReadPathResult, Write, WriteResult, WritePath, WritePathResult };
+enum class Opener {
+    Read,
+    ReadResult,
+    ReadPath,
+    ReadPathResult,
+    Write,
+    WriteResult,
+    WritePath,
+    WritePathResult
+};
 
 // The opener's object, and its reason code (sErrorCode for the plain forms).
 ParseObject* Open(Opener opener, const char* path, ParseResult* reason) {
@@ -108,7 +116,8 @@ TEST(OpenFailure, EachOpenerSaysWhyItMadeNoObject) {
             EXPECT_EQ(parser, nullptr) << c.what << ", opener " << static_cast<int>(opener);
             ParseClose(parser);
             EXPECT_EQ(reason, Parse_Error_Open) << c.what << ", opener " << static_cast<int>(opener);
-            EXPECT_STREQ(ParseOpenFailureText(), expected) << c.what << ", opener " << static_cast<int>(opener);
+            EXPECT_STREQ(ParseOpenFailureText(), expected)
+                << c.what << ", opener " << static_cast<int>(opener);
         }
     }
     // An open that makes an object leaves the empty text, as it leaves Parse_OK.
@@ -175,7 +184,14 @@ TEST(OpenFailure, EachThreadKeepsItsOwnReason) {
     ParseClose(parser);
 }
 
-// A file the caller may not read, or not write. Root may open any file, so as root this cannot
+// Whether this process may open the file for writing (Zel_Mode_Write), or for reading.
+bool MayOpen(const std::string& file, int32_t mode) {
+    ZelFileIO probe;
+    return probe.Open(file.c_str(), mode);
+}
+
+// A file the caller may not read, or not write. Root may open any file (so may root under
+// Wine, which keeps a read-only file as one without write permission), so as root this cannot
 // fail and is skipped: CI runs the Unprivileged tests again as a user without that right. On
 // Windows a file's owner may always read it: a read-only file is refused for writing.
 TEST(OpenFailure, UnprivilegedNoPermission) {
@@ -186,8 +202,16 @@ TEST(OpenFailure, UnprivilegedNoPermission) {
 #if defined(_WIN32)
     ASSERT_EQ(_chmod(file.c_str(), _S_IREAD), 0);
 #else
-    if (geteuid() == 0) GTEST_SKIP() << "as root every file may be opened: run as a plain user";
     ASSERT_EQ(chmod(file.c_str(), 0), 0);
+#endif
+    if (MayOpen(file, Zel_Mode_Write)) {
+#if defined(_WIN32)
+        _chmod(file.c_str(), _S_IREAD | _S_IWRITE);
+#endif
+        GTEST_SKIP() << "this process may write a file without write permission (it runs as root): "
+                        "run it as a plain user";
+    }
+#if !defined(_WIN32)
     EXPECT_EQ(ParseOpenFileResult(file.c_str(), &reason), nullptr);
     EXPECT_EQ(reason, Parse_Error_Open);
     EXPECT_STREQ(ParseOpenFailureText(), "no permission");
