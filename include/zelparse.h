@@ -573,6 +573,16 @@ public:
     //   reader reads (Parse_Max_Depth levels, the top one and the sections open around the
     //   record included; merged tables are no levels), or tables merged that deep, end with
     //   Parse_Error_Corrupt: a table that holds itself ends so.
+    //   After a refusal (and after a write function that returned false without a result of
+    //   its own, Parse_Error_Abort) GetErrorDetail names the entry by its path from the
+    //   record's table (a WriteRecord that a write function makes for its entry goes on from
+    //   that entry's path) and the reason, after the file's name, with no line:
+    //       bad.cfg: 'server.mode' = 5 has no word in its list (slow, fast)
+    //       bad.cfg: 'server.mode' = 2 has the word SLOW, which reads back as 0, Slow (...)
+    //       bad.cfg: 'server.title' holds no terminating zero in its 64 bytes
+    //       bad.cfg: 'server.port' is an Int entry of 8 bytes: it must have 1, 2 or 4
+    //       bad.cfg: 'points': the write function stopped the record
+    //   GetErrorString's message is "Error writing file 'bad.cfg'" as for any failed write.
     // Returns true while the result is Parse_OK, like every writer; a null table writes
     // nothing. mDepth is as it was before the call, after a failure too.
     //
