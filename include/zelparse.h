@@ -437,7 +437,9 @@ public:
     // ---- Writing ------------------------------------------------------------------------
     //
     // Every writer returns true while the object's result (mResult) is Parse_OK. The first
-    // write the stream refuses sets Parse_Error_Write, and from then on nothing more is
+    // write the stream refuses sets Parse_Error_Write (a line too long for the stack that finds
+    // no memory of its size, Parse_Error_Memory, with a detail that names its item or section:
+    // "a.cfg: out of memory writing the line of 'name'"), and from then on nothing more is
     // written (WriteData with a text and WriteComment's text are the one exception), so a
     // whole run of writes is tested once, at the end or at ParseClose. Any other result left
     // in the object, by a reader or by SetResult, stops the writers too.

@@ -128,7 +128,8 @@ void Message(Text& text, const WriteFacts& facts) {
         text.Put(TypeName(entry->type));
         text.Put(" entry of ");
         text.Number(entry->size);
-        text.Put(entry->type == Parse_Type_Float ? " bytes: it must have 4 or 8" : " bytes: it must have 1, 2 or 4");
+        text.Put(entry->type == Parse_Type_Float ? " bytes: it must have 4 or 8"
+                                                 : " bytes: it must have 1, 2 or 4");
         return;
     case WriteRefusal::NoRecord:
         ItemPath(text, facts.path, entry->name);
@@ -159,7 +160,24 @@ void Message(Text& text, const WriteFacts& facts) {
     }
 }
 
+void OutOfMemory(Text& text, const char* name, uint64_t length) {
+    const uint64_t shown = length > kShownBytes ? WholeCharacters(name, kShownBytes) : length;
+    text.Put("out of memory writing the line of '");
+    text.Escaped(name, shown, false);
+    if (shown < length) text.Put("...");
+    text.Put('\'');
+}
+
 }  // namespace
+
+void RecordWriteOutOfMemory(ParseObject& out, const char* name, uint64_t length) {
+    Text counter(nullptr);
+    OutOfMemory(counter, name, length);
+    char* text = NewDetailText(out, Parse_Error_Memory, TextSpot{}, counter.Length());
+    if (!text) return;
+    Text writer(text);
+    OutOfMemory(writer, name, length);
+}
 
 void RecordWriteRefusal(ParseObject& out, const WriteFacts& facts) {
     Text counter(nullptr);

@@ -43,6 +43,9 @@ struct WriteFacts {
 // Records the refusal as the object's detail, the one before released; without memory none.
 void RecordWriteRefusal(ParseObject& out, const WriteFacts& facts);
 
+// No memory for the line of the item or section named by the first length bytes of name.
+void RecordWriteOutOfMemory(ParseObject& out, const char* name, uint64_t length);
+
 }  // namespace zelparse
 
 #endif  // ZELPARSE_WRITE_DETAIL_H

@@ -144,7 +144,8 @@ TEST(RecordRefusal, NullRecordDepthAndTheWriteFunction) {
     ParseVar noRecord[] = {{"window", Parse_Type_Table, 0, 0, {kValues}}, {}};
     TextWriter nullRecord;
     EXPECT_FALSE(nullRecord->WriteRecord(noRecord, nullptr));
-    EXPECT_EQ(Detail(nullRecord.get()), "ZelMemIO: 'window.x' has no record to be written from: its level's record is null");
+    EXPECT_EQ(Detail(nullRecord.get()),
+              "ZelMemIO: 'window.x' has no record to be written from: its level's record is null");
 
     static ParseVar kLoop[] = {{"x", Parse_Type_Int, 0, 4}, {"s", Parse_Type_Table, 0, 0, {}}, {}};
     static ParseVar kMergeLoop[] = {{"x", Parse_Type_Int, 0, 4}, {nullptr, Parse_Type_Table, 0, 0, {}}, {}};
