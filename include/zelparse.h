@@ -3,7 +3,7 @@
 // A ParseObject reads or writes one text through a stream (zelio.h). Create it over a file
 //
 //     ParseObject* parser = ParseOpenFile("settings.cfg");
-//     if (!parser) { /* ParseObject::sErrorCode says why: Parse_Error_Open, _Memory */ }
+//     if (!parser) { /* sErrorCode says why: Parse_Error_Open, _Memory; ParseOpenFailureText() in words */ }
 //
 // (where threads open at the same time, ParseOpenFileResult("settings.cfg", &reason) gives
 // each caller its own reason)
@@ -763,7 +763,7 @@ ZELPARSE_API bool NeedsBraces(const char* data, uint64_t count);
 
 // A new object reading the file; null with sErrorCode Parse_Error_Open when the file cannot be
 // opened (or is a folder, or its path is null or 1024 bytes or longer), Parse_Error_Memory
-// without memory.
+// without memory; ParseOpenFailureText then tells the calling thread which it was.
 ZELPARSE_API ParseObject* ParseOpenFile(const ZelPath* path);
 // A new object writing the file. The bytes go to a new file in the target's folder, made
 // under a name of its own; ParseClose puts it in the target's place after a clean result
