@@ -1,9 +1,9 @@
 // The library's main job in one program: a settings record described by typed parse tables
 // (zeltable.h) is read from a file, changed, written back by the same tables with WriteRecord,
 // read again and compared; and a file with a mistake in it gives a message that points at it:
-// the file, the line and the column, the item and what is wrong with its value. The repeated label sections
-// go into an array of the record through ZELPARSE_ARRAY; the points and the layers, in forms of their own,
-// through the program's functions.
+// the file, the line and the column, the item and what is wrong with its value. The repeated
+// label sections go into an array of the record through ZELPARSE_ARRAY; the points and the
+// layers, in forms of their own, through the program's functions.
 //
 //     zelparse_scene scene.cfg scene_broken.cfg [written.cfg]
 #include <zeltable.h>
