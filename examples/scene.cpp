@@ -1,9 +1,9 @@
 // The library's main job in one program: a settings record described by typed parse tables
 // (zeltable.h) is read from a file, changed, written back by the same tables with WriteRecord,
-// read again and compared; and a file with a mistake in it gives a message that names the
-// file and the line. The repeated label sections go into an array of the record through
-// ZELPARSE_ARRAY; the points and the layers, in forms of their own, through the program's
-// functions.
+// read again and compared; and a file with a mistake in it gives a message that points at it:
+// the file, the line and the column, the item and what is wrong with its value. The repeated
+// label sections go into an array of the record through ZELPARSE_ARRAY; the points and the
+// layers, in forms of their own, through the program's functions.
 //
 //     zelparse_scene scene.cfg scene_broken.cfg [written.cfg]
 #include <zeltable.h>
@@ -126,15 +126,16 @@ bool ReadScene(const char* path, Scene* scene) {
     *scene = Scene{};
     ParseObject* parser = ParseOpenFile(path);
     if (!parser) {
-        std::printf("cannot open %s (result %d)\n", path, ParseObject::sErrorCode);
+        std::printf("cannot open %s: %s\n", path, ParseOpenFailureText());
         return false;
     }
     gReading = scene;
     ParseResult result = parser->Parse(kSceneTable, scene);
     gReading = nullptr;
     if (result != Parse_OK) {
+        // FILE:LINE:COLUMN: and what is wrong, as compilers write it.
         char message[1200];
-        parser->GetErrorString(message, sizeof message);
+        parser->GetErrorDetail(message, sizeof message);
         std::printf("%s\n", message);
     }
     ParseClose(parser);

@@ -200,7 +200,10 @@ public:
     const char* GetErrorString() const override;
 
     // Opens the file; false when it is already open, the mode is not one of the above, the
-    // path is null or names a folder, or the system refuses.
+    // path is null or names a folder, or the system refuses. GetError then gives the
+    // system's error number (errno, which the Windows C runtime takes from GetLastError):
+    // EISDIR for a folder on every system, ENOENT for a file that is not there, EACCES for one
+    // the caller may not open.
     virtual bool Open(const char* path, int32_t mode);
     virtual bool Open(const ZelPath* path, int32_t mode);
 

@@ -3,7 +3,7 @@
 // A ParseObject reads or writes one text through a stream (zelio.h). Create it over a file
 //
 //     ParseObject* parser = ParseOpenFile("settings.cfg");
-//     if (!parser) { /* ParseObject::sErrorCode says why: Parse_Error_Open, _Memory */ }
+//     if (!parser) { /* sErrorCode says why: Parse_Error_Open, _Memory; ParseOpenFailureText() in words */ }
 //
 // (where threads open at the same time, ParseOpenFileResult("settings.cfg", &reason) gives
 // each caller its own reason)
@@ -466,7 +466,9 @@ public:
     // ---- Writing ------------------------------------------------------------------------
     //
     // Every writer returns true while the object's result (mResult) is Parse_OK. The first
-    // write the stream refuses sets Parse_Error_Write, and from then on nothing more is
+    // write the stream refuses sets Parse_Error_Write (a line too long for the stack that finds
+    // no memory of its size, Parse_Error_Memory, with a detail that names its item or section:
+    // "a.cfg: out of memory writing the line of 'name'"), and from then on nothing more is
     // written (WriteData with a text and WriteComment's text are the one exception), so a
     // whole run of writes is tested once, at the end or at ParseClose. Any other result left
     // in the object, by a reader or by SetResult, stops the writers too.
@@ -603,6 +605,16 @@ public:
     //   reader reads (Parse_Max_Depth levels, the top one and the sections open around the
     //   record included; merged tables are no levels), or tables merged that deep, end with
     //   Parse_Error_Corrupt: a table that holds itself ends so.
+    //   After a refusal (and after a write function that returned false without a result of
+    //   its own, Parse_Error_Abort) GetErrorDetail names the entry by its path from the
+    //   record's table (a WriteRecord that a write function makes for its entry goes on from
+    //   that entry's path) and the reason, after the file's name, with no line:
+    //       bad.cfg: 'server.mode' = 5 has no word in its list (slow, fast)
+    //       bad.cfg: 'server.mode' = 2 has the word SLOW, which reads back as 0, Slow (...)
+    //       bad.cfg: 'server.title' holds no terminating zero in its 64 bytes
+    //       bad.cfg: 'server.port' is an Int entry of 8 bytes: it must have 1, 2 or 4
+    //       bad.cfg: 'points': the write function stopped the record
+    //   GetErrorString's message is "Error writing file 'bad.cfg'" as for any failed write.
     // Returns true while the result is Parse_OK, like every writer; a null table writes
     // nothing. mDepth is as it was before the call, after a failure too.
     //
@@ -781,7 +793,7 @@ ZELPARSE_API bool NeedsBraces(const char* data, uint64_t count);
 
 // A new object reading the file; null with sErrorCode Parse_Error_Open when the file cannot be
 // opened (or is a folder, or its path is null or 1024 bytes or longer), Parse_Error_Memory
-// without memory.
+// without memory; ParseOpenFailureText then tells the calling thread which it was.
 ZELPARSE_API ParseObject* ParseOpenFile(const ZelPath* path);
 // A new object writing the file. The bytes go to a new file in the target's folder, made
 // under a name of its own; ParseClose puts it in the target's place after a clean result
@@ -808,6 +820,29 @@ ZELPARSE_API ParseObject* ParseOpenWriteFile(const char* path);
 // Use them where another thread may open at the same time.
 ZELPARSE_API ParseObject* ParseOpenFileResult(const char* path, ParseResult* reason);
 ZELPARSE_API ParseObject* ParseOpenWriteFileResult(const char* path, ParseResult* reason);
+
+// Why the calling thread's latest open (any form of ParseOpen, ParseOpenFile or
+// ParseOpenWriteFile) returned null, as a short fixed text; the empty text when it returned an
+// object. Each thread has its own, so that it holds while other threads open. For a file the
+// system refused it is the system's reason (errno; on Windows the C runtime's, from
+// GetLastError): "no such file", "it is a folder", "no permission", "no such folder" (for
+// writing), "the file system is read-only", "too many open files", ..., and "the system
+// refused to open it" for a reason it has no text for; else "out of memory", "no path given",
+// "no stream given" or "the path is 1024 bytes or longer". The text stays valid for the life
+// of the process.
+//
+//     ParseObject* parser = ParseOpenFile("settings.cfg");
+//     if (!parser)
+//         std::printf("%s: %s\n", ParseResultText(ParseObject::sErrorCode), ParseOpenFailureText());
+//         // "could not open the file: no such file"
+ZELPARSE_API const char* ParseOpenFailureText(void);
+
+// A short fixed text for a result code, without an object, its file or its line: "no error",
+// "could not open the file", "out of memory", "value too large", ... (GetErrorString's
+// message has the file and the line). A code outside the enumeration (a caller's SetResult may
+// store one) gives "unknown result code". The texts stay as they are from version to version
+// and valid for the life of the process.
+ZELPARSE_API const char* ParseResultText(ParseResult result);
 
 // Releases the object and everything it owns and returns its final result: mResult,
 // Parse_Error_Write when the owned stream could not write what it buffered, and

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "../parse/parse_internal.h"
+#include "detail_text.h"
 
 // The message follows the fixed part in the same block.
 struct ParseObject::Detail {
@@ -35,80 +36,8 @@ constexpr uint64_t kShownBytes = 64;
 // A list shows this many of its words, then "...".
 constexpr int kShownWords = 8;
 
-// Text that is counted first and written after, into a block of the length counted.
-class Text {
-public:
-    explicit Text(char* out) : mOut(out) {}
-
-    void Put(char c) {
-        if (mOut) mOut[mLength] = c;
-        ++mLength;
-    }
-    void Put(const char* text) {
-        while (*text) Put(*text++);
-    }
-    void Number(uint64_t n) {
-        char digits[20];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
-        while (count > 0) Put(digits[--count]);
-    }
-    void Signed(int64_t n) {
-        if (n < 0) {
-            Put('-');
-            Number(static_cast<uint64_t>(-(n + 1)) + 1);
-        } else {
-            Number(static_cast<uint64_t>(n));
-        }
-    }
-    template <typename T>
-    void Float(T value) {
-        char digits[64];
-        const std::to_chars_result made = std::to_chars(digits, digits + sizeof digits, value);
-        for (const char* p = digits; p != made.ptr; ++p) Put(*p);
-    }
-    // Bytes as a braced string escapes them: the control bytes, the backslash and, inside
-    // braces, the braces. A byte 0x7F is shown as \177.
-    void Escaped(const char* bytes, uint64_t count, bool inBraces) {
-        for (uint64_t i = 0; i < count; ++i) {
-            const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-            switch (byte) {
-            case '\b': Put("\\b"); continue;
-            case '\t': Put("\\t"); continue;
-            case '\n': Put("\\n"); continue;
-            case '\r': Put("\\r"); continue;
-            case '\\': Put("\\\\"); continue;
-            default: break;
-            }
-            if (byte < 0x20 || byte == 0x7F) {
-                Put('\\');
-                Put(static_cast<char>('0' + (byte >> 6)));
-                Put(static_cast<char>('0' + ((byte >> 3) & 7)));
-                Put(static_cast<char>('0' + (byte & 7)));
-            } else if (inBraces && (byte == '{' || byte == '}')) {
-                Put('\\');
-                Put(static_cast<char>(byte));
-            } else {
-                Put(static_cast<char>(byte));
-            }
-        }
-    }
-    void Escaped(const char* text) { Escaped(text, std::strlen(text), false); }
-    uint64_t Length() const { return mLength; }
-
-private:
-    char* mOut;
-    uint64_t mLength = 0;
-};
-
-// The first count bytes of text, or fewer so that a UTF-8 character is not split.
-uint64_t WholeCharacters(const char* text, uint64_t count) {
-    while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) --count;
-    return count;
-}
+using zelparse::Text;
+using zelparse::WholeCharacters;
 
 // The names of the sections around the innermost level, outermost first, joined by dots.
 void SectionPath(Text& text, const Level* level, bool* any) {
@@ -498,6 +427,12 @@ uint64_t Prefix(char* prefix, const char* file, uint64_t line, uint64_t column) 
     Text text(prefix);
     text.Put(file);
     text.Put(':');
+    // A place in no line: a record the writers refused.
+    if (line == 0) {
+        text.Put(' ');
+        prefix[text.Length()] = '\0';
+        return text.Length();
+    }
     text.Number(line);
     if (column != 0) {
         text.Put(':');
@@ -518,19 +453,25 @@ void RecordDetail(ParseObject& parser, const DetailFacts& facts) {
     ParseObjectInternal::ForgetDetail(parser);
     Text counter(nullptr);
     Message(counter, parser, facts);
-    const uint64_t length = counter.Length();
+    char* text = NewDetailText(parser, facts.code, facts.spot, counter.Length());
+    if (!text) return;
+    Text writer(text);
+    Message(writer, parser, facts);
+}
+
+char* NewDetailText(ParseObject& parser, ParseResult code, TextSpot spot, uint64_t length) {
+    ParseObjectInternal::ForgetDetail(parser);
     char* block = length < SIZE_MAX - sizeof(Detail) - 1
                       ? new (std::nothrow) char[sizeof(Detail) + static_cast<size_t>(length) + 1]
                       : nullptr;
     if (!block) {
         ParseObjectInternal::SetDetail(parser, nullptr);  // counted all the same: the plain form stands
-        return;
+        return nullptr;
     }
-    Detail* detail = new (block) Detail{facts.code, facts.spot.line, facts.spot.column, length};
-    Text writer(detail->Text());
-    Message(writer, parser, facts);
+    Detail* detail = new (block) Detail{code, spot.line, spot.column, length};
     detail->Text()[length] = '\0';
     ParseObjectInternal::SetDetail(parser, detail);
+    return detail->Text();
 }
 
 void RecordFunctionResult(ParseObject& parser, ParseResult result, FunctionRole role, const char* item,

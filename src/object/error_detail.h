@@ -87,6 +87,12 @@ struct DetailFacts {
 // released; without memory the object keeps none, and GetErrorDetail gives the plain form.
 void RecordDetail(ParseObject& parser, const DetailFacts& facts);
 
+// The detail of a message made elsewhere (the writers' refusals): room for length bytes, which
+// the caller fills, and its terminator, kept in the object as the current detail, the one
+// before released; null without memory, and the plain form stands. A spot of line 0 has no
+// place: GetErrorDetail writes "FILE: " before the message.
+char* NewDetailText(ParseObject& parser, ParseResult code, TextSpot spot, uint64_t length);
+
 // A caller's function ended the parse with result: its detail, unless one with that result
 // was recorded while it ran (by a Parse it called), which then stands.
 void RecordFunctionResult(ParseObject& parser, ParseResult result, FunctionRole role, const char* item,

@@ -8,36 +8,42 @@
 #include "../read/reader_position.h"
 #include "../stream/save_file_io.h"
 #include "object_internal.h"
+#include "open_failure.h"
 
 namespace {
 
 using zelparse::kFileNameSize;
 using zelparse::SaveStart;
 
-// What an open made, and why it made nothing. Every opener works it out the same way; the
-// plain forms then store the reason in sErrorCode, the forms with a reason pointer give it
-// there and leave sErrorCode alone.
+// What an open made, and why it made nothing, as a code and as the text the calling thread
+// gets from ParseOpenFailureText. Every opener works it out the same way; the plain forms
+// then store the reason in sErrorCode, the forms with a reason pointer give it there and leave
+// sErrorCode alone, and both keep the text for the thread.
 struct Opened {
     ParseObject* parser;
     ParseResult reason;
+    const char* why;
 };
 
-Opened Fail(ParseResult reason) { return {nullptr, reason}; }
+Opened Fail(ParseResult reason, const char* why) { return {nullptr, reason, why}; }
+Opened NoMemory() { return Fail(Parse_Error_Memory, zelparse::kNoMemory); }
 
 ParseObject* Report(Opened opened) {
     ParseObject::SetResult(nullptr, opened.reason);
+    zelparse::SetOpenFailure(opened.why);
     return opened.parser;
 }
 
 ParseObject* Report(Opened opened, ParseResult* reason) {
     if (reason) *reason = opened.reason;
+    zelparse::SetOpenFailure(opened.why);
     return opened.parser;
 }
 
 Opened OpenStream(ZelIO* stream) {
-    if (!stream) return Fail(Parse_Error_Open);
+    if (!stream) return Fail(Parse_Error_Open, zelparse::kNoStream);
     std::unique_ptr<ParseObject> parser = ParseObjectInternal::Create();
-    if (!parser) return Fail(Parse_Error_Memory);
+    if (!parser) return NoMemory();
     parser->mIO = stream;
     zelparse::StartPlace(*parser);
     // A stream that reports a negative size has none.
@@ -48,7 +54,7 @@ Opened OpenStream(ZelIO* stream) {
         std::strncpy(parser->mFileName, name, kFileNameSize - 1);
         parser->mFileName[kFileNameSize - 1] = '\0';
     }
-    return {parser.release(), Parse_OK};
+    return {parser.release(), Parse_OK, zelparse::kNoFailure};
 }
 
 // The object over an open file stream, through a buffered stream; what is made here is
@@ -56,9 +62,9 @@ Opened OpenStream(ZelIO* stream) {
 // name the file by the caller's path text.
 Opened OverFile(const ZelPath* path, std::unique_ptr<ZelIO> file, int32_t bufferMode, uint32_t flags) {
     std::unique_ptr<ZelBufIO> buffer(new (std::nothrow) ZelBufIO());
-    if (!buffer) return Fail(Parse_Error_Memory);
+    if (!buffer) return NoMemory();
     // Given a stream and a mode it takes, the buffered stream fails only for its buffer.
-    if (!buffer->Open(file.get(), -1, bufferMode)) return Fail(Parse_Error_Memory);
+    if (!buffer->Open(file.get(), -1, bufferMode)) return NoMemory();
     Opened opened = OpenStream(buffer.get());
     if (!opened.parser) return opened;
     ParseObject* parser = opened.parser;
@@ -71,13 +77,22 @@ Opened OverFile(const ZelPath* path, std::unique_ptr<ZelIO> file, int32_t buffer
 
 // A path that mFileName cannot hold is refused before anything is made: the name messages
 // show must be that of the file opened.
-bool NameFits(const ZelPath* path) { return path && path->Length() < kFileNameSize; }
+// The failure of a path that is null or too long for it, or null when the path fits.
+const char* UnfitPath(const ZelPath* path) {
+    if (!path) return zelparse::kNoPath;
+    return path->Length() < kFileNameSize ? nullptr : zelparse::kPathTooLong;
+}
+
+// A file stream's refused open, with the reason the system gave it.
+Opened Refused(const ZelFileIO& file, bool writing) {
+    return Fail(Parse_Error_Open, zelparse::OpenErrorText(file.GetError(), writing));
+}
 
 Opened OpenReadFile(const ZelPath* path) {
-    if (!NameFits(path)) return Fail(Parse_Error_Open);
+    if (const char* unfit = UnfitPath(path)) return Fail(Parse_Error_Open, unfit);
     std::unique_ptr<ZelFileIO> file(new (std::nothrow) ZelFileIO());
-    if (!file) return Fail(Parse_Error_Memory);
-    if (!file->Open(path, Zel_Mode_Read)) return Fail(Parse_Error_Open);  // a folder too
+    if (!file) return NoMemory();
+    if (!file->Open(path, Zel_Mode_Read)) return Refused(*file, false);  // a folder too
     return OverFile(path, std::move(file), Zel_Mode_Read, Parse_Own_Stream);
 }
 
@@ -85,19 +100,20 @@ Opened OpenReadFile(const ZelPath* path) {
 // clean result only. What cannot be replaced so (a device, a pipe, a file in a folder that
 // takes no new file) is written in place, as a truncating open writes it.
 Opened OpenWriteFile(const ZelPath* path) {
-    if (!NameFits(path)) return Fail(Parse_Error_Open);
+    if (const char* unfit = UnfitPath(path)) return Fail(Parse_Error_Open, unfit);
     const uint32_t flags = Parse_Own_Stream | Parse_Write_File;
     SaveStart start = SaveStart::Refused;
-    std::unique_ptr<ZelIO> save = zelparse::OpenSave(path->Text(), start);
+    int32_t error = 0;
+    std::unique_ptr<ZelIO> save = zelparse::OpenSave(path->Text(), start, &error);
     switch (start) {
     case SaveStart::Saving: return OverFile(path, std::move(save), Zel_Mode_Write, flags);
-    case SaveStart::Refused: return Fail(Parse_Error_Open);
-    case SaveStart::NoMemory: return Fail(Parse_Error_Memory);
+    case SaveStart::Refused: return Fail(Parse_Error_Open, zelparse::OpenErrorText(error, true));
+    case SaveStart::NoMemory: return NoMemory();
     case SaveStart::InPlace: break;
     }
     std::unique_ptr<ZelFileIO> file(new (std::nothrow) ZelFileIO());
-    if (!file) return Fail(Parse_Error_Memory);
-    if (!file->Open(path, Zel_Mode_Write | Zel_Mode_Create)) return Fail(Parse_Error_Open);
+    if (!file) return NoMemory();
+    if (!file->Open(path, Zel_Mode_Write | Zel_Mode_Create)) return Refused(*file, true);
     return OverFile(path, std::move(file), Zel_Mode_Write, flags);
 }
 
@@ -105,7 +121,7 @@ Opened OpenWriteFile(const ZelPath* path) {
 // reported as such rather than as a file that cannot be opened.
 Opened OpenText(const char* text, Opened (*open)(const ZelPath*)) {
     ZelPath path;
-    if (!path.SetPath(text)) return Fail(Parse_Error_Memory);
+    if (!path.SetPath(text)) return NoMemory();
     return open(text ? &path : nullptr);
 }
 

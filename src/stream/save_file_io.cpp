@@ -243,18 +243,32 @@ void SaveFileIO::RemoveTemporary() {
 using zelparse::SaveStart;
 
 SaveStart SaveFileIO::Open(const char* path) {
-    if (mPaths || !path) return SaveStart::Refused;
+    if (mPaths || !path) {
+        Fail(EINVAL, "invalid open");
+        return SaveStart::Refused;
+    }
     char target[kPathSize];
     if (!ResolveTarget(path, target)) return SaveStart::InPlace;
+    // A path that ends in a separator names a folder (Windows' stat takes it for none).
+    if (IsSeparator(target[std::strlen(target) - 1])) {
+        Fail(EISDIR, "open failed");
+        return SaveStart::Refused;
+    }
 
     ZEL_STAT_STRUCT status;
     if (ZEL_STAT(target, &status) == 0) {
-        if ((status.st_mode & S_IFMT) == S_IFDIR) return SaveStart::Refused;
+        if ((status.st_mode & S_IFMT) == S_IFDIR) {
+            Fail(EISDIR, "open failed");
+            return SaveStart::Refused;
+        }
         if ((status.st_mode & S_IFMT) != S_IFREG) return SaveStart::InPlace;
         // The old file must take a write, as it had to when it was truncated: a file the
         // caller may not write is refused, never replaced.
         const int probe = ZEL_OPEN(target, ZEL_PROBE_FLAGS);
-        if (probe < 0) return SaveStart::Refused;
+        if (probe < 0) {
+            Fail(errno, "open failed");
+            return SaveStart::Refused;
+        }
         ZEL_CLOSE(probe);
         mHadOldFile = true;
         mOldMode = static_cast<uint32_t>(status.st_mode) & 07777u;
@@ -310,9 +324,11 @@ SaveStart SaveFileIO::Open(const char* path) {
         // A folder that takes no new file: the file is written in place, as before.
         if (error == EACCES || error == EPERM || error == EROFS || error == ENAMETOOLONG)
             return SaveStart::InPlace;
+        Fail(error, "open failed");
         return SaveStart::Refused;
     }
     RemoveTemporary();
+    Fail(EEXIST, "open failed");
     return SaveStart::Refused;
 }
 
@@ -461,13 +477,14 @@ int64_t SaveFileIO::Seek(int64_t offset, int32_t origin) {
 
 namespace zelparse {
 
-std::unique_ptr<ZelIO> OpenSave(const char* path, SaveStart& start) {
+std::unique_ptr<ZelIO> OpenSave(const char* path, SaveStart& start, int32_t* error) {
     std::unique_ptr<SaveFileIO> save(new (std::nothrow) SaveFileIO());
     if (!save) {
         start = SaveStart::NoMemory;
         return nullptr;
     }
     start = save->Open(path);
+    if (error) *error = start == SaveStart::Refused ? save->GetError() : 0;
     if (start != SaveStart::Saving) return nullptr;
     return save;
 }

@@ -28,8 +28,10 @@ enum class SaveStart {
 // guess, made exclusively, never through a link. The stream, for Saving; null for the rest.
 // The stream ClassName "SaveFileIO" writes only (Read fails) and its Close ends the writing
 // but keeps the file open for FinishSave. Destroyed before FinishSave puts it in place, it
-// removes the new file and leaves the target as it was.
-std::unique_ptr<ZelIO> OpenSave(const char* path, SaveStart& start);
+// removes the new file and leaves the target as it was. For Refused, *error (when error is
+// not null) gets the system's error number of the refusal: EISDIR for a folder, the probe's or
+// the new file's errno, EEXIST when no free name was found.
+std::unique_ptr<ZelIO> OpenSave(const char* path, SaveStart& start, int32_t* error = nullptr);
 
 // Ends the save that stream writes. With keep, puts the new file in the target's place:
 // flushes it to the disk, gives it the old file's permission bits (and, where the system lets

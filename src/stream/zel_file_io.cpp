@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END
+#include <cstring>
 #include <limits>
 
 #if defined(_WIN32)
@@ -15,6 +16,7 @@
 #define ZEL_SEEK _lseeki64
 #define ZEL_STAT_STRUCT struct _stat64
 #define ZEL_FSTAT _fstat64
+#define ZEL_STAT _stat64
 #define ZEL_BINARY _O_BINARY
 #define ZEL_CREATE_PERMISSIONS (_S_IREAD | _S_IWRITE)
 typedef unsigned int ZelChunk;  // _read and _write take an unsigned int count
@@ -27,6 +29,7 @@ typedef unsigned int ZelChunk;  // _read and _write take an unsigned int count
 #define ZEL_SEEK lseek
 #define ZEL_STAT_STRUCT struct stat
 #define ZEL_FSTAT fstat
+#define ZEL_STAT stat
 #define ZEL_BINARY 0
 #define ZEL_CREATE_PERMISSIONS 0666
 typedef size_t ZelChunk;
@@ -59,6 +62,19 @@ bool OpenFlags(int32_t mode, int& flags) {
     }
 }
 
+// Whether path names a folder, also with separators at its end (which Windows' stat takes for
+// no folder).
+bool IsFolder(const char* path) {
+    size_t length = std::strlen(path);
+    while (length > 1 && (path[length - 1] == '/' || path[length - 1] == '\\')) --length;
+    char folder[4096];
+    if (length >= sizeof folder) return false;
+    std::memcpy(folder, path, length);
+    folder[length] = '\0';
+    ZEL_STAT_STRUCT info;
+    return ZEL_STAT(folder, &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR;
+}
+
 }  // namespace
 
 struct ZelFileIO::Internal {
@@ -78,7 +94,12 @@ bool ZelFileIO::Open(const char* path, int32_t mode) {
     int flags = 0;
     if (IsOpen() || !path || !OpenFlags(mode, flags)) return Internal::Fail(*this, EINVAL, "invalid open");
     int handle = ZEL_OPEN(path, flags | ZEL_BINARY, ZEL_CREATE_PERMISSIONS);
-    if (handle < 0) return Internal::Fail(*this, errno, "open failed");
+    if (handle < 0) {
+        // Windows refuses a folder as it refuses a file the caller may not read: the error
+        // tells which it was.
+        const int error = errno;
+        return Internal::Fail(*this, error == EACCES && IsFolder(path) ? EISDIR : error, "open failed");
+    }
     // A folder opens for reading on POSIX, yet every read of it fails: it is refused here, as
     // Windows refuses it.
     ZEL_STAT_STRUCT info;

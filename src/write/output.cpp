@@ -4,10 +4,12 @@
 #include "output.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "../format_limits.h"
+#include "../object/write_detail.h"
 #include "../read/format_bytes.h"
 #include "write_area.h"
 
@@ -162,7 +164,11 @@ ParseResult PutJoined(ParseObject& out, const Piece* pieces, int count) {
     char local[kJoinedOnStack];
     local[0] = 0;  // for the compiler, which cannot see that length bytes are always filled
     char* text = length < sizeof local ? local : new (std::nothrow) char[static_cast<size_t>(length) + 1];
-    if (!text) return out.mResult = Parse_Error_Write;
+    if (!text) {
+        out.mResult = Parse_Error_Memory;
+        RecordWriteOutOfMemory(out, pieces[0].data, pieces[0].length);
+        return out.mResult;
+    }
     char* at = text;
     for (int i = 0; i < count; ++i) at = FillBytes(at, pieces[i].data, pieces[i].length);
     if (out.mIO->Write(text, length) != static_cast<int64_t>(length)) out.mResult = Parse_Error_Write;
@@ -178,12 +184,41 @@ ParseResult PutFormat(ParseObject& out, const char* format, ...) {
     return out.mResult;
 }
 
-// VPrintf reports a short write as -1 itself.
+// As ZelIO::VPrintf writes what it formats, with one Write of the text from the stack or, when
+// it is longer, from memory of its size; memory that cannot be had is Parse_Error_Memory, not
+// a refused write.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#endif
 ParseResult PutVFormat(ParseObject& out, const char* format, va_list args) {
     if (out.mResult != Parse_OK) return out.mResult;
-    if (out.mIO->VPrintf(format, args) == -1) out.mResult = Parse_Error_Write;
+    if (!format) return out.mResult = Parse_Error_Write;
+    char local[kJoinedOnStack];
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(local, sizeof local, format, args);
+    const char* text = local;
+    char* held = nullptr;
+    if (length >= 0 && static_cast<size_t>(length) >= sizeof local) {
+        const size_t size = static_cast<size_t>(length) + 1;
+        held = new (std::nothrow) char[size];
+        if (!held)
+            out.mResult = Parse_Error_Memory;
+        else if (std::vsnprintf(held, size, format, again) != length)
+            out.mResult = Parse_Error_Write;
+        text = held;
+    }
+    va_end(again);
+    if (length < 0) out.mResult = Parse_Error_Write;
+    if (out.mResult == Parse_OK && out.mIO->Write(text, static_cast<uint64_t>(length)) != length)
+        out.mResult = Parse_Error_Write;
+    delete[] held;
     return out.mResult;
 }
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 int32_t IndentTabs(const ParseObject& out) {
     if ((out.mFlags & Parse_Quiet) || out.mDepth < 0) return 0;

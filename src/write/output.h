@@ -30,7 +30,9 @@ ParseResult PutString(ParseObject& out, const char* text);
 // length bytes with one Write.
 ParseResult PutRun(ParseObject& out, const char* data, uint64_t length);
 // The pieces joined with one Write, as PutFormat writes the text it formats: up to 1023 bytes
-// in place or from the stack, a longer text from memory of its size.
+// in place or from the stack, a longer text from memory of its size. The first piece is the
+// name of the item or section the line begins: without that memory the result is
+// Parse_Error_Memory, with a detail that names it.
 ParseResult PutJoined(ParseObject& out, const Piece* pieces, int count);
 ParseResult PutFormat(ParseObject& out, const char* format, ...) ZELPARSE_PRINTF(2, 3);
 ParseResult PutVFormat(ParseObject& out, const char* format, va_list args);

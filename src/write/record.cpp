@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "../format_limits.h"
+#include "../object/write_detail.h"
 #include "../parse/number_words.h"
 #include "../parse/parse_internal.h"
 #include "../read/format_bytes.h"
@@ -19,10 +20,37 @@ namespace {
 // The longest list word the reader takes whole: its word buffer less the terminator.
 constexpr std::ptrdiff_t kWordLength = static_cast<std::ptrdiff_t>(kTokenSize) - 1;
 
-// The first failure of the record is the object's result; a later one changes nothing.
-bool Fail(ParseObject& out, ParseResult result) {
-    if (out.mResult == Parse_OK) out.mResult = result;
+// The WriteRecord calls under way on this thread, innermost first, and the entry each one's
+// write function is writing: a WriteRecord that function makes for the same object names its
+// entries by that entry's path.
+struct ActiveRecord {
+    const ParseObject* out;
+    const WritePath* path;   // the sections around the entry handed to the write function
+    const ParseVar* handed;  // that entry; null while none is
+    ActiveRecord* outer;
+};
+thread_local ActiveRecord* tActive = nullptr;
+
+// One WriteRecord call: the object, the caller's function and the frame that says what the
+// function is writing.
+struct Writer {
+    ParseObject& out;
+    ParseWriteProc write;
+    ActiveRecord& active;
+};
+
+// The first failure of the record is the object's result, with its detail; a later one
+// changes nothing.
+bool Refuse(ParseObject& out, const WriteFacts& facts) {
+    if (out.mResult != Parse_OK) return false;
+    out.mResult = facts.code;
+    RecordWriteRefusal(out, facts);
     return false;
+}
+
+bool Refuse(ParseObject& out, WriteRefusal refusal, const ParseVar* entry, const WritePath* path,
+            ParseResult code = Parse_Error_Write) {
+    return Refuse(out, WriteFacts{code, refusal, entry, path});
 }
 
 // name = word and CR LF, as the writers write a number or a bool.
@@ -91,18 +119,29 @@ bool FormatFloat(char* buffer, size_t size, float value) {
 // The word that reads back as the index: the list has it, no earlier word takes it first
 // (they compare without regard to case), and the parse reads it back whole: GetToken stops at
 // none of its bytes, and the parse's word buffer holds it (a longer word would be cut, and
-// read as another word or as none).
-const char* ListWord(const ParseVar* entry, uint32_t index) {
+// read as another word or as none). Null when there is none, with the reason in facts.
+const char* ListWord(const ParseVar* entry, uint32_t index, WriteFacts& facts) {
+    facts.value = index;
+    facts.refusal = WriteRefusal::NoListWord;
     const char* const* words = PointerOf<const char* const>(entry->data1);
     if (!words) return nullptr;
     for (uint32_t i = 0; i < index; ++i)
         if (!words[i]) return nullptr;
     const char* word = words[index];
-    if (!word || word[0] == '\0') return nullptr;
-    for (uint32_t i = 0; i < index; ++i)
-        if (EqualNoCase(words[i], word)) return nullptr;
-    for (const char* p = word; *p; ++p)
+    if (!word) return nullptr;
+    facts.refusal = WriteRefusal::EmptyListWord;
+    if (word[0] == '\0') return nullptr;
+    facts.refusal = WriteRefusal::SameListWord;
+    for (uint32_t i = 0; i < index; ++i) {
+        if (EqualNoCase(words[i], word)) {
+            facts.earlier = i;
+            return nullptr;
+        }
+    }
+    for (const char* p = word; *p; ++p) {
+        facts.refusal = p - word >= kWordLength ? WriteRefusal::LongListWord : WriteRefusal::SplitListWord;
         if (!ByteIs(static_cast<unsigned char>(*p), kTokenByte) || p - word >= kWordLength) return nullptr;
+    }
     return word;
 }
 
@@ -121,7 +160,7 @@ bool IsValueType(int32_t type) {
     }
 }
 
-bool WriteText(ParseObject& out, const ParseVar* entry, const unsigned char* at) {
+bool WriteText(ParseObject& out, const ParseVar* entry, const unsigned char* at, const WritePath* path) {
     const uint64_t capacity = CellAs<uint64_t>(entry->data1);
     if (capacity == 0) {
         const char* text;
@@ -129,32 +168,36 @@ bool WriteText(ParseObject& out, const ParseVar* entry, const unsigned char* at)
         return !text || out.WriteItem(entry->name, text);
     }
     // A fixed string is a char array: its text ends within it.
-    if (!std::memchr(at, 0, static_cast<size_t>(capacity))) return Fail(out, Parse_Error_Write);
+    if (!std::memchr(at, 0, static_cast<size_t>(capacity)))
+        return Refuse(out, WriteRefusal::NoTerminator, entry, path);
     return out.WriteItem(entry->name, reinterpret_cast<const char*>(at));
 }
 
-bool WriteFloat(ParseObject& out, const ParseVar* entry, const unsigned char* at) {
+bool WriteFloat(ParseObject& out, const ParseVar* entry, const unsigned char* at, const WritePath* path) {
     if (entry->size == 8) {
         double value;
         std::memcpy(&value, at, sizeof value);
         return out.WriteItem(entry->name, value);
     }
-    if (entry->size != 4) return Fail(out, Parse_Error_Write);
+    if (entry->size != 4) return Refuse(out, WriteRefusal::BadSize, entry, path);
     float value;
     std::memcpy(&value, at, sizeof value);
     char number[64];  // 9 digits, a sign, a point and an exponent never need more than 16
-    if (!FormatFloat(number, sizeof number, value)) return Fail(out, Parse_Error_Write);
+    if (!FormatFloat(number, sizeof number, value)) {
+        if (out.mResult == Parse_OK) out.mResult = Parse_Error_Write;
+        return false;
+    }
     return WordItem(out, entry->name, number);
 }
 
 // The value of a named value entry, from the record of its level.
-bool WriteValue(ParseObject& out, const ParseVar* entry, const void* record) {
-    if (!record) return Fail(out, Parse_Error_Write);
+bool WriteValue(ParseObject& out, const ParseVar* entry, const void* record, const WritePath* path) {
+    if (!record) return Refuse(out, WriteRefusal::NoRecord, entry, path);
     const unsigned char* at = static_cast<const unsigned char*>(record) + entry->offset;
-    if (entry->type == Parse_Type_String) return WriteText(out, entry, at);
-    if (entry->type == Parse_Type_Float) return WriteFloat(out, entry, at);
+    if (entry->type == Parse_Type_String) return WriteText(out, entry, at, path);
+    if (entry->type == Parse_Type_Float) return WriteFloat(out, entry, at, path);
     uint32_t bits = 0;
-    if (!LoadBits(at, entry->size, &bits)) return Fail(out, Parse_Error_Write);
+    if (!LoadBits(at, entry->size, &bits)) return Refuse(out, WriteRefusal::BadSize, entry, path);
     switch (entry->type) {
     case Parse_Type_Bit: {
         const uint32_t mask = static_cast<uint32_t>(FirstHalf(entry->data1));
@@ -169,8 +212,9 @@ bool WriteValue(ParseObject& out, const ParseVar* entry, const void* record) {
     case Parse_Type_UInt: return out.WriteItem(entry->name, static_cast<unsigned int>(bits));
     case Parse_Type_Hex: return HexItem(out, entry->name, bits);
     default: {  // Parse_Type_List
-        const char* word = ListWord(entry, bits);
-        if (!word) return Fail(out, Parse_Error_Write);
+        WriteFacts facts{Parse_Error_Write, WriteRefusal::NoListWord, entry, path};
+        const char* word = ListWord(entry, bits, facts);
+        if (!word) return Refuse(out, facts);
         return WordItem(out, entry->name, word);
     }
     }
@@ -203,37 +247,44 @@ const ParseVar* RequiredPlace(const ParseVar* level, const ParseVar* entry, int3
     return entry;
 }
 
-bool WriteLevel(ParseObject& out, const ParseVar* table, const void* record, ParseWriteProc write,
-                int32_t merges);
+bool WriteLevel(Writer& w, const ParseVar* table, const void* record, int32_t merges, const WritePath* path);
 
 // One entry of a level. A section is one level more for the reader, as mDepth counts them: the
 // text goes no deeper than the reader reads (the top level is one of its levels). A merged
 // table is no level of the text; merges counts them, so that a table merged into itself ends
-// too.
-bool WriteEntry(ParseObject& out, const ParseVar* entry, const void* record, ParseWriteProc write,
-                int32_t merges) {
+// too. path: the sections around the entry.
+bool WriteEntry(Writer& w, const ParseVar* entry, const void* record, int32_t merges, const WritePath* path) {
+    ParseObject& out = w.out;
     switch (entry->type) {
     case Parse_Type_Callback:
-    case Parse_Type_Container:
-        if (!write || IgnoresItsItem(entry)) return true;  // an ignored item has nothing to write
-        if (!write(&out, record, entry)) return Fail(out, Parse_Error_Abort);
+    case Parse_Type_Container: {
+        if (!w.write || IgnoresItsItem(entry)) return true;  // an ignored item has nothing to write
+        w.active.path = path;
+        w.active.handed = entry;
+        const bool written = w.write(&out, record, entry);
+        w.active.handed = nullptr;
+        if (!written) return Refuse(out, WriteRefusal::WriteFunction, entry, path, Parse_Error_Abort);
         return out.mResult == Parse_OK;
+    }
     case Parse_Type_Table: {
         const ParseVar* table = PointerOf<const ParseVar>(entry->data1);
         if (!table) return true;
         if (!entry->name) {
-            if (merges + 1 >= kMaxDepth) return Fail(out, Parse_Error_Corrupt);
-            return WriteLevel(out, table, record, write, merges + 1);
+            if (merges + 1 >= kMaxDepth)
+                return Refuse(out, WriteRefusal::MergedTooDeep, entry, path, Parse_Error_Corrupt);
+            return WriteLevel(w, table, record, merges + 1, path);
         }
-        if (out.mDepth + 1 >= kMaxDepth) return Fail(out, Parse_Error_Corrupt);
+        if (out.mDepth + 1 >= kMaxDepth)
+            return Refuse(out, WriteRefusal::TooDeep, entry, path, Parse_Error_Corrupt);
         const void* own = PointerOf<const void>(entry->data2);
+        const WritePath inner{entry->name, path};
         out.BeginSection(entry->name);
-        WriteLevel(out, table, own ? own : record, write, 0);
+        WriteLevel(w, table, own ? own : record, 0, &inner);
         return out.EndSection();
     }
     default:
         if (!entry->name || !IsValueType(entry->type)) return true;
-        return WriteValue(out, entry, record);
+        return WriteValue(out, entry, record, path);
     }
 }
 
@@ -246,12 +297,11 @@ bool HasRequired(const ParseVar* table) {
 // The entries of one table level. The Required entries that an entry's order check needs
 // before it are written, lowest order first, just before that entry; a level without Required
 // entries is written in table order as it stands.
-bool WriteLevel(ParseObject& out, const ParseVar* table, const void* record, ParseWriteProc write,
-                int32_t merges) {
+bool WriteLevel(Writer& w, const ParseVar* table, const void* record, int32_t merges, const WritePath* path) {
     if (!HasRequired(table)) {
         for (const ParseVar* entry = table; entry->type != Parse_Type_End; ++entry)
-            if (!WriteEntry(out, entry, record, write, merges)) return false;
-        return out.mResult == Parse_OK;
+            if (!WriteEntry(w, entry, record, merges, path)) return false;
+        return w.out.mResult == Parse_OK;
     }
     for (const ParseVar* entry = table; entry->type != Parse_Type_End; ++entry) {
         if (CheckOrder(entry, merges) > 0) {
@@ -264,22 +314,55 @@ bool WriteLevel(ParseObject& out, const ParseVar* table, const void* record, Par
                 if (next == INT64_MAX) break;
                 for (const ParseVar* e = entry + 1; e->type != Parse_Type_End; ++e)
                     if (e->order == next && RequiredPlace(table, e, merges) == entry &&
-                        !WriteEntry(out, e, record, write, merges))
+                        !WriteEntry(w, e, record, merges, path))
                         return false;
                 written = next;
             }
         }
         if (RequiredPlace(table, entry, merges) != entry) continue;  // written before
-        if (!WriteEntry(out, entry, record, write, merges)) return false;
+        if (!WriteEntry(w, entry, record, merges, path)) return false;
     }
-    return out.mResult == Parse_OK;
+    return w.out.mResult == Parse_OK;
 }
+
+// The frame of a WriteRecord on this thread's list while it runs, whatever way it ends.
+class ActiveFrame {
+public:
+    explicit ActiveFrame(const ParseObject& out) : mFrame{&out, nullptr, nullptr, tActive} {
+        tActive = &mFrame;
+    }
+    ~ActiveFrame() { tActive = mFrame.outer; }
+    ActiveFrame(const ActiveFrame&) = delete;
+    ActiveFrame& operator=(const ActiveFrame&) = delete;
+
+    ActiveRecord& Frame() { return mFrame; }
+
+private:
+    ActiveRecord mFrame;
+};
 
 }  // namespace
 
 bool ParseObject::WriteRecord(const ParseVar* table, const void* record, ParseWriteProc write) {
     if (mResult != Parse_OK) return false;
     if (!table) return true;
-    WriteLevel(*this, table, record, write, 0);
+    // Called from the write function of a WriteRecord of this object, the record is what that
+    // function writes for its entry: its entries are named from that entry's path.
+    const WritePath* path = nullptr;
+    WritePath handed{nullptr, nullptr};
+    for (const ActiveRecord* active = tActive; active; active = active->outer) {
+        if (active->out != this) continue;
+        if (active->handed) {
+            path = active->path;
+            if (active->handed->name) {
+                handed = WritePath{active->handed->name, active->path};
+                path = &handed;
+            }
+        }
+        break;
+    }
+    ActiveFrame frame(*this);
+    Writer writer{*this, write, frame.Frame()};
+    WriteLevel(writer, table, record, 0, path);
     return mResult == Parse_OK;
 }

@@ -114,6 +114,13 @@ TEST(AllocationSweep, EveryAllocationOfARichFilesOpenParseAndClose) {
         EXPECT_EQ(run.result, Parse_Error_Memory) << "allocation " << n << ": " << run.message;
         EXPECT_EQ(run.closed, Parse_Error_Memory) << "allocation " << n;
         EXPECT_EQ(run.message, OutOfMemory(file, run.line)) << "allocation " << n;
+        // The detail names the item whose value had no memory.
+        const std::string lead = "out of memory for the value of '";
+        const size_t at = run.detail.find(lead);
+        EXPECT_EQ(run.detail.rfind(file + ":", 0), 0u) << "allocation " << n << ": " << run.detail;
+        EXPECT_TRUE(at != std::string::npos && run.detail.size() > at + lead.size() + 1 &&
+                    run.detail[at + lead.size()] != '\'' && run.detail.back() == '\'')
+            << "allocation " << n << ": " << run.detail;
         EXPECT_EQ(run.depth, 0) << "allocation " << n;
         EXPECT_TRUE(run.clean) << "allocation " << n << ": the table is left marked";
     }
@@ -165,6 +172,7 @@ struct WriteRun {
     ParseResult reason = Parse_OK;
     ParseResult written = Parse_OK;  // the object's result after the last writer
     ParseResult closed = Parse_OK;
+    std::string detail;  // GetErrorDetail's after the last writer
     int made = 0;
     long live = 0;
 };
@@ -177,6 +185,11 @@ WriteRun OpenWriteClose(const std::string& target, int failAt) {
     if (out) {
         WriteRichDocument(out);
         run.written = out->GetResult();
+        failing_new::Pause();
+        char detail[512];
+        out->GetErrorDetail(detail, sizeof detail);
+        run.detail = detail;
+        failing_new::Resume();
         run.closed = ParseClose(out);
     }
     run.made = failing_new::Disarm();
@@ -193,8 +206,9 @@ std::string RichDocument() {
     return MaskDate(std::string(memory.Data(), memory.Size()));
 }
 
-// The writers allocate only where a formatted text outgrows the stack (ZelIO::VPrintf): its
-// failure is a write that could not be made, Parse_Error_Write, as for any refused write.
+// The writers allocate only where a line outgrows the stack: its failure is Parse_Error_Memory,
+// from the writer to ParseClose, and the detail, the one allocation after it, names the item
+// whose line it was.
 TEST(AllocationSweep, EveryAllocationOfARichDocumentsOpenWriteAndClose) {
     TempDir dir;
     const std::string target = dir.File("rich.cfg");
@@ -219,7 +233,8 @@ TEST(AllocationSweep, EveryAllocationOfARichDocumentsOpenWriteAndClose) {
     for (int n = 1; n <= granted.made; ++n) {
         WriteFile(target, old);
         const WriteRun run = OpenWriteClose(target, n);
-        EXPECT_EQ(run.made, n) << "allocation " << n << ": nothing is allocated after the failure";
+        EXPECT_EQ(run.made, n <= opener ? n : n + 1)
+            << "allocation " << n << ": nothing but the detail is allocated after the failure";
         EXPECT_EQ(run.live, 0) << "allocation " << n << " leaves memory behind";
         if (files >= 0) {
             EXPECT_EQ(OpenFiles(), files) << "allocation " << n << " leaves a file open";
@@ -233,17 +248,22 @@ TEST(AllocationSweep, EveryAllocationOfARichDocumentsOpenWriteAndClose) {
             continue;
         }
         EXPECT_TRUE(run.opened) << "allocation " << n;
-        EXPECT_EQ(run.written, Parse_Error_Write) << "allocation " << n;
-        EXPECT_EQ(run.closed, Parse_Error_Write) << "allocation " << n;
+        EXPECT_EQ(run.written, Parse_Error_Memory) << "allocation " << n;
+        EXPECT_EQ(run.closed, Parse_Error_Memory) << "allocation " << n;
+        EXPECT_EQ(run.detail,
+                  target + ": out of memory writing the line of '" + kRichLongName.substr(0, 64) + "...'")
+            << "allocation " << n;
     }
 }
 
-// Into memory, the stream's own buffer grows too: each growth that fails is a refused write.
-// (The writers still write the texts of comments after a failure, as documented, so the
-// stream may grow again after one that failed.)
+// Into memory, the stream's own buffer grows too: each growth that fails is a refused write,
+// and the writers' own allocation, the long line, is Parse_Error_Memory. (The writers still
+// write the texts of comments after a failure, as documented, so the stream may grow again
+// after one that failed.)
 TEST(AllocationSweep, EveryAllocationOfARichDocumentWrittenIntoMemory) {
     const std::string document = RichDocument();
     int made = 0;
+    int memory = 0;  // the runs that ended for the writers' own allocation
     for (int n = 1;; ++n) {
         std::string held;
         ParseResult reason = Parse_OK, closed = Parse_OK;
@@ -271,9 +291,13 @@ TEST(AllocationSweep, EveryAllocationOfARichDocumentWrittenIntoMemory) {
             EXPECT_EQ(reason, Parse_Error_Memory);
             continue;
         }
-        EXPECT_EQ(closed, Parse_Error_Write) << "allocation " << n;
+        if (closed == Parse_Error_Memory)
+            ++memory;
+        else
+            EXPECT_EQ(closed, Parse_Error_Write) << "allocation " << n;
         EXPECT_LT(held.size(), document.size()) << "allocation " << n;
     }
+    EXPECT_EQ(memory, 1) << "the writers allocate for the one line of the long name";
     std::printf("[sweep] open-write-close of the rich document into memory: %d allocations\n", made);
 }
 

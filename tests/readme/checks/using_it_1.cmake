@@ -1,7 +1,7 @@
 # The program reads the README's settings.cfg to its end: nothing to report, and exit 0, though
 # the object's own result is then Parse_Error_EOF (checks/using_it_1.inc tests that). A file
 # with a mistake gets its message and exit 1; without the file the program says why it could
-# not open it, through ParseObject::sErrorCode (Parse_Error_Open, 2).
+# not open it: the text of ParseObject::sErrorCode (Parse_Error_Open) and the system's reason.
 if(NOT program_output STREQUAL "")
   readme_fail("with the README's settings.cfg it printed \"${program_output}\", expected nothing")
 endif()
@@ -21,7 +21,9 @@ endif()
 readme_says([[e.g. "Value not a valid number: file 'settings.cfg', line 2"]])
 
 readme_run(no-file ${PROGRAM} NO_FILES)
-if(NOT run_result EQUAL 1 OR NOT run_output STREQUAL "cannot open: 2")
+set(expected "cannot open settings.cfg: could not open the file: no such file")
+if(NOT run_result EQUAL 1 OR NOT run_output STREQUAL expected)
   readme_fail("without settings.cfg it ended with ${run_result} and printed \"${run_output}\", "
-              "expected 1 and \"cannot open: 2\"")
+              "expected 1 and \"${expected}\"")
 endif()
+readme_says([["could not open the file: no such file"]])

@@ -1,0 +1,89 @@
+// The text of a message, counted first and written after: what GetErrorDetail's messages, read
+// or written, are made of.
+#ifndef ZELPARSE_DETAIL_TEXT_H
+#define ZELPARSE_DETAIL_TEXT_H
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+namespace zelparse {
+
+// Text that is counted first and written after, into a block of the length counted.
+class Text {
+public:
+    explicit Text(char* out) : mOut(out) {}
+
+    void Put(char c) {
+        if (mOut) mOut[mLength] = c;
+        ++mLength;
+    }
+    void Put(const char* text) {
+        while (*text) Put(*text++);
+    }
+    void Number(uint64_t n) {
+        char digits[20];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        while (count > 0) Put(digits[--count]);
+    }
+    void Signed(int64_t n) {
+        if (n < 0) {
+            Put('-');
+            Number(static_cast<uint64_t>(-(n + 1)) + 1);
+        } else {
+            Number(static_cast<uint64_t>(n));
+        }
+    }
+    template <typename T>
+    void Float(T value) {
+        char digits[64];
+        const std::to_chars_result made = std::to_chars(digits, digits + sizeof digits, value);
+        for (const char* p = digits; p != made.ptr; ++p) Put(*p);
+    }
+    // Bytes as a braced string escapes them: the control bytes, the backslash and, inside
+    // braces, the braces. A byte 0x7F is shown as \177.
+    void Escaped(const char* bytes, uint64_t count, bool inBraces) {
+        for (uint64_t i = 0; i < count; ++i) {
+            const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+            switch (byte) {
+            case '\b': Put("\\b"); continue;
+            case '\t': Put("\\t"); continue;
+            case '\n': Put("\\n"); continue;
+            case '\r': Put("\\r"); continue;
+            case '\\': Put("\\\\"); continue;
+            default: break;
+            }
+            if (byte < 0x20 || byte == 0x7F) {
+                Put('\\');
+                Put(static_cast<char>('0' + (byte >> 6)));
+                Put(static_cast<char>('0' + ((byte >> 3) & 7)));
+                Put(static_cast<char>('0' + (byte & 7)));
+            } else if (inBraces && (byte == '{' || byte == '}')) {
+                Put('\\');
+                Put(static_cast<char>(byte));
+            } else {
+                Put(static_cast<char>(byte));
+            }
+        }
+    }
+    void Escaped(const char* text) { Escaped(text, std::strlen(text), false); }
+    uint64_t Length() const { return mLength; }
+
+private:
+    char* mOut;
+    uint64_t mLength = 0;
+};
+
+// The first count bytes of text, or fewer so that a UTF-8 character is not split.
+inline uint64_t WholeCharacters(const char* text, uint64_t count) {
+    while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) --count;
+    return count;
+}
+
+}  // namespace zelparse
+
+#endif  // ZELPARSE_DETAIL_TEXT_H
