@@ -3,9 +3,11 @@
 // callbacks, catch-alls and bare words; the same over every stream and every line end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstddef>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -213,9 +215,10 @@ const char* const kDepthClose[] = {"", "}\n", "", "}\n}\n}\n"};
 
 // The text of a case at a depth, its lines indented one tab a level, with line ends of the
 // given kind.
-std::string CaseText(const Shape& shape, int depth, const std::string& lineEnd) {
+// With spaces, that many more spaces before each of its lines.
+std::string CaseText(const Shape& shape, int depth, const std::string& lineEnd, size_t spaces = 0) {
     std::string text = kDepthOpen[depth];
-    const std::string indent(static_cast<size_t>(depth), '\t');
+    const std::string indent = std::string(static_cast<size_t>(depth), '\t') + std::string(spaces, ' ');
     std::string lines = shape.lines;
     for (size_t at = 0; at < lines.size();) {
         lines.insert(at, indent);
@@ -228,12 +231,14 @@ std::string CaseText(const Shape& shape, int depth, const std::string& lineEnd) 
     return Replace(text, "\n", lineEnd);
 }
 
-std::string Expected(const Shape& shape, int depth) {
-    const int line = shape.line + depth;
-    const int column = shape.column == 0 ? 1 : shape.column + depth;
+// The detail of a case at a depth, after linesBefore lines that come before the case's text,
+// its lines indented with that many more spaces.
+std::string Expected(const Shape& shape, int depth, int linesBefore = 0, size_t spaces = 0) {
+    const int line = shape.line + depth + linesBefore;
+    const size_t column = shape.column == 0 ? 1 : static_cast<size_t>(shape.column + depth) + spaces;
     std::string message = Replace(shape.message, "{}", kDepthPaths[depth]);
     for (int n = 1; n <= 3; ++n)
-        message = Replace(message, "{" + std::to_string(n) + "}", std::to_string(n + depth));
+        message = Replace(message, "{" + std::to_string(n) + "}", std::to_string(n + depth + linesBefore));
     return "server.cfg:" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
 }
 
@@ -263,6 +268,71 @@ TEST(ErrorDetail, TheSameOverEveryStreamAndEveryLineEnd) {
                     EXPECT_EQ(ParseDetail(text, levels.top.data(), &record, kind), Expected(shape, depth))
                         << shape.what << ", depth " << depth << ", stream " << static_cast<int>(kind)
                         << ", line end " << static_cast<int>(lineEnd[0]) << static_cast<int>(lineEnd[1]);
+                }
+            }
+        }
+    }
+}
+
+// How a text reaches the parser, beyond the memory stream: a caller's stream without a read
+// area, or a buffered stream (buffer bytes) over one that hands out at most chunk bytes a Read.
+struct StreamShape {
+    int64_t buffer;  // 0: no buffered stream, the caller's stream is read one byte at a time
+    uint64_t chunk;
+};
+
+std::string DetailThrough(const std::string& text, ParseVar* table, const StreamShape& shape) {
+    NamedBytes bytes(text);
+    ChunkStream chunks(text, shape.chunk);
+    NamedBuffer buffered;
+    ZelIO* stream = &bytes;
+    if (shape.buffer > 0) {
+        EXPECT_TRUE(buffered.Open(&chunks, shape.buffer, Zel_Mode_Read));
+        stream = &buffered;
+    }
+    TextParser parser(stream);
+    Record record{};
+    parser->Parse(table, &record);
+    return DetailOf(parser.get());
+}
+
+// A bare word is known for one only when the next token is found, and a word that more white
+// space follows than the reader keeps behind it loses its place in streams other than memory
+// (its line too): these shapes take part without the long lines.
+const std::set<std::string> kBareWordShapes = {"a bare word nothing takes",
+                                               "a bare-word function's own text"};
+
+// Every shape's line and column through streams that hand the reader its bytes in every way:
+// one at a time with no read area, and through buffers of a few bytes that refill at every
+// place of the text, in the middle of a name, of a value, of a CR LF. Comment lines of each
+// length and empty lines before the case move it across the refills; lines indented further than the
+// bytes the reader keeps behind it put their starts out of those bytes.
+TEST(ErrorDetail, ThePlaceThroughStreamsWithoutAReadAreaAndWithTinyBuffers) {
+    Levels levels;
+    // Lines before the case, each a comment or empty, its line end written as \n.
+    std::vector<std::string> leads = {"", "\n", "\n\n", "\n#c\n\n"};
+    for (size_t length = 1; length <= 8; ++length) leads.push_back("#" + std::string(length - 1, 'c') + "\n");
+    std::vector<StreamShape> streams = {{0, 1}};
+    for (int64_t buffer : {1, 2, 3, 4, 5, 7, 16})
+        for (uint64_t chunk : {uint64_t(1), uint64_t(64)}) streams.push_back({buffer, chunk});
+    for (const Shape& shape : kShapes) {
+        for (int depth : {0, 1}) {
+            for (const char* lineEnd : {"\r\n", "\r", "\n"}) {
+                for (size_t spaces : {size_t(0), size_t(2045), size_t(2100)}) {
+                    if (spaces > 0 && kBareWordShapes.count(shape.what) > 0) continue;
+                    for (const std::string& lead : leads) {
+                        const std::string text =
+                            Replace(lead, "\n", lineEnd) + CaseText(shape, depth, lineEnd, spaces);
+                        const int linesBefore = static_cast<int>(std::count(lead.begin(), lead.end(), '\n'));
+                        const std::string expected = Expected(shape, depth, linesBefore, spaces);
+                        for (const StreamShape& stream : streams) {
+                            EXPECT_EQ(DetailThrough(text, levels.top.data(), stream), expected)
+                                << shape.what << ", depth " << depth << ", line end "
+                                << static_cast<int>(lineEnd[0]) << static_cast<int>(lineEnd[1]) << ", spaces "
+                                << spaces << ", lines before " << linesBefore << ", buffer " << stream.buffer
+                                << ", chunk " << stream.chunk;
+                        }
+                    }
                 }
             }
         }
