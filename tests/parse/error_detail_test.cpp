@@ -7,7 +7,6 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -296,12 +295,6 @@ std::string DetailThrough(const std::string& text, ParseVar* table, const Stream
     return DetailOf(parser.get());
 }
 
-// A bare word is known for one only when the next token is found, and a word that more white
-// space follows than the reader keeps behind it loses its place in streams other than memory
-// (its line too): these shapes take part without the long lines.
-const std::set<std::string> kBareWordShapes = {"a bare word nothing takes",
-                                               "a bare-word function's own text"};
-
 // Every shape's line and column through streams that hand the reader its bytes in every way:
 // one at a time with no read area, and through buffers of a few bytes that refill at every
 // place of the text, in the middle of a name, of a value, of a CR LF. Comment lines of each
@@ -319,7 +312,6 @@ TEST(ErrorDetail, ThePlaceThroughStreamsWithoutAReadAreaAndWithTinyBuffers) {
         for (int depth : {0, 1}) {
             for (const char* lineEnd : {"\r\n", "\r", "\n"}) {
                 for (size_t spaces : {size_t(0), size_t(2045), size_t(2100)}) {
-                    if (spaces > 0 && kBareWordShapes.count(shape.what) > 0) continue;
                     for (const std::string& lead : leads) {
                         const std::string text =
                             Replace(lead, "\n", lineEnd) + CaseText(shape, depth, lineEnd, spaces);
@@ -365,6 +357,14 @@ TEST(ErrorDetail, AtTheTopLevel) {
          "server.cfg:5:2: 'width' = 9000 is above its maximum of 64"},
         {"a name given twice across lines", "width = 1\n\twidth\n\t=\n\t2\n", "server.cfg:2:2: 'width' is given more than once"},
         {"a token cut off by '='", "width=9000\n", "server.cfg:1:7: 'width' = 9000 is above its maximum of 64"},
+        // The reader looks for a name's '=' past more bytes than it keeps behind it.
+        {"a bare word, more white space after it than is kept", "width = 1\n  word" + std::string(3000, ' ') + "\n\nx = 1\n",
+         "server.cfg:2:3: 'word' has no '=' and no entry here takes bare words"},
+        {"a name given twice, its value further on than is kept",
+         "width = 1\n  width = " + std::string(3000, ' ') + "\r\n" + std::string(3000, ' ') + "2\n",
+         "server.cfg:2:3: 'width' is given more than once"},
+        {"a name given twice, its '=' further on than is kept", "width = 1\n  width\n" + std::string(3000, '\t') + "= 2\n",
+         "server.cfg:2:3: 'width' is given more than once"},
     };
     // clang-format on
     for (const Case& c : cases) {
