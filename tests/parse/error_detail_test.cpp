@@ -305,9 +305,11 @@ TEST(ErrorDetail, ThePlaceThroughStreamsWithoutAReadAreaAndWithTinyBuffers) {
     // Lines before the case, each a comment or empty, its line end written as \n.
     std::vector<std::string> leads = {"", "\n", "\n\n", "\n#c\n\n"};
     for (size_t length = 1; length <= 8; ++length) leads.push_back("#" + std::string(length - 1, 'c') + "\n");
+    // A buffer refills from what one Read gives: up to its size here, and less than it in the
+    // last shape. The larger ones hold whole names, and end inside the white space after them.
     std::vector<StreamShape> streams = {{0, 1}};
-    for (int64_t buffer : {1, 2, 3, 4, 5, 7, 16})
-        for (uint64_t chunk : {uint64_t(1), uint64_t(64)}) streams.push_back({buffer, chunk});
+    for (int64_t buffer : {1, 2, 3, 4, 5, 7, 16, 64, 256}) streams.push_back({buffer, 256});
+    streams.push_back({16, 5});
     for (const Shape& shape : kShapes) {
         for (int depth : {0, 1}) {
             for (const char* lineEnd : {"\r\n", "\r", "\n"}) {
@@ -357,14 +359,6 @@ TEST(ErrorDetail, AtTheTopLevel) {
          "server.cfg:5:2: 'width' = 9000 is above its maximum of 64"},
         {"a name given twice across lines", "width = 1\n\twidth\n\t=\n\t2\n", "server.cfg:2:2: 'width' is given more than once"},
         {"a token cut off by '='", "width=9000\n", "server.cfg:1:7: 'width' = 9000 is above its maximum of 64"},
-        // The reader looks for a name's '=' past more bytes than it keeps behind it.
-        {"a bare word, more white space after it than is kept", "width = 1\n  word" + std::string(3000, ' ') + "\n\nx = 1\n",
-         "server.cfg:2:3: 'word' has no '=' and no entry here takes bare words"},
-        {"a name given twice, its value further on than is kept",
-         "width = 1\n  width = " + std::string(3000, ' ') + "\r\n" + std::string(3000, ' ') + "2\n",
-         "server.cfg:2:3: 'width' is given more than once"},
-        {"a name given twice, its '=' further on than is kept", "width = 1\n  width\n" + std::string(3000, '\t') + "= 2\n",
-         "server.cfg:2:3: 'width' is given more than once"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -373,6 +367,42 @@ TEST(ErrorDetail, AtTheTopLevel) {
             EXPECT_EQ(ParseDetail(c.text, top, &record, kind), c.detail)
                 << c.what << ", stream " << static_cast<int>(kind);
         }
+    }
+}
+
+// A name the reader looks on from, for its '=' or its value, past more bytes than it keeps
+// behind it: its place is its own, whatever the stream and wherever its refills fall.
+TEST(ErrorDetail, ANameLookedOnFromFarAway) {
+    static ParseVar table[] = {
+        {"width", Parse_Type_Int, offsetof(Record, count), 4, {1, 64}},
+        {},
+    };
+    const std::string spaces(3000, ' ');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string detail;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a bare word, more white space after it than is kept", "width = 1\n  word" + spaces + "\n\nx = 1\n",
+         "server.cfg:2:3: 'word' has no '=' and no entry here takes bare words"},
+        {"a name given twice, its '=' further on than is kept", "width = 1\n  width\n" + std::string(3000, '\t') + "= 2\n",
+         "server.cfg:2:3: 'width' is given more than once"},
+        {"a name given twice, its value further on than is kept",
+         "width = 1\n  width = " + spaces + "\r\n" + spaces + "2\n", "server.cfg:2:3: 'width' is given more than once"},
+        {"a name given twice, white space on both sides of its '='",
+         "width = 1\n  width" + spaces + "=" + spaces + "2\n", "server.cfg:2:3: 'width' is given more than once"},
+    };
+    // clang-format on
+    std::vector<StreamShape> streams = {{0, 1}};
+    for (int64_t buffer : {1, 7, 64, 256, 1000, 4096, 65536}) streams.push_back({buffer, 65536});
+    for (const Case& c : cases) {
+        Record record{};
+        EXPECT_EQ(ParseDetail(c.text, table, &record, Stream::Memory), c.detail) << c.what;
+        for (const StreamShape& stream : streams)
+            EXPECT_EQ(DetailThrough(c.text, table, stream), c.detail)
+                << c.what << ", buffer " << stream.buffer;
     }
 }
 
