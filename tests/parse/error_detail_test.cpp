@@ -359,6 +359,10 @@ TEST(ErrorDetail, AtTheTopLevel) {
          "server.cfg:5:2: 'width' = 9000 is above its maximum of 64"},
         {"a name given twice across lines", "width = 1\n\twidth\n\t=\n\t2\n", "server.cfg:2:2: 'width' is given more than once"},
         {"a token cut off by '='", "width=9000\n", "server.cfg:1:7: 'width' = 9000 is above its maximum of 64"},
+        // A NUL ends the word as the buffer holds it, so no bytes of the text show its start: it
+        // keeps its own line, not the one the reader has gone on to.
+        {"a bare word that its bytes cannot place", std::string("width = 1\nbad\0word\n\n!x = 1\n", 23),
+         "server.cfg:2: 'bad' has no '=' and no entry here takes bare words"},
     };
     // clang-format on
     for (const Case& c : cases) {
