@@ -176,8 +176,8 @@ ZELPARSE_NOINLINE ParseResult Report(ParseObject& parser, ParseResult code, Deta
 // A bare word that a bare-word function takes: its place, found before the function reads
 // on, is kept in the level for the messages about the name it may go on as.
 ZELPARSE_NOINLINE ParseResult TakeBareWord(ParseObject& parser, ParseVar* table, char* word,
-                                           ParseObjectInternal::Level& level) {
-    level.bareSpot = SpotOfWord(parser, word, kNameSize);
+                                           ParseObjectInternal::Level& level, TextSpot placed) {
+    level.bareSpot = placed.line != 0 ? placed : SpotOfWord(parser, word, kNameSize);
     ParseVar* bare = FindBareWordEntry(table);
     if (!bare) return Record(parser, Parse_Error_Corrupt, DetailKind::BareWord, level.bareSpot, nullptr);
     const uint32_t details = ParseObjectInternal::DetailCount(parser);
@@ -201,13 +201,16 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadElements(ParseObject& parser, ParseVar* t
     for (;;) {
         if (Aborted(parser)) return Report(parser, Parse_Error_Abort, DetailKind::Aborted, At::Reader);
         AreaScan value;
-        Element element = ScanElement(parser, word, sizeof word, &value);
+        // The name's place, when the reader found it before it looked on for its '=' (which
+        // may lie further on than the bytes it keeps behind it): line 0 for none.
+        TextSpot placed{0, 0};
+        Element element = ScanElement(parser, word, sizeof word, &value, &placed);
         if (element == Element::BareWord) {
             if (EqualNoCase(word, "CONTAINER")) {
                 afterContainer = true;
                 continue;
             }
-            ParseResult result = TakeBareWord(parser, table, word, level);
+            ParseResult result = TakeBareWord(parser, table, word, level, placed);
             if (result != Parse_OK) return result;
             // The word goes on as a name whose '=' has been read.
             element = KindOfName(word);
@@ -241,7 +244,11 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadElements(ParseObject& parser, ParseVar* t
             break;
         }
         default: {
+            // A name placed before its '=' was found is placed as a bare word passed on is.
+            level.passedOn = placed.line != 0;
+            if (level.passedOn) level.bareSpot = placed;
             ParseResult result = ReadItem(parser, table, record, word, afterContainer);
+            level.passedOn = false;
             if (result != Parse_OK) return result;
             afterContainer = false;
         }

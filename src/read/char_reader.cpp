@@ -79,6 +79,10 @@ int ParseObject::FinishReadChar(int c) {
         // empty: the top of the stack, or one byte asked of the stream.
         if (mPushCount <= 0) return TakeStreamChar(*this);
         c = mPushBack[--mPushCount];
+        // A line end given back may be one a refill took from the stream, as the byte looked
+        // at after a CR that ended a read area: no area shows it, so the line after it is
+        // noted here, as after a line end read from the stream.
+        if (c == '\n' || c == '\r') return EndStreamLine(*this, c);
     } else if (c == kEndOfInputByte) {
         return -1;
     }

@@ -233,8 +233,12 @@ TextSpot LineOnly(const ParseObject& parser) { return {parser.mLineNumber, 0}; }
 TextSpot TokenSpot(const ParseObject& parser, const Window& window, uint64_t end, uint64_t next,
                    const char* word, uint64_t capacity) {
     const uint64_t start = TokenStart(window, end, word, capacity);
-    if (start == kUnknown) return LineOnly(parser);
-    return Spot(window, start, parser.mLineNumber - LineEndsBetween(window, start, next));
+    // A token the window does not show has no column, but its line is the one it ended on,
+    // before the line ends read since, unless they go on before the window too.
+    if (start == kUnknown && end == window.from && end != window.place->recentFrom) return LineOnly(parser);
+    const uint64_t line = parser.mLineNumber - LineEndsBetween(window, end, next);
+    if (start == kUnknown) return {line, 0};
+    return Spot(window, start, line);
 }
 
 }  // namespace

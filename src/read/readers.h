@@ -26,8 +26,13 @@ enum class Element {
 // What it gives back may be left in the stream's read area instead (scan_reader.h). Given a
 // scan, a name and its '=' found in the area may be left untaken in it instead: the caller
 // then reads the value on from that scan, or takes what it passed (TakeLeaving) first.
+// Given a spot, its line is 0, unless the reader looked on for the first token's '=', and past
+// it, so far that the bytes it keeps behind it might no longer show the token: the token's
+// place is then put there, found before.
 class AreaScan;
-Element NextElement(ParseObject& parser, char* buffer, uint64_t size, AreaScan* value = nullptr);
+struct TextSpot;
+Element NextElement(ParseObject& parser, char* buffer, uint64_t size, AreaScan* value = nullptr,
+                    TextSpot* spot = nullptr);
 
 // What a word read as a name stands for, for a bare word that a table's bare-word function
 // passed on: a comment, the end of the section, or a name.

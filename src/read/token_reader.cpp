@@ -1,6 +1,7 @@
 // Whitespace, tokens, item names and the kind of element a token begins.
 #include "bounded_text.h"
 #include "char_reader.h"
+#include "reader_position.h"
 #include "readers.h"
 #include "scan_reader.h"
 
@@ -31,14 +32,54 @@ ZELPARSE_NOINLINE Element AfterToken(ParseObject& parser) {
     return Element::BareWord;
 }
 
-ZELPARSE_NOINLINE Element ReadElement(ParseObject& parser, char* buffer, uint64_t size) {
+// The white space after the token just read into buffer, skipped as SkipWhitespace skips it,
+// the token placed in spot once the reader has gone on half as far as the bytes it keeps
+// behind it, before the next refill: past there it could no longer find the token (a run in
+// the read area keeps it in view, as the area does). afterEquals: the token's '=' has been
+// read. Parse_Error_EOF at the end.
+ParseResult SkipSpacePlacing(ParseObject& parser, const char* buffer, uint64_t size, uint64_t from,
+                             bool afterEquals, TextSpot* spot) {
+    const unsigned char* end;
+    const bool area = parser.mIO->Buffered(&end) != nullptr;
+    for (;;) {
+        if (area) SkipRun(parser, kBlankByte);
+        if (spot->line == 0 && TakenOffset(parser) - from >= kRecentBytes / 2)
+            *spot = afterEquals ? SpotOfName(parser, buffer, size) : SpotOfWord(parser, buffer, size);
+        const int c = parser.ReadChar();
+        if (c == -1) return Parse_Error_EOF;
+        if (!IsSpace(c)) {
+            UnreadChar(parser, c);
+            return Parse_OK;
+        }
+    }
+}
+
+// AfterToken for the token GetToken has just read into buffer, which the spot places when the
+// reader looks on for its '=' and past it so far that it would no longer find it (line 0
+// otherwise).
+ZELPARSE_NOINLINE Element PlacedAfterToken(ParseObject& parser, const char* buffer, uint64_t size,
+                                           TextSpot* spot) {
+    if (!spot || !buffer || !size) return AfterToken(parser);
+    const uint64_t from = TakenOffset(parser);
+    if (SkipSpacePlacing(parser, buffer, size, from, false, spot) == Parse_Error_EOF) return Element::End;
+    int c = parser.ReadChar();
+    if (c == -1) return Element::End;
+    if (c != '=') {
+        UnreadChar(parser, c);
+        return Element::BareWord;
+    }
+    return SkipSpacePlacing(parser, buffer, size, from, true, spot) == Parse_OK ? Element::Name
+                                                                                : Element::End;
+}
+
+ZELPARSE_NOINLINE Element ReadElement(ParseObject& parser, char* buffer, uint64_t size, TextSpot* spot) {
     if (parser.GetToken(buffer, size) == Parse_Error_EOF) return Element::End;
     // Without a buffer nothing was stored to look at, and the token may still be a name.
     if (buffer && size) {
         Element kind = KindOfToken(buffer);
         if (kind != Element::Name) return kind;
     }
-    return AfterToken(parser);
+    return PlacedAfterToken(parser, buffer, size, spot);
 }
 
 }  // namespace
@@ -51,9 +92,10 @@ Element KindOfName(const char* word) {
 
 // The character reader's steps in one scan of the read area. Where the scan stops, the
 // character reader takes the step over from where the scan got to.
-Element NextElement(ParseObject& parser, char* buffer, uint64_t size, AreaScan* value) {
+Element NextElement(ParseObject& parser, char* buffer, uint64_t size, AreaScan* value, TextSpot* spot) {
+    if (spot) spot->line = 0;
     AreaScan scan;
-    if (!scan.Start(parser)) return ReadElement(parser, buffer, size);
+    if (!scan.Start(parser)) return ReadElement(parser, buffer, size, spot);
     scan.SkipCrLf();
     const bool atToken = scan.SkipSpace();
     const unsigned char* token = scan.At();
@@ -61,7 +103,7 @@ Element NextElement(ParseObject& parser, char* buffer, uint64_t size, AreaScan* 
     if (!atToken || !scan.SkipToken(&odd)) {
         scan.Rewind(token);
         scan.Take(parser);
-        return ReadElement(parser, buffer, size);
+        return ReadElement(parser, buffer, size, spot);
     }
     const uint64_t stored = StoreToken(token, static_cast<uint64_t>(scan.At() - token), buffer, size);
     if (buffer && size) {
@@ -89,7 +131,10 @@ Element NextElement(ParseObject& parser, char* buffer, uint64_t size, AreaScan* 
     }
     scan.EndToken();
     if (!scan.SkipSpace()) {
+        // The area ends in the white space after the token, which may go on far: the area
+        // still shows the token.
         scan.Take(parser);
+        if (spot && buffer && size) *spot = SpotOfWord(parser, buffer, size);
         return AfterToken(parser);
     }
     if (*scan.At() != '=') {
@@ -98,7 +143,10 @@ Element NextElement(ParseObject& parser, char* buffer, uint64_t size, AreaScan* 
     }
     scan.Step();
     if (!scan.SkipSpace()) {
+        // The area ends in the white space after the '=', which may go on far: the area still
+        // shows the name.
         scan.Take(parser);
+        if (spot && buffer && size) *spot = SpotOfName(parser, buffer, size);
         return AfterEquals(parser);
     }
     scan.TakeLeaving(parser);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -13,6 +14,7 @@ int gCount = 0;
 int gFailAt = 0;
 long gLive = 0;
 std::size_t gLargest = 0;
+int gFill = -1;
 
 // Each block carries a header that says whether it was counted.
 struct alignas(std::max_align_t) Header {
@@ -25,6 +27,7 @@ void* Allocate(std::size_t size) {
     Header* block = static_cast<Header*>(std::malloc(sizeof(Header) + (size ? size : 1)));
     if (!block) return nullptr;
     block->counted = counted;
+    if (gFill >= 0) std::memset(block + 1, gFill, size);
     if (counted) {
         ++gLive;
         if (size > gLargest) gLargest = size;
@@ -62,6 +65,8 @@ void Pause() { gArmed = false; }
 void Resume() { gArmed = true; }
 
 std::size_t Largest() { return gLargest; }
+
+void FillNewBlocks(int byte) { gFill = byte; }
 
 }  // namespace failing_new
 

@@ -22,6 +22,10 @@ void Resume();
 // The size of the largest allocation made while armed.
 size_t Largest();
 
+// From now on every block given out, armed or not, comes filled with the byte (0 to 255), as
+// memory that held other bytes comes; -1 gives blocks as the system's allocator does.
+void FillNewBlocks(int byte);
+
 }  // namespace failing_new
 
 #endif

@@ -136,18 +136,97 @@ mode_t ModeOf(const std::string& path) {
     return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
+// The set-user-ID, set-group-ID and sticky bits are permission bits like the others.
 TEST(Save, NewFileKeepsTheOldFilesPermissionBits) {
-    for (mode_t mode : {0600, 0640, 0604, 0755, 0660}) {
+    for (mode_t mode : {0600, 0640, 0604, 0755, 0660, 04755, 02750, 01644, 06711, 07777, 04600, 01600}) {
         TempDir dir;
         const std::string file = dir.File("game.cfg");
         WriteFile(file, "old\n");
         ASSERT_EQ(chmod(file.c_str(), mode), 0);
+        ASSERT_EQ(ModeOf(file), mode) << std::oct << mode << ": the system took the bits";
         ParseObject* parser = ParseOpenWriteFile(file.c_str());
         ASSERT_NE(parser, nullptr);
         parser->WriteItem("x", 1);
         EXPECT_EQ(ParseClose(parser), Parse_OK);
         EXPECT_EQ(ReadFile(file), "x = 1\r\n");
         EXPECT_EQ(ModeOf(file), mode) << std::oct << mode;
+    }
+}
+
+// Saved by root, a file another user owns stays theirs, with its group and its set-ID bits
+// (which a change of owner after them would clear).
+TEST(Save, FileOfAnotherUserKeepsItsOwnerGroupAndBitsWhenRootSavesIt) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    const uid_t nobody = 65534;
+    for (mode_t mode : {0644, 04755, 02755, 06750}) {
+        TempDir dir;
+        const std::string file = dir.File("game.cfg");
+        WriteFile(file, "old\n");
+        ASSERT_EQ(chown(file.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chmod(file.c_str(), mode), 0);
+        ParseObject* parser = ParseOpenWriteFile(file.c_str());
+        ASSERT_NE(parser, nullptr);
+        parser->WriteItem("x", 1);
+        EXPECT_EQ(ParseClose(parser), Parse_OK);
+        EXPECT_EQ(ReadFile(file), "x = 1\r\n");
+        struct stat status;
+        ASSERT_EQ(stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, nobody) << std::oct << mode;
+        EXPECT_EQ(status.st_gid, nobody) << std::oct << mode;
+        EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+    }
+}
+
+// The name of the new file beside the target, while the object writes it.
+std::string TemporaryBeside(const TempDir& dir, const std::string& name) {
+    for (const std::string& found : FileNames(dir))
+        if (found != name) return found;
+    return "";
+}
+
+// While it is written, the new file is the caller's alone, whatever the umask and the old
+// file's bits: the old bits come when the content is whole, just before it takes the old
+// file's place.
+TEST(Save, NewFileIsTheCallersAloneWhileItIsWritten) {
+    for (mode_t mode : {0644, 0666, 0640, 0600, 04755}) {
+        TempDir dir;
+        const std::string file = dir.File("game.cfg");
+        WriteFile(file, "old\n");
+        ASSERT_EQ(chmod(file.c_str(), mode), 0);
+        const mode_t saved = umask(022);
+        ParseObject* parser = ParseOpenWriteFile(file.c_str());
+        umask(saved);
+        ASSERT_NE(parser, nullptr);
+        WriteManyItems(parser);
+        const std::string temporary = TemporaryBeside(dir, "game.cfg");
+        ASSERT_NE(temporary, "") << std::oct << mode;
+        EXPECT_EQ(ModeOf(dir.File(temporary)), 0600u) << std::oct << mode;
+        EXPECT_EQ(ParseClose(parser), Parse_OK);
+        EXPECT_EQ(ModeOf(file), mode) << std::oct << mode;
+    }
+}
+
+// A file name as long as the system takes, and near it: the new file's name holds only the
+// start of it, so the save still goes through a new file beside it (the old file stays whole
+// until the close), never in place.
+TEST(Save, LongFileNameIsStillSavedThroughANewFile) {
+    for (size_t length : {size_t(33), size_t(240), size_t(255)}) {
+        TempDir dir;
+        const std::string name = std::string(length - 4, 'n') + ".cfg";
+        const std::string file = dir.File(name);
+        const std::string old = OldBytes();
+        WriteFile(file, old);
+        ASSERT_EQ(ReadFile(file), old) << length;
+        ParseObject* parser = ParseOpenWriteFile(file.c_str());
+        ASSERT_NE(parser, nullptr) << length;
+        WriteManyItems(parser);
+        EXPECT_EQ(ReadFile(file), old) << length << ": the bytes went to a new file";
+        const std::string temporary = TemporaryBeside(dir, name);
+        EXPECT_EQ(temporary.rfind("." + name.substr(0, 32) + ".", 0), 0u) << temporary;
+        EXPECT_LT(temporary.size(), 64u) << temporary;
+        EXPECT_EQ(ParseClose(parser), Parse_OK) << length;
+        EXPECT_EQ(ReadFile(file).substr(0, 9), "item = 0\r") << length;
+        EXPECT_EQ(FileNames(dir), std::vector<std::string>{name}) << length;
     }
 }
 

@@ -3,6 +3,7 @@
 // callbacks, catch-alls and bare words; the same over every stream and every line end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstddef>
 #include <cstring>
@@ -213,9 +214,10 @@ const char* const kDepthClose[] = {"", "}\n", "", "}\n}\n}\n"};
 
 // The text of a case at a depth, its lines indented one tab a level, with line ends of the
 // given kind.
-std::string CaseText(const Shape& shape, int depth, const std::string& lineEnd) {
+// With spaces, that many more spaces before each of its lines.
+std::string CaseText(const Shape& shape, int depth, const std::string& lineEnd, size_t spaces = 0) {
     std::string text = kDepthOpen[depth];
-    const std::string indent(static_cast<size_t>(depth), '\t');
+    const std::string indent = std::string(static_cast<size_t>(depth), '\t') + std::string(spaces, ' ');
     std::string lines = shape.lines;
     for (size_t at = 0; at < lines.size();) {
         lines.insert(at, indent);
@@ -228,12 +230,14 @@ std::string CaseText(const Shape& shape, int depth, const std::string& lineEnd) 
     return Replace(text, "\n", lineEnd);
 }
 
-std::string Expected(const Shape& shape, int depth) {
-    const int line = shape.line + depth;
-    const int column = shape.column == 0 ? 1 : shape.column + depth;
+// The detail of a case at a depth, after linesBefore lines that come before the case's text,
+// its lines indented with that many more spaces.
+std::string Expected(const Shape& shape, int depth, int linesBefore = 0, size_t spaces = 0) {
+    const int line = shape.line + depth + linesBefore;
+    const size_t column = shape.column == 0 ? 1 : static_cast<size_t>(shape.column + depth) + spaces;
     std::string message = Replace(shape.message, "{}", kDepthPaths[depth]);
     for (int n = 1; n <= 3; ++n)
-        message = Replace(message, "{" + std::to_string(n) + "}", std::to_string(n + depth));
+        message = Replace(message, "{" + std::to_string(n) + "}", std::to_string(n + depth + linesBefore));
     return "server.cfg:" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
 }
 
@@ -269,6 +273,66 @@ TEST(ErrorDetail, TheSameOverEveryStreamAndEveryLineEnd) {
     }
 }
 
+// How a text reaches the parser, beyond the memory stream: a caller's stream without a read
+// area, or a buffered stream (buffer bytes) over one that hands out at most chunk bytes a Read.
+struct StreamShape {
+    int64_t buffer;  // 0: no buffered stream, the caller's stream is read one byte at a time
+    uint64_t chunk;
+};
+
+std::string DetailThrough(const std::string& text, ParseVar* table, const StreamShape& shape) {
+    NamedBytes bytes(text);
+    ChunkStream chunks(text, shape.chunk);
+    NamedBuffer buffered;
+    ZelIO* stream = &bytes;
+    if (shape.buffer > 0) {
+        EXPECT_TRUE(buffered.Open(&chunks, shape.buffer, Zel_Mode_Read));
+        stream = &buffered;
+    }
+    TextParser parser(stream);
+    Record record{};
+    parser->Parse(table, &record);
+    return DetailOf(parser.get());
+}
+
+// Every shape's line and column through streams that hand the reader its bytes in every way:
+// one at a time with no read area, and through buffers of a few bytes that refill at every
+// place of the text, in the middle of a name, of a value, of a CR LF. Comment lines of each
+// length and empty lines before the case move it across the refills; lines indented further than the
+// bytes the reader keeps behind it put their starts out of those bytes.
+TEST(ErrorDetail, ThePlaceThroughStreamsWithoutAReadAreaAndWithTinyBuffers) {
+    Levels levels;
+    // Lines before the case, each a comment or empty, its line end written as \n.
+    std::vector<std::string> leads = {"", "\n", "\n\n", "\n#c\n\n"};
+    for (size_t length = 1; length <= 8; ++length) leads.push_back("#" + std::string(length - 1, 'c') + "\n");
+    // A buffer refills from what one Read gives: up to its size here, and less than it in the
+    // last shape. The larger ones hold whole names, and end inside the white space after them.
+    std::vector<StreamShape> streams = {{0, 1}};
+    for (int64_t buffer : {1, 2, 3, 4, 5, 7, 16, 64, 256}) streams.push_back({buffer, 256});
+    streams.push_back({16, 5});
+    for (const Shape& shape : kShapes) {
+        for (int depth : {0, 1}) {
+            for (const char* lineEnd : {"\r\n", "\r", "\n"}) {
+                for (size_t spaces : {size_t(0), size_t(2045), size_t(2100)}) {
+                    for (const std::string& lead : leads) {
+                        const std::string text =
+                            Replace(lead, "\n", lineEnd) + CaseText(shape, depth, lineEnd, spaces);
+                        const int linesBefore = static_cast<int>(std::count(lead.begin(), lead.end(), '\n'));
+                        const std::string expected = Expected(shape, depth, linesBefore, spaces);
+                        for (const StreamShape& stream : streams) {
+                            EXPECT_EQ(DetailThrough(text, levels.top.data(), stream), expected)
+                                << shape.what << ", depth " << depth << ", line end "
+                                << static_cast<int>(lineEnd[0]) << static_cast<int>(lineEnd[1]) << ", spaces "
+                                << spaces << ", lines before " << linesBefore << ", buffer " << stream.buffer
+                                << ", chunk " << stream.chunk;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The shapes only the top level has, and the places of the text's end.
 TEST(ErrorDetail, AtTheTopLevel) {
     // clang-format off
@@ -295,6 +359,10 @@ TEST(ErrorDetail, AtTheTopLevel) {
          "server.cfg:5:2: 'width' = 9000 is above its maximum of 64"},
         {"a name given twice across lines", "width = 1\n\twidth\n\t=\n\t2\n", "server.cfg:2:2: 'width' is given more than once"},
         {"a token cut off by '='", "width=9000\n", "server.cfg:1:7: 'width' = 9000 is above its maximum of 64"},
+        // A NUL ends the word as the buffer holds it, so no bytes of the text show its start: it
+        // keeps its own line, not the one the reader has gone on to.
+        {"a bare word that its bytes cannot place", std::string("width = 1\nbad\0word\n\n!x = 1\n", 23),
+         "server.cfg:2: 'bad' has no '=' and no entry here takes bare words"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -303,6 +371,42 @@ TEST(ErrorDetail, AtTheTopLevel) {
             EXPECT_EQ(ParseDetail(c.text, top, &record, kind), c.detail)
                 << c.what << ", stream " << static_cast<int>(kind);
         }
+    }
+}
+
+// A name the reader looks on from, for its '=' or its value, past more bytes than it keeps
+// behind it: its place is its own, whatever the stream and wherever its refills fall.
+TEST(ErrorDetail, ANameLookedOnFromFarAway) {
+    static ParseVar table[] = {
+        {"width", Parse_Type_Int, offsetof(Record, count), 4, {1, 64}},
+        {},
+    };
+    const std::string spaces(3000, ' ');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string detail;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a bare word, more white space after it than is kept", "width = 1\n  word" + spaces + "\n\nx = 1\n",
+         "server.cfg:2:3: 'word' has no '=' and no entry here takes bare words"},
+        {"a name given twice, its '=' further on than is kept", "width = 1\n  width\n" + std::string(3000, '\t') + "= 2\n",
+         "server.cfg:2:3: 'width' is given more than once"},
+        {"a name given twice, its value further on than is kept",
+         "width = 1\n  width = " + spaces + "\r\n" + spaces + "2\n", "server.cfg:2:3: 'width' is given more than once"},
+        {"a name given twice, white space on both sides of its '='",
+         "width = 1\n  width" + spaces + "=" + spaces + "2\n", "server.cfg:2:3: 'width' is given more than once"},
+    };
+    // clang-format on
+    std::vector<StreamShape> streams = {{0, 1}};
+    for (int64_t buffer : {1, 7, 64, 256, 1000, 4096, 65536}) streams.push_back({buffer, 65536});
+    for (const Case& c : cases) {
+        Record record{};
+        EXPECT_EQ(ParseDetail(c.text, table, &record, Stream::Memory), c.detail) << c.what;
+        for (const StreamShape& stream : streams)
+            EXPECT_EQ(DetailThrough(c.text, table, stream), c.detail)
+                << c.what << ", buffer " << stream.buffer;
     }
 }
 

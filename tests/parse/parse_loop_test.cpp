@@ -434,7 +434,7 @@ TEST(Parse, ContainerKeyword) {
 
 TEST(Parse, OrderCheckRequiredAndDefaults) {
     struct Rec {
-        int32_t a, b, c;
+        int32_t a, b, c, d;
     };
     static int afterCalls = 0;  // after runs for a value read and for a default stored
     static ParseVarProc countAfter = [](ParseObject*, void*, ParseVar*) -> ParseResult {
@@ -446,6 +446,7 @@ TEST(Parse, OrderCheckRequiredAndDefaults) {
         {"a", Parse_Type_Int, offsetof(Rec, a), 4, {}, {}, {}, nullptr, nullptr, Parse_Flag_Required},
         {"c", Parse_Type_Int, offsetof(Rec, c), 4, {}, {77}, {}, nullptr, countAfter, Parse_Flag_Default, 1},
         {"b", Parse_Type_Int, offsetof(Rec, b), 4, {}, {}, {}, nullptr, nullptr, 0, 2},
+        {"d", Parse_Type_Int, offsetof(Rec, d), 4, {}, {}, {}, nullptr, nullptr, 0, 1},
         {},
     };
     // clang-format on
@@ -458,6 +459,12 @@ TEST(Parse, OrderCheckRequiredAndDefaults) {
     // clang-format off
     const std::vector<Case> cases = {
         {"b = 1", Parse_Error_Required, "Required argument 'a' missing or out of order: file 'ZelMemIO', line 1", 0},
+        // Order 1 is an order like any above 0: the required entries of order 0 come first,
+        // for an entry with functions (c) and one without (d).
+        {"c = 5\na = 1", Parse_Error_Required, "Required argument 'a' missing or out of order: file 'ZelMemIO', line 1", 0},
+        {"a = 1\nc = 5", Parse_OK, "", 1},
+        {"d = 5\na = 1", Parse_Error_Required, "Required argument 'a' missing or out of order: file 'ZelMemIO', line 1", 0},
+        {"a = 1\nd = 5", Parse_OK, "", 1},
         {"a = 1\nb = 1", Parse_OK, "", 2},  // at the order check of b and again at the end
         {"a = 1\nc = 5\nb = 1", Parse_OK, "", 1},
         {"", Parse_Error_Required, "Required argument 'a' missing or out of order: file 'ZelMemIO', line 1", 0},

@@ -169,6 +169,9 @@ TEST(ReadValue, IntegerLikeTypes) {
         {"bool no", Parse_Type_Bool, 1, {}, {}, 0, "no", Parse_OK, 0},
         {"bool 0", Parse_Type_Bool, 1, {}, {}, 0, "0", Parse_OK, 0},
         {"bool 01 is no word", Parse_Type_Bool, 1, {}, {}, 0, "01", Parse_Error_Bool, 0x5A},
+        {"bool 10 is no word", Parse_Type_Bool, 1, {}, {}, 0, "10", Parse_Error_Bool, 0x5A},
+        {"bool 00 is no word", Parse_Type_Bool, 1, {}, {}, 0, "00", Parse_Error_Bool, 0x5A},
+        {"bit 10 is no word", Parse_Type_Bit, 1, {4, 0}, {}, 0, "10", Parse_Error_Bool, 1, 1},
         {"bool On", Parse_Type_Bool, 1, {}, {}, 0, "On", Parse_Error_Bool, 0x5A},
         {"bool On lenient", Parse_Type_Bool, 1, {}, {}, Parse_Flag_Lenient, "On", Parse_OK, 0},
         {"bool inverted", Parse_Type_Bool, 1, {1, 0}, {}, 0, "true", Parse_OK, 0},
@@ -312,6 +315,53 @@ TEST(ReadValue, UIntLimitsAboveTheSignedRange) {
     }
 }
 
+// An entry with Parse_Flag_Default whose item is not given: its default stored at the end of
+// the parse, as a value of its type is.
+TEST(ReadValue, DefaultsOfTheIntegerLikeTypes) {
+    // clang-format off
+    const std::vector<IntCase> cases = {
+        // A Bit entry's default is its false action: it clears the mask's bits, or with the
+        // invert flag sets them, and leaves the other bits as they were.
+        {"bit default clears", Parse_Type_Bit, 1, {4, 0}, {}, 0, "", Parse_OK, 1, 5},
+        {"bit default clears what is clear", Parse_Type_Bit, 1, {4, 0}, {}, 0, "", Parse_OK, 1, 1},
+        {"bit inverted default sets", Parse_Type_Bit, 1, {4, 1}, {}, 0, "", Parse_OK, 5, 1},
+        {"bit default in a 32-bit word", Parse_Type_Bit, 4, {int32_t(0x80000001u), 0}, {}, 0, "", Parse_OK,
+         0x7FFFFFFEu, 0xFFFFFFFFu},
+        {"bit inverted default in a 16-bit word", Parse_Type_Bit, 2, {0x0F00, 1}, {}, 0, "", Parse_OK, 0x0F01, 1},
+        {"bit default of size 3 changes nothing", Parse_Type_Bit, 3, {4, 0}, {}, 0, "", Parse_OK, 5, 5},
+        // A Bool entry's default is the second half of its cell, flipped with the invert flag.
+        {"bool default true", Parse_Type_Bool, 1, {0, 1}, {}, 0, "", Parse_OK, 1},
+        {"bool default false", Parse_Type_Bool, 2, {0, 0}, {}, 0, "", Parse_OK, 0},
+        {"bool default any nonzero is true", Parse_Type_Bool, 4, {0, 256}, {}, 0, "", Parse_OK, 1},
+        {"bool inverted default true", Parse_Type_Bool, 1, {1, 1}, {}, 0, "", Parse_OK, 0},
+        {"bool inverted default false", Parse_Type_Bool, 1, {1, 0}, {}, 0, "", Parse_OK, 1},
+        // Int, UInt, Hex and List: the first half of data2, cut to the size, with no range check.
+        {"int default", Parse_Type_Int, 4, {1, 10}, {-3}, 0, "", Parse_OK, uint32_t(-3)},
+        {"int8 default cut to its byte", Parse_Type_Int, 1, {}, {0x1FF}, 0, "", Parse_OK, 0xFF},
+        {"uint16 default", Parse_Type_UInt, 2, {}, {65535}, 0, "", Parse_OK, 65535},
+        {"hex default", Parse_Type_Hex, 4, {}, {int32_t(0xFF8800FFu)}, 0, "", Parse_OK, 0xFF8800FFu},
+        {"list default index", Parse_Type_List, 1, {kLevels}, {2}, 0, "", Parse_OK, 2},
+        {"int default of size 3 stores nothing", Parse_Type_Int, 3, {}, {7}, 0, "", Parse_OK, kUntouched},
+    };
+    // clang-format on
+    for (const IntCase& c : cases) {
+        ParseVar table[] = {
+            {"v", c.type, 0, c.size, c.data1, c.data2, {}, nullptr, nullptr, c.flags | Parse_Flag_Default},
+            {}};
+        Slot slot;
+        std::memset(slot.bytes, 0x5A, sizeof slot.bytes);
+        std::memcpy(slot.bytes, &c.initial, 4);
+        ParseOutcome outcome = ParseText("other = 1\n", table, &slot);
+        EXPECT_EQ(outcome.result, c.result) << c.what;
+        EXPECT_EQ(outcome.stored, Parse_OK) << c.what << ": a default was stored";
+        uint64_t width = (c.size == 1 || c.size == 2) ? c.size : 4;
+        EXPECT_EQ(ReadBack(slot, width), width == 4 ? c.stored : c.stored & ((1u << (8 * width)) - 1))
+            << c.what;
+        EXPECT_EQ(slot.bytes[7], 0x5A) << c.what << ": nothing past the value";
+        EXPECT_TRUE(TableIsClean(table)) << c.what;
+    }
+}
+
 struct FloatCase {
     const char* what;
     uint64_t size;
@@ -342,6 +392,12 @@ TEST(ReadValue, Floats) {
         {"size 2 stores nothing", 2, nullptr, nullptr, 0, "3", Parse_OK, none},
         {"1,5 reads as 1", 8, nullptr, nullptr, 0, "1,5", Parse_OK, 1},
         {"leading +", 8, nullptr, nullptr, 0, "+2.5e-1", Parse_OK, 0.25},
+        // Digits beyond what 64 bits count: the value of all of them, never a wrapped count.
+        {"2^64+1 double", 8, nullptr, nullptr, 0, "18446744073709551617", Parse_OK, 18446744073709551617.0},
+        {"2^64+1 float", 4, nullptr, nullptr, 0, "18446744073709551617", Parse_OK, 18446744073709551617.0},
+        {"-(2^64+1)", 8, nullptr, nullptr, 0, "-18446744073709551617", Parse_OK, -18446744073709551617.0},
+        {"20 digits around a point", 8, nullptr, nullptr, 0, "1844674407370955161.7", Parse_OK,
+         1844674407370955161.7},
     };
     // clang-format on
     for (const FloatCase& c : cases) {

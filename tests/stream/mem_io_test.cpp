@@ -1,8 +1,10 @@
 // The memory stream, for reading a caller's bytes and for writing a growing buffer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "support/mem_gap_cases.h"
 #include "zelio.h"
 
 namespace {
@@ -70,6 +72,21 @@ TEST(ZelMemIO, WritingAfterASeekOverwritesAndFillsGaps) {
     EXPECT_EQ(out.Seek(2, Zel_Seek_End), 8);
     EXPECT_EQ(out.Write("!", 1), 1);
     EXPECT_EQ(std::string(out.Data(), out.Size()), std::string("abXYef\0\0!", 9));
+}
+
+// Memory of the sizes the stream grows through, filled and released just before each case,
+// so that the blocks the stream is given next have held other bytes (the allocator hands out
+// the blocks released last first, and a sanitizer fills new blocks itself): a gap that the
+// stream did not zero shows them. The allocation tests give it memory that is never zero.
+TEST(ZelMemIO, GapsAfterASeekPastTheEndAreZeros) {
+    for (const MemGapCase& c : MemGapCases()) {
+        for (size_t size : {size_t(131072), size_t(2048), size_t(1024), size_t(512), size_t(256)}) {
+            unsigned char* used = new unsigned char[size];
+            std::memset(used, 0xEE, size);
+            delete[] used;
+        }
+        EXPECT_EQ(RunMemGapCase(c), c.expected) << c.what;
+    }
 }
 
 TEST(ZelMemIO, ReopeningSwitchesDirection) {

@@ -90,6 +90,33 @@ inline Ran RunTool(const TempDir& dir, const std::vector<std::string>& args, con
 }
 
 #if !defined(_WIN32)
+// Runs the command with input as its standard input and its standard output on the file or
+// device at out (/dev/full: every write fails), and gives its status and standard error.
+inline Ran RunToolStdoutTo(const TempDir& dir, const std::vector<std::string>& args, const std::string& out,
+                           const std::string& input = "") {
+    const std::string in = dir.File("stdin.txt"), err = dir.File("stderr.txt");
+    WriteFile(in, input);
+    Ran ran{-1, "", ""};
+    const std::string tool = ToolPath();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(tool.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        int fds[3] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY),
+                      open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
+        for (int i = 0; i < 3; ++i) dup2(fds[i], i);
+        execv(tool.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        ran.status = WEXITSTATUS(status);
+    ran.err = ReadFile(err);
+    return ran;
+}
+
 // Runs the command with its standard error on a pipe or on a terminal (a pseudo-terminal's
 // slave), and its standard output in a file; gives what came on standard error.
 enum class StderrOn { Pipe, Terminal };

@@ -561,6 +561,43 @@ TEST_F(Tool, FormatCheck) {
     EXPECT_EQ(ReadFile(unformatted), kSettings);
 }
 
+// A file is formatted only when it is byte for byte what fmt writes: the last line end too.
+TEST_F(Tool, FormatCheckOfEveryByte) {
+    struct Case {
+        const char* text;
+        int status;
+    };
+    const Case cases[] = {
+        {"a = 1\r\n", 0}, {"a = 1", 1}, {"a = 1\n", 1}, {"a = 1\r\n\r\n", 1}, {"a = 1\r\nb = 2", 1}, {"", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = File("a.cfg", c.text);
+        Ran ran = Run({"fmt", "--check", path});
+        EXPECT_EQ(ran.status, c.status) << c.text;
+        EXPECT_EQ(ran.err, c.status == 0 ? "" : path + ": not formatted\n") << c.text;
+        EXPECT_EQ(ran.out, "") << c.text;
+        EXPECT_EQ(ReadFile(path), c.text);
+    }
+}
+
+#if !defined(_WIN32)
+// Standard output that takes no byte (a full disk, /dev/full): every command that writes its
+// result there says so and exits 2, never 0.
+TEST_F(Tool, StandardOutputThatTakesNothingIsStatus2) {
+    const std::string path = File("a.cfg", "a = 1\nw = {\n x = 2\n}\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"fmt", path},  {"fmt", "-o", "-", path}, {"fmt", "-"}, {"get", path, "w.x"}, {"set", path, "a", "5"},
+        {"dump", path}, {"dump", "--json", path},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        Ran ran = RunToolStdoutTo(dir, args, "/dev/full", ReadFile(path));
+        EXPECT_EQ(ran.status, 2) << args[0] << " " << args.back();
+        EXPECT_EQ(ran.err.rfind("zelparse: cannot write ", 0), 0u) << args[0] << ": " << ran.err;
+    }
+    EXPECT_EQ(ReadFile(path), "a = 1\nw = {\n x = 2\n}\n");
+}
+#endif
+
 TEST_F(Tool, FormatInPlaceAndToAFile) {
     const std::string a = File("a.cfg", kSettings), b = File("b.cfg", "x=1\n");
     Ran ran = Run({"fmt", "-o", dir.File("out.cfg"), a});
