@@ -400,10 +400,12 @@ public:
     // where the reader stood when the function returned (a default's: at the end of its
     // section).
     // The detail is recorded when the error happens, and stays until the next Parse from
-    // outside a parse, a SetResult or ParseClose. For a result it has no detail for (Parse_OK,
-    // the normal end of the top level, a result set with SetResult, a failed write or open),
-    // or when there was no memory to record one, the plain form "FILE:LINE: " and the message
-    // of GetErrorString is written (nothing for Parse_OK, as GetErrorString writes nothing).
+    // outside a parse, a SetResult or ParseClose. Where nothing failed, for Parse_OK and for
+    // Parse_Error_EOF (the normal end of the top level, the object's result after a clean read
+    // to the end, which GetErrorString still gives its message for), the text is empty. For
+    // another result it has no detail for (a result set with SetResult, a failed write or
+    // open), or when there was no memory to record one, the plain form "FILE:LINE: " and the
+    // message of GetErrorString is written.
     // A place whose column the reader cannot tell is "FILE:LINE: ...": the value of a function
     // that read on more than 2048 bytes past it before it failed (whatever the stream, though a
     // memory stream could still tell it), or any place in a stream that starts to offer a read

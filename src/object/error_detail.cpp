@@ -585,7 +585,8 @@ void ParseObjectInternal::SetCallerText(ParseObject& parser, const char* text) {
 void ParseObject::GetErrorDetail(char* buffer, uint64_t size) const {
     if (size == 0 || !buffer) return;
     buffer[0] = '\0';
-    if (mResult == Parse_OK) return;
+    // Nothing failed: a clean result, or the normal end of the top level.
+    if (mResult == Parse_OK || mResult == Parse_Error_EOF) return;
     char prefix[kPrefixSize];
     const Detail* detail = mDetail;
     if (!detail || detail->code != mResult) {
