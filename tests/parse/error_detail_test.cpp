@@ -306,6 +306,57 @@ TEST(ErrorDetail, AtTheTopLevel) {
     }
 }
 
+// A '}' right after a string value, with no space between: the value ends there, and the '}'
+// that follows has its column, over every stream.
+TEST(ErrorDetail, AClosingBraceRightAfterAValue) {
+    // clang-format off
+    static ParseVar inner[] = {
+        {"need", Parse_Type_Int, offsetof(Record, count), 4, {}, {}, {}, nullptr, nullptr, Parse_Flag_Required},
+        {"name", Parse_Type_String, offsetof(Record, name), 0, {sizeof Record::name}},
+        {},
+    };
+    static ParseVar top[] = {
+        {"name", Parse_Type_String, offsetof(Record, name), 0, {sizeof Record::name}},
+        {"width", Parse_Type_Int, offsetof(Record, count), 4},
+        {"req", Parse_Type_Table, 0, 0, {inner}},
+        {},
+    };
+    // clang-format on
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string detail;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a bare value", "name = a}\n", "server.cfg:1:9: '}' closes no section"},
+        {"a braced value", "name = {a}}\n", "server.cfg:1:11: '}' closes no section"},
+        {"two braces after a bare value, on a later line", "width = 1\r\n\tname = ab}}\r\n",
+         "server.cfg:2:11: '}' closes no section"},
+        {"a braced value over two lines", "name = {a\nb}}", "server.cfg:2:3: '}' closes no section"},
+        {"a braced value with a space and an escaped brace", "name = {a \\}b}}\n",
+         "server.cfg:1:15: '}' closes no section"},
+        {"a section's '}' after a bare value, its required item missing", "req = {\n\tname = a}\n",
+         "server.cfg:2:10: required item 'need' missing in section 'req'"},
+        {"a section's '}' after a braced value", "req = { name = {a b}}\n",
+         "server.cfg:1:21: required item 'need' missing in section 'req'"},
+        {"a section's '}' after a bare value that begins with '}'", "req = { name = }a}\n",
+         "server.cfg:1:18: required item 'need' missing in section 'req'"},
+        {"a section's '}' with a space before it, as ever", "req = { name = a }\n",
+         "server.cfg:1:18: required item 'need' missing in section 'req'"},
+        {"an item right after a braced value", "width = 1\nname = {a}name = c\n",
+         "server.cfg:2:11: 'name' is given more than once"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (Stream kind : kEveryStream) {
+            Record record{};
+            EXPECT_EQ(ParseDetail(c.text, top, &record, kind), c.detail)
+                << c.what << ", stream " << static_cast<int>(kind);
+        }
+    }
+}
+
 // A line far longer than the bytes the reader keeps behind it: the column still counts from
 // the line's start, over a stream that buffers nothing too.
 TEST(ErrorDetail, ColumnsOnALongLine) {
