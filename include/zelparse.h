@@ -374,7 +374,8 @@ public:
     //     a.cfg:2:9: 'width' = wide is not a whole number    (a hexadecimal number, a number)
     //     a.cfg:2:9: 'scale' = nan cannot be checked against its limits of 0 and 8
     //     a.cfg:6:9: 'title' = {A long title ...} is longer than the 63 bytes it holds
-    //     a.cfg:6:14: 'title' has a '{' inside its braced value: write it as \{
+    //     a.cfg:9:13: the braced value of 'motd', begun at 4:9, holds a raw '{' (a '}' missing
+    //                  before it, or write it as \{)       (the place of the '{')
     //     a.cfg:14:1: end of file inside section 'server.map' opened at line 9
     //     a.cfg:14:1: end of file inside the value of 'motd' begun at line 11
     //     a.cfg:14:1: end of file inside a block of the comment at line 12

@@ -121,6 +121,15 @@ void SectionPath(Text& text, const Level* level, bool* any) {
 
 bool HasSection(const Level* level) { return level && level->outer; }
 
+// "LINE:COLUMN", or "line LINE" where the column is not known.
+void LineAndColumn(Text& text, uint64_t line, uint64_t column) {
+    if (column == 0) text.Put("line ");
+    text.Number(line);
+    if (column == 0) return;
+    text.Put(':');
+    text.Number(column);
+}
+
 // 'path' of the item: its sections, then its name.
 void ItemPath(Text& text, const Level* level, const char* item) {
     text.Put('\'');
@@ -333,8 +342,12 @@ void Message(Text& text, const ParseObject& parser, const DetailFacts& facts) {
         text.Put(" bytes it holds");
         return;
     case DetailKind::RawBrace:
+        // The brace may belong to what follows a value whose '}' was left out, lines later.
+        text.Put("the braced value of ");
         ItemPath(text, level, item);
-        text.Put(" has a '{' inside its braced value: write it as \\{");
+        text.Put(", begun at ");
+        LineAndColumn(text, facts.line, facts.column);
+        text.Put(", holds a raw '{' (a '}' missing before it, or write it as \\{)");
         return;
     case DetailKind::EndInSection:
         text.Put("end of file inside section ");

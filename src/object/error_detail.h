@@ -39,7 +39,7 @@ enum class DetailKind {
     NotABool,         // a word that is no bool word
     NotInList,        // a word that is not in the entry's list
     TooLong,          // a string longer than its array holds
-    RawBrace,         // a '{' inside a braced value
+    RawBrace,         // a '{' inside a braced value, which began at line and column
     EndInSection,     // the input ended inside a section
     EndInValue,       // the input ended inside a braced value or a block
     EndInComment,     // the input ended inside a block a comment opened
@@ -76,6 +76,7 @@ struct DetailFacts {
     bool valueIsString = false;
     bool valueCut = false;
     uint64_t line = 0;            // where the section, value or comment began
+    uint64_t column = 0;          // and its column, where told (0: not known)
     const char* other = nullptr;  // the later item of an order error; the name suggested
     FunctionRole role = FunctionRole::Value;
     // A FunctionResult: the caller's texts counted before the function ran, to tell whether

@@ -206,10 +206,14 @@ ZELPARSE_NOINLINE ParseResult StringError(ParseObject& parser, ParseResult code,
         facts.valueIsString = true;
         facts.valueCut = true;
         break;
-    case Parse_Error_String:
+    case Parse_Error_String: {
         facts.kind = DetailKind::RawBrace;
+        const TextSpot begun = facts.spot;
+        facts.line = begun.line;
+        facts.column = begun.column;
         facts.spot = SpotHere(parser);  // the brace, given back
         break;
+    }
     case Parse_Error_Unexpected_EOF:
         facts.kind = DetailKind::EndInValue;
         facts.spot = SpotAtEnd(parser);

@@ -138,8 +138,8 @@ struct Levels {
 
 // A case: lines of text inside the sections of a depth, the place of the detail in them
 // (line and column from 1; a column of 0 is one that the depth does not indent, at the end of
-// the text) and its message, where {} stands for the path of the sections around and {n} for
-// line n of the case.
+// the text) and its message, where {} stands for the path of the sections around, {n} for
+// line n of the case and {cn} for column n of a line of it.
 struct Shape {
     const char* what;
     std::string lines;
@@ -178,7 +178,9 @@ const std::vector<Shape> kShapes = {
     {"a bare string longer than its array", "name = overlong\n", 1, 8,
      "'{}name' = {overlon...} is longer than the 7 bytes it holds"},
     {"a raw brace in a braced value", "name = {a{b}\n", 1, 10,
-     "'{}name' has a '{' inside its braced value: write it as \\{"},
+     "the braced value of '{}name', begun at {1}:{c8}, holds a raw '{' (a '}' missing before it, or write it as \\{)"},
+    {"a raw brace lines after the braced value began", "note = {Welcome\nflag = 1\nbox = {\ninner = 1\n}\n", 3, 7,
+     "the braced value of '{}note', begun at {1}:{c8}, holds a raw '{' (a '}' missing before it, or write it as \\{)"},
     {"an item of a merged table", "merged = 11\n", 1, 10, "'{}merged' = 11 is above its maximum of 10"},
     {"an item given twice", "count = 1\ncount = 2\n", 2, 1, "'{}count' is given more than once"},
     {"a bare word nothing takes", "bare\ncount = 1\n", 1, 1, "'{}bare' has no '=' and no entry here takes bare words"},
@@ -234,6 +236,8 @@ std::string Expected(const Shape& shape, int depth) {
     std::string message = Replace(shape.message, "{}", kDepthPaths[depth]);
     for (int n = 1; n <= 3; ++n)
         message = Replace(message, "{" + std::to_string(n) + "}", std::to_string(n + depth));
+    for (int n = 1; n <= 9; ++n)
+        message = Replace(message, "{c" + std::to_string(n) + "}", std::to_string(n + depth));
     return "server.cfg:" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
 }
 
@@ -382,6 +386,10 @@ TEST(ErrorDetail, ColumnsOnALongLine) {
          "server.cfg:2:8: 'name' = {ppppppp...} is longer than the 7 bytes it holds"},
         {"name = a\r\r" + padding + " = 1\rcount = 99",
          "server.cfg:4:9: 'count' = 99 is above its maximum of 64"},
+        {"count = 1\n  note = {" + padding + "\n" + padding + "\nx = {\n",
+         "server.cfg:4:5: the braced value of 'note', begun at 2:10, holds a raw '{' (a '}' missing before "
+         "it, or "
+         "write it as \\{)"},
     };
     for (const Case& c : cases) {
         for (Stream kind : kEveryStream) {
