@@ -377,6 +377,8 @@ public:
     //     a.cfg:9:13: the braced value of 'motd', begun at 4:9, holds a raw '{' (a '}' missing
     //                  before it, or write it as \{)       (the place of the '{')
     //     a.cfg:14:1: end of file inside section 'server.map' opened at line 9
+    //     a.cfg:14:1: end of file inside section 'server' opened at line 9; the '}' at 12:11
+    //                 belongs to the word '1}': put a space before it
     //     a.cfg:14:1: end of file inside the value of 'motd' begun at line 11
     //     a.cfg:14:1: end of file inside a block of the comment at line 12
     //     a.cfg:3:1: required item 'name' missing in section 'server'   (at the top: missing)
@@ -396,10 +398,15 @@ public:
     // A limit is shown as the entry holds it, an integer in decimal and a float in the
     // shortest text that reads back as it (for a number beyond what its type holds with no
     // limit of the entry's own, the type's: 2147483647, 4294967295 for a hex word, FLT_MAX);
-    // list words up to 8, then "...". A value function's or a container's error is placed at
-    // its item's value, a bare-word function's at its word, a before or after function's
-    // where the reader stood when the function returned (a default's: at the end of its
-    // section).
+    // list words up to 8, then "...". A word value runs on through a '}' written right after
+    // it, so that the brace closes nothing: where the end of input leaves a section open and a
+    // word value read inside the open sections ended in '}' (the latest such word), and where
+    // a word is refused that its entry would take without the braces it ends with (a number
+    // word with Parse_Strict_Numbers, a bool or list word), inside a section, the message ends
+    // with "; the '}' at LINE:COLUMN belongs to the word '...': put a space before it". A
+    // value function's or a container's error is placed at its item's value, a bare-word
+    // function's at its word, a before or after function's where the reader stood when the
+    // function returned (a default's: at the end of its section).
     // The detail is recorded when the error happens, and stays until the next Parse from
     // outside a parse, a SetResult or ParseClose. Where nothing failed, for Parse_OK and for
     // Parse_Error_EOF (the normal end of the top level, the object's result after a clean read
@@ -717,6 +724,15 @@ private:
         // 1 + the offset of what the parse loop's scan left in the read area where the
         // character reader gives back what it looked at; 0: nothing (src/read/scan_reader.h)
         uint64_t scanLeft;
+        // The latest word value read inside a section that ended in '}', a brace that then
+        // closes nothing, for the message of a section the end of input leaves open
+        // (src/parse/brace_words.cpp): the place of the braces it ends with (line 0: none)
+        // and its first bytes, one more than a message shows.
+        uint64_t braceLine;
+        uint64_t braceColumn;
+        uint32_t braceWordLength;
+        bool braceWordCut;
+        char braceWord[65];
     };
     ReaderPlace mPlace;
     // The table levels being parsed, innermost first, each kept on its parse's stack (the

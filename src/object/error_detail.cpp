@@ -293,7 +293,32 @@ const char* ResultPhrase(ParseResult result) {
     return "error";
 }
 
+// "; the '}' at LINE:COLUMN belongs to the word 'WORD': put a space before it", the word cut
+// as a value is.
+void BraceWordCause(Text& text, const zelparse::BraceWord& braceWord) {
+    uint64_t count = braceWord.length;
+    bool cut = braceWord.cut;
+    if (count > kShownBytes) {
+        count = WholeCharacters(braceWord.word, kShownBytes);
+        cut = true;
+    }
+    text.Put("; the '}' at ");
+    LineAndColumn(text, braceWord.brace.line, braceWord.brace.column);
+    text.Put(" belongs to the word '");
+    text.Escaped(braceWord.word, count, false);
+    if (cut) text.Put("...");
+    text.Put("': put a space before it");
+}
+
+void Cause(Text& text, const ParseObject& parser, const DetailFacts& facts);
+
 void Message(Text& text, const ParseObject& parser, const DetailFacts& facts) {
+    Cause(text, parser, facts);
+    if (facts.braceWord) BraceWordCause(text, *facts.braceWord);
+}
+
+// What went wrong, the first part of every message.
+void Cause(Text& text, const ParseObject& parser, const DetailFacts& facts) {
     const Level* level = ParseObjectInternal::LevelOf(parser);
     const char* item = facts.item ? facts.item : (level ? level->item : nullptr);
     const ParseVar* entry = facts.entry;

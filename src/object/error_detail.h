@@ -61,6 +61,16 @@ enum class DetailKind {
 // Whose function a FunctionResult names.
 enum class FunctionRole { Before, After, Value, Container, BareWord };
 
+// A word value that took in the '}' written right after it (braces end no word), so that the
+// brace closes nothing: where the braces it ends with begin, and the word as read (its first
+// bytes, and whether more followed).
+struct BraceWord {
+    TextSpot brace;
+    const char* word;
+    uint64_t length;
+    bool cut;
+};
+
 struct DetailFacts {
     ParseResult code;
     DetailKind kind;
@@ -82,6 +92,8 @@ struct DetailFacts {
     // A FunctionResult: the caller's texts counted before the function ran, to tell whether
     // the text it gave is its own.
     uint32_t callerTexts = 0;
+    // The word whose '}' is the cause: of a section left open at the end, of a word refused.
+    const BraceWord* braceWord = nullptr;
 };
 
 // Makes the message and keeps it in the object as the current detail, the one before

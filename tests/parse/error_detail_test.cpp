@@ -361,6 +361,137 @@ TEST(ErrorDetail, AClosingBraceRightAfterAValue) {
     }
 }
 
+// The detail after parsing text over the stream, reading with the strict bits.
+template <typename Record>
+std::string StrictDetail(const std::string& text, ParseVar* table, Record* record, Stream kind,
+                         uint32_t strict) {
+    NamedMemory memory(text);
+    NamedBytes bytes(text);
+    ChunkStream chunks(text, 5);
+    NamedBuffer buffered;
+    ZelIO* stream = &memory;
+    if (kind == Stream::OneByte) stream = &bytes;
+    if (kind == Stream::Buffered) {
+        EXPECT_TRUE(buffered.Open(&chunks, 3, Zel_Mode_Read));
+        stream = &buffered;
+    }
+    TextParser parser(stream);
+    ParseSetStrict(parser.get(), strict);
+    parser->Parse(table, record);
+    return DetailOf(parser.get());
+}
+
+// A word value runs on through a '}' written right after it (braces do not end a word), so the
+// section that brace was to close stays open: the detail of the end of the text in it, and of
+// a word refused for the brace it took in, shows where that brace went.
+TEST(ErrorDetail, AWordThatTookInASectionsBrace) {
+    struct Words {
+        int32_t y;
+        double f;
+        int32_t h;
+        uint8_t b;
+        uint8_t bit;
+        uint8_t l;
+        uint8_t b2;
+        uint8_t mode;
+    };
+    static const char* const kWordList[] = {"1", "slow", "fast", nullptr};
+    // clang-format off
+    static ParseVar section[] = {
+        {"y", Parse_Type_Int, offsetof(Words, y), 4},
+        {"f", Parse_Type_Float, offsetof(Words, f), 8},
+        {"h", Parse_Type_Hex, offsetof(Words, h), 4},
+        {"b", Parse_Type_Bool, offsetof(Words, b), 1, {}, {}, {}, nullptr, nullptr, Parse_Flag_Lenient},
+        {"bit", Parse_Type_Bit, offsetof(Words, bit), 1, {1}, {}, {}, nullptr, nullptr, Parse_Flag_Lenient},
+        {"l", Parse_Type_List, offsetof(Words, l), 1, {kWordList}, {}, {}, nullptr, nullptr, Parse_Flag_Lenient},
+        {"b2", Parse_Type_Bool, offsetof(Words, b2), 1},
+        {"mode", Parse_Type_List, offsetof(Words, mode), 1, {kWordList}},
+        {"v", Parse_Type_Table, 0, 0, {section}, {}, {}, nullptr, nullptr, Parse_Flag_Multiple},
+        {},
+    };
+    static ParseVar top[] = {
+        {"y", Parse_Type_Int, offsetof(Words, y), 4},
+        {"w", Parse_Type_Table, 0, 0, {section}},
+        {"v", Parse_Type_Table, 0, 0, {section}},
+        {},
+    };
+    // clang-format on
+    const std::string hint = "belongs to the word '1}': put a space before it";
+    const std::string comments(40, 'c');
+    std::string longTail;
+    for (int i = 0; i < 100; ++i) longTail += "# " + comments + "\n";
+    struct Case {
+        const char* what;
+        uint32_t strict;
+        std::string text;
+        std::string detail;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"an Int", 0, "w = {y = 1}\n",
+         "server.cfg:2:1: end of file inside section 'w' opened at line 1; the '}' at 1:11 " + hint},
+        {"a Float", 0, "w = {f = 1.5}",
+         "server.cfg:1:14: end of file inside section 'w' opened at line 1; the '}' at 1:13 belongs to the word "
+         "'1.5}': put a space before it"},
+        {"a Hex", 0, "w = {\r\n\th = ff}\r\n",
+         "server.cfg:3:1: end of file inside section 'w' opened at line 1; the '}' at 2:8 belongs to the word "
+         "'ff}': put a space before it"},
+        {"a lenient Bool", 0, "w = {b = 1}\n", "server.cfg:2:1: end of file inside section 'w' opened at line 1; "
+         "the '}' at 1:11 " + hint},
+        {"a lenient Bit", 0, "w = {bit = 1}\n", "server.cfg:2:1: end of file inside section 'w' opened at line 1; "
+         "the '}' at 1:13 " + hint},
+        {"a lenient List", 0, "w = {l = 1}\n", "server.cfg:2:1: end of file inside section 'w' opened at line 1; "
+         "the '}' at 1:11 " + hint},
+        {"two braces taken in: the first", 0, "w = {y = 1}}\n",
+         "server.cfg:2:1: end of file inside section 'w' opened at line 1; the '}' at 1:11 belongs to the word "
+         "'1}}': put a space before it"},
+        {"in a section inside, closed by the next brace", 0, "w = {\n\tv = {\n\t\ty = 1}\n\t}\n",
+         "server.cfg:5:1: end of file inside section 'w' opened at line 1; the '}' at 3:8 " + hint},
+        {"lines of text after it", 0, "w = {y = 1}\n" + longTail,
+         "server.cfg:102:1: end of file inside section 'w' opened at line 1; the '}' at 1:11 " + hint},
+        {"a Bool refused", 0, "w = {b2 = 1}\n",
+         "server.cfg:1:11: 'w.b2' = 1} is not one of: true, false, yes, no, 1, 0; the '}' at 1:12 " + hint},
+        {"a List word refused", 0, "w = {mode = fast}\n",
+         "server.cfg:1:13: 'w.mode' = fast} is not one of: 1, slow, fast; the '}' at 1:17 belongs to the word "
+         "'fast}': put a space before it"},
+        {"strict numbers", Parse_Strict_Numbers, "w = {y = 1}\n",
+         "server.cfg:1:10: 'w.y' = 1} is not a whole number; the '}' at 1:11 " + hint},
+        {"strict numbers, a Float", Parse_Strict_Numbers, "w = {v = {f = -2e3}}\n",
+         "server.cfg:1:15: 'w.v.f' = -2e3}} is not a number; the '}' at 1:19 belongs to the word '-2e3}}': put a "
+         "space before it"},
+        // Where the brace is not the fault, or closes nothing, the messages stay as they were.
+        {"a word that is no number without its brace", Parse_Strict_Numbers, "w = {y = 1x}\n",
+         "server.cfg:1:10: 'w.y' = 1x} is not a whole number"},
+        {"a Bool word that is none without its brace", 0, "w = {b2 = maybe}\n",
+         "server.cfg:1:11: 'w.b2' = maybe} is not one of: true, false, yes, no, 1, 0"},
+        {"strict numbers at the top level", Parse_Strict_Numbers, "y = 1}\n",
+         "server.cfg:1:5: 'y' = 1} is not a whole number"},
+        {"a word at the top level, then a section left open", 0, "y = 1}\nw = {\n",
+         "server.cfg:3:1: end of file inside section 'w' opened at line 2"},
+        {"a word in a section closed before", 0, "w = {y = 1} }\nv = {\n",
+         "server.cfg:3:1: end of file inside section 'v' opened at line 2"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (Stream kind : kEveryStream) {
+            Words record{};
+            EXPECT_EQ(StrictDetail(c.text, top, &record, kind, c.strict), c.detail)
+                << c.what << ", stream " << static_cast<int>(kind);
+        }
+    }
+
+    // A parse from outside starts with nothing noted: the word the parse before it read, on the
+    // same line, is no part of the section this one leaves open.
+    NamedMemory stream("v = {y = 1} } stop w = {\n");
+    TextParser parser(&stream);
+    Words record{};
+    EXPECT_EQ(parser->Parse(top, &record), Parse_Error_Corrupt);
+    EXPECT_EQ(DetailOf(parser.get()),
+              "server.cfg:1:15: 'stop' has no '=' and no entry here takes bare words");
+    EXPECT_EQ(parser->Parse(top, &record), Parse_Error_Unexpected_EOF);
+    EXPECT_EQ(DetailOf(parser.get()), "server.cfg:2:1: end of file inside section 'w' opened at line 1");
+}
+
 // A line far longer than the bytes the reader keeps behind it: the column still counts from
 // the line's start, over a stream that buffers nothing too.
 TEST(ErrorDetail, ColumnsOnALongLine) {
