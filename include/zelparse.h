@@ -395,6 +395,10 @@ public:
     //     a.cfg:5:9: the stream failed to read here
     //     a.cfg:5:9: the abort function stopped the parse
     //     a.cfg:3:1: unknown item 'server.widht'; did you mean 'width'?   (Parse_Strict_Unknown)
+    //     a.cfg:10:8: 'server.map' is given 9 times; 'maps' holds 8     (zeltable.h's arrays)
+    //     a.cfg:10:8: 'server.map' is not read: the record counts 'maps' below 0 or above 8
+    //     a.cfg:2:8: 'server.map' = harbour is no section
+    //     a.cfg:5:12: 'server.map[2].rounds' = 0 is below its minimum of 1   (in an element)
     // A limit is shown as the entry holds it, an integer in decimal and a float in the
     // shortest text that reads back as it (for a number beyond what its type holds with no
     // limit of the entry's own, the type's: 2147483647, 4294967295 for a hex word, FLT_MAX);
@@ -739,6 +743,10 @@ private:
     // parse loop's), so that a message can name an item by its path; null outside Parse.
     struct Level;
     const Level* mLevel;
+    // The elements of arrays (zeltable.h's ZELPARSE_ARRAY) being read, innermost first, each
+    // on its reading frame, so that a message can name an element by its index; null when none.
+    struct ArrayElement;
+    const ArrayElement* mElements;
     // The detail of the latest error (src/object/error_detail.cpp), made when the error
     // happens, kept until the next Parse or ParseClose; null when there is none or there was
     // no memory for it.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "../parse/array_elements.h"
 #include "../parse/parse_internal.h"
 
 // The message follows the fixed part in the same block.
@@ -35,10 +36,13 @@ constexpr uint64_t kShownBytes = 64;
 // A list shows this many of its words, then "...".
 constexpr int kShownWords = 8;
 
-// Text that is counted first and written after, into a block of the length counted.
+// Text that is counted first and written after, into a block of the length counted; given
+// the object, the paths it writes name the array elements being read in it.
 class Text {
 public:
-    explicit Text(char* out) : mOut(out) {}
+    explicit Text(char* out, const ParseObject* parser = nullptr) : mOut(out), mParser(parser) {}
+
+    const ParseObject* Parser() const { return mParser; }
 
     void Put(char c) {
         if (mOut) mOut[mLength] = c;
@@ -101,6 +105,7 @@ public:
 
 private:
     char* mOut;
+    const ParseObject* mParser;
     uint64_t mLength = 0;
 };
 
@@ -110,12 +115,19 @@ uint64_t WholeCharacters(const char* text, uint64_t count) {
     return count;
 }
 
-// The names of the sections around the innermost level, outermost first, joined by dots.
+// The names of the sections around the innermost level, outermost first, joined by dots; an
+// array's element with its index, "map[2]".
 void SectionPath(Text& text, const Level* level, bool* any) {
     if (!level || !level->outer) return;
     SectionPath(text, level->outer, any);
     if (*any) text.Put('.');
     text.Escaped(level->outer->item ? level->outer->item : "");
+    uint64_t index;
+    if (text.Parser() && zelparse::ElementIndex(*text.Parser(), level->outer, &index)) {
+        text.Put('[');
+        text.Number(index);
+        text.Put(']');
+    }
     *any = true;
 }
 
@@ -293,6 +305,29 @@ const char* ResultPhrase(ParseResult result) {
     return "error";
 }
 
+// An array's element refused: one past the array's last, or with the record's count outside
+// the array.
+void ArrayRefusal(Text& text, const Level* level, const char* item, const DetailFacts& facts) {
+    const zelparse::ArrayFacts& array = *facts.array;
+    ItemPath(text, level, item);
+    if (facts.kind == DetailKind::ArrayFull) {
+        text.Put(" is given ");
+        text.Number(array.size + 1);
+        text.Put(" times; '");
+    } else {
+        text.Put(" is not read: the record counts '");
+    }
+    text.Escaped(array.member);
+    if (array.memberCut) text.Put("...");
+    if (facts.kind == DetailKind::ArrayFull) {
+        text.Put("' holds ");
+        text.Number(array.size);
+    } else {
+        text.Put("' below 0 or above ");
+        text.Number(array.size);
+    }
+}
+
 // "; the '}' at LINE:COLUMN belongs to the word 'WORD': put a space before it", the word cut
 // as a value is.
 void BraceWordCause(Text& text, const zelparse::BraceWord& braceWord) {
@@ -466,6 +501,13 @@ void Cause(Text& text, const ParseObject& parser, const DetailFacts& facts) {
             text.Put("'?");
         }
         return;
+    case DetailKind::ArrayFull:
+    case DetailKind::ArrayCountOutside: ArrayRefusal(text, level, item, facts); return;
+    case DetailKind::ArrayNotSection:
+        ItemPath(text, level, item);
+        ShownValue(text, facts);
+        text.Put(" is no section");
+        return;
     }
 }
 
@@ -545,7 +587,7 @@ namespace zelparse {
 
 void RecordDetail(ParseObject& parser, const DetailFacts& facts) {
     ParseObjectInternal::ForgetDetail(parser);
-    Text counter(nullptr);
+    Text counter(nullptr, &parser);
     Message(counter, parser, facts);
     const uint64_t length = counter.Length();
     char* block = length < SIZE_MAX - sizeof(Detail) - 1
@@ -556,7 +598,7 @@ void RecordDetail(ParseObject& parser, const DetailFacts& facts) {
         return;
     }
     Detail* detail = new (block) Detail{facts.code, facts.spot.line, facts.spot.column, length};
-    Text writer(detail->Text());
+    Text writer(detail->Text(), &parser);
     Message(writer, parser, facts);
     detail->Text()[length] = '\0';
     ParseObjectInternal::SetDetail(parser, detail);

@@ -12,6 +12,7 @@
 namespace zelparse {
 class TableCache;
 class TableIndex;
+struct ArrayFacts;
 }  // namespace zelparse
 
 // One table level being parsed, on the parse loop's stack; the object points at the innermost.
@@ -32,30 +33,33 @@ namespace zelparse {
 
 // The shapes of the messages (GetErrorDetail in zelparse.h shows each).
 enum class DetailKind {
-    AboveMaximum,     // a number above its limit
-    BelowMinimum,     // a number below its limit
-    NotANumber,       // a word that is no number of the entry's type
-    Unchecked,        // a NaN against limits
-    NotABool,         // a word that is no bool word
-    NotInList,        // a word that is not in the entry's list
-    TooLong,          // a string longer than its array holds
-    RawBrace,         // a '{' inside a braced value, which began at line and column
-    EndInSection,     // the input ended inside a section
-    EndInValue,       // the input ended inside a braced value or a block
-    EndInComment,     // the input ended inside a block a comment opened
-    RequiredMissing,  // a required item missing at the end of its section
-    RequiredOrder,    // a required item missing when an item of higher order came
-    GivenTwice,       // an item given a second time
-    SecondCatchAll,   // a second item for a catch-all that takes one
-    BareWord,         // a word without '=' where nothing takes bare words
-    StrayClose,       // a '}' at the top level
-    NotASection,      // a section's value that does not begin with '{'
-    TooDeep,          // a section nested deeper than the parse goes
-    FunctionResult,   // a caller's function ended the parse
-    OutOfMemory,      // no memory for a value's copy
-    ReadFailed,       // a Read of the stream failed
-    Aborted,          // the abort function stopped the parse
-    UnknownItem,      // (strict) an item no entry takes
+    AboveMaximum,       // a number above its limit
+    BelowMinimum,       // a number below its limit
+    NotANumber,         // a word that is no number of the entry's type
+    Unchecked,          // a NaN against limits
+    NotABool,           // a word that is no bool word
+    NotInList,          // a word that is not in the entry's list
+    TooLong,            // a string longer than its array holds
+    RawBrace,           // a '{' inside a braced value, which began at line and column
+    EndInSection,       // the input ended inside a section
+    EndInValue,         // the input ended inside a braced value or a block
+    EndInComment,       // the input ended inside a block a comment opened
+    RequiredMissing,    // a required item missing at the end of its section
+    RequiredOrder,      // a required item missing when an item of higher order came
+    GivenTwice,         // an item given a second time
+    SecondCatchAll,     // a second item for a catch-all that takes one
+    BareWord,           // a word without '=' where nothing takes bare words
+    StrayClose,         // a '}' at the top level
+    NotASection,        // a section's value that does not begin with '{'
+    TooDeep,            // a section nested deeper than the parse goes
+    FunctionResult,     // a caller's function ended the parse
+    OutOfMemory,        // no memory for a value's copy
+    ReadFailed,         // a Read of the stream failed
+    Aborted,            // the abort function stopped the parse
+    UnknownItem,        // (strict) an item no entry takes
+    ArrayFull,          // an array's element past its last one
+    ArrayCountOutside,  // an array's element, the record's count outside the array
+    ArrayNotSection,    // an array's element that does not begin with '{'
 };
 
 // Whose function a FunctionResult names.
@@ -94,6 +98,8 @@ struct DetailFacts {
     uint32_t callerTexts = 0;
     // The word whose '}' is the cause: of a section left open at the end, of a word refused.
     const BraceWord* braceWord = nullptr;
+    // What an array holds, as its function told.
+    const ArrayFacts* array = nullptr;
 };
 
 // Makes the message and keeps it in the object as the current detail, the one before

@@ -58,7 +58,8 @@ bool BraceWordAtEnd(const ParseObject& parser, BraceWord* word) {
     // line it began on: the word's place says which brace is meant, whichever it was).
     if (place.braceLine == 0 || place.braceLine < OutermostSectionLine(ParseObjectInternal::LevelOf(parser)))
         return false;
-    *word = {{place.braceLine, place.braceColumn}, place.braceWord, place.braceWordLength, place.braceWordCut};
+    *word = {
+        {place.braceLine, place.braceColumn}, place.braceWord, place.braceWordLength, place.braceWordCut};
     return true;
 }
 

@@ -396,6 +396,18 @@ TextSpot SpotOfMark(const ParseObject& parser, ReaderMark mark) {
     return Spot(window, mark.offset, mark.line);
 }
 
+bool BytesSinceMark(const ParseObject& parser, ReaderMark mark, unsigned char* out, uint64_t size,
+                    uint64_t* count) {
+    Window window{};
+    uint64_t next;
+    if (!WindowOf(parser, &window) || !NextOffset(parser, window, &next) || mark.offset > next ||
+        next - mark.offset > size || (mark.offset < next && !window.Holds(mark.offset)))
+        return false;
+    for (uint64_t at = mark.offset; at < next; ++at) out[at - mark.offset] = window.At(at);
+    *count = next - mark.offset;
+    return true;
+}
+
 bool ReaderOffset(const ParseObject& parser, uint64_t* offset) {
     Window window{};
     return WindowOf(parser, &window) && NextOffset(parser, window, offset);

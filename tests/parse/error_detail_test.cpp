@@ -13,6 +13,7 @@
 #include "support/failing_read_stream.h"
 #include "support/temp_dir.h"
 #include "zelparse.h"
+#include "zeltable.h"
 
 namespace {
 
@@ -490,6 +491,152 @@ TEST(ErrorDetail, AWordThatTookInASectionsBrace) {
               "server.cfg:1:15: 'stop' has no '=' and no entry here takes bare words");
     EXPECT_EQ(parser->Parse(top, &record), Parse_Error_Unexpected_EOF);
     EXPECT_EQ(DetailOf(parser.get()), "server.cfg:2:1: end of file inside section 'w' opened at line 1");
+}
+
+// Arrays of sections (ZELPARSE_ARRAY): the detail says what the text did, an element too many
+// for the array or a value that is no section, and names an element a fault lies in by its
+// index.
+namespace arrays {
+
+struct Spawn {
+    int32_t x;
+};
+struct Map {
+    char name[16];
+    int32_t rounds;
+    int32_t spawnCount;
+    Spawn spawns[2];
+};
+struct Server {
+    int32_t mapCount;
+    Map maps[8];
+    struct {
+        int32_t count;
+        Map list[2];
+    } group;
+    int32_t cellCount;
+    Spawn cellsOfTheGridThatTheMapsShareAmongThem[1];
+};
+
+ParseVar kSpawn[] = {ZELPARSE_FIELD(Spawn, x).Range(0, 10), ZELPARSE_END};
+ParseVar kMap[] = {
+    ZELPARSE_FIELD(Map, name),
+    ZELPARSE_FIELD(Map, rounds).Range(1, 100),
+    ZELPARSE_ARRAY("spawn", Map, spawns, spawnCount, kSpawn),
+    ZELPARSE_END,
+};
+ParseVar kNamedMap[] = {ZELPARSE_FIELD(Map, name).Required(), ZELPARSE_END};
+ParseVar kServer[] = {
+    ZELPARSE_ARRAY("map", Server, maps, mapCount, kMap),
+    ZELPARSE_ARRAY("spot", Server, group.list, group.count, kNamedMap),
+    ZELPARSE_ARRAY("cell", Server, cellsOfTheGridThatTheMapsShareAmongThem, cellCount, kSpawn),
+    ZELPARSE_END,
+};
+ParseVar kFile[] = {
+    ZELPARSE_SECTION("server", kServer),
+    ZELPARSE_ARRAY("map", Server, maps, mapCount, kMap),
+    ZELPARSE_END,
+};
+
+// An array entry's function as an earlier zeltable.h made it, which knows no request for what
+// its array holds: its refusal keeps the message of any function's result.
+ParseResult EarlierArray(ParseObject* parser, void* data, ParseVar* entry) {
+    if (entry->flags & zelparse::kArrayWriteFlag) {
+        const auto* request = static_cast<const zelparse::table_detail::ArrayWrite*>(data);
+        return request->record ? Parse_OK : Parse_Error_Write;
+    }
+    return parser->Set_Parse_Error_Multiple(entry->name);
+}
+ParseVar kEarlier[] = {
+    {"map",
+     Parse_Type_Callback,
+     0,
+     0,
+     {EarlierArray},
+     {},
+     {zelparse::kArrayEntryBit | Parse_Callback_Direct},
+     nullptr,
+     nullptr,
+     Parse_Flag_Multiple},
+    ZELPARSE_END,
+};
+
+std::string Maps(int count, const std::string& body = "rounds = 3") {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "\tmap = { " + body + " }\n";
+    return text;
+}
+
+}  // namespace arrays
+
+TEST(ErrorDetail, ArraysOfSections) {
+    using namespace arrays;
+    const std::string longWord(70, 'h');
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t count;  // the maps the record holds before the parse
+        std::string detail;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a ninth element for eight", "server = {\n" + Maps(9) + "}\n", 0,
+         "server.cfg:10:8: 'server.map' is given 9 times; 'maps' holds 8"},
+        {"elements the record held count too", "server = {\n" + Maps(1) + "}\n", 8,
+         "server.cfg:2:8: 'server.map' is given 9 times; 'maps' holds 8"},
+        {"a member named by its path", "server = {\n\tspot = { name = a }\n\tspot = { name = b }\n\tspot = {}\n}\n", 0,
+         "server.cfg:4:9: 'server.spot' is given 3 times; 'group.list' holds 2"},
+        {"a member's long name, cut", "server = {\n\tcell = {}\n\tcell = {}\n}\n", 0,
+         "server.cfg:3:9: 'server.cell' is given 2 times; 'cellsOfTheGridThatTheMapsShareAm...' holds 1"},
+        {"the record's count below 0", "server = {\n" + Maps(1) + "}\n", -1,
+         "server.cfg:2:8: 'server.map' is not read: the record counts 'maps' below 0 or above 8"},
+        {"the record's count above the array", "server = {\n" + Maps(1) + "}\n", 9,
+         "server.cfg:2:8: 'server.map' is not read: the record counts 'maps' below 0 or above 8"},
+        {"a word", "server = {\n\tmap = harbour\n}\n", 0, "server.cfg:2:8: 'server.map' = harbour is no section"},
+        {"a word before a brace", "map = harbour{x}\n", 0, "server.cfg:1:7: 'map' = harbour is no section"},
+        {"a '}'", "server = {\n\tmap = }\n", 0, "server.cfg:2:8: 'server.map' = } is no section"},
+        {"a long word, cut", "map = " + longWord + "\n", 0,
+         "server.cfg:1:7: 'map' = " + std::string(64, 'h') + "... is no section"},
+        {"a word at the end of the text", "map = x", 0, "server.cfg:1:7: 'map' = x is no section"},
+        {"a fault inside an element", "server = {\n" + Maps(2) + "\tmap = {\n\t\trounds = 0\n\t}\n}\n", 0,
+         "server.cfg:5:12: 'server.map[2].rounds' = 0 is below its minimum of 1"},
+        {"an element after those the record held", "server = {\n\tmap = { rounds = 0 }\n}\n", 5,
+         "server.cfg:2:19: 'server.map[5].rounds' = 0 is below its minimum of 1"},
+        {"inside an element of an element", "map = {}\nmap = { spawn = { x = 1 } spawn = { x = 11 } }\n", 0,
+         "server.cfg:2:41: 'map[1].spawn[1].x' = 11 is above its maximum of 10"},
+        {"an element of an element too many", "map = { spawn = {} spawn = {} spawn = {} }\n", 0,
+         "server.cfg:1:39: 'map[0].spawn' is given 3 times; 'spawns' holds 2"},
+        {"an element left open at the end", "server = {\n" + Maps(1) + "\tmap = {\n\t\trounds = 3\n", 0,
+         "server.cfg:5:1: end of file inside section 'server.map[1]' opened at line 3"},
+        {"a required item missing in an element", "server = {\n\tspot = { }\n}\n", 0,
+         "server.cfg:2:11: required item 'name' missing in section 'server.spot[0]'"},
+        {"the element's index after the array's item is read", "server = {\n" + Maps(1) + "\tmap = 5x\n}\n", 0,
+         "server.cfg:3:8: 'server.map' = 5x is no section"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (Stream kind : kEveryStream) {
+            Server server{};
+            server.mapCount = c.count;
+            EXPECT_EQ(ParseDetail(c.text, kFile, &server, kind), c.detail)
+                << c.what << ", stream " << static_cast<int>(kind);
+        }
+    }
+
+    // The result, the message of old and the line stay what they were.
+    NamedMemory stream("server = {\n" + Maps(9) + "}\n");
+    TextParser parser(&stream);
+    Server server{};
+    EXPECT_EQ(parser->Parse(kFile, &server), Parse_Error_Multiple);
+    char message[256];
+    parser->GetErrorString(message, sizeof message);
+    EXPECT_STREQ(message, "Multiple instances of 'map' found: file 'server.cfg', line 10");
+    EXPECT_EQ(server.mapCount, 8);
+
+    // A function that does not tell what its array holds: the message of its result.
+    Server earlier{};
+    EXPECT_EQ(ParseDetail("map = {}\n", kEarlier, &earlier, Stream::Memory),
+              "server.cfg:1:7: 'map': the value function gave: an item given more than once");
 }
 
 // A line far longer than the bytes the reader keeps behind it: the column still counts from
