@@ -359,6 +359,16 @@ TEST(ErrorDetail, AClosingBraceRightAfterAValue) {
             EXPECT_EQ(ParseDetail(c.text, top, &record, kind), c.detail)
                 << c.what << ", stream " << static_cast<int>(kind);
         }
+        // Buffers of one and two bytes, refilled at every place in the text.
+        for (uint64_t buffer : {1u, 2u}) {
+            ChunkStream chunks(c.text, 1);
+            NamedBuffer buffered;
+            ASSERT_TRUE(buffered.Open(&chunks, buffer, Zel_Mode_Read));
+            TextParser parser(&buffered);
+            Record record{};
+            parser->Parse(top, &record);
+            EXPECT_EQ(DetailOf(parser.get()), c.detail) << c.what << ", a buffer of " << buffer;
+        }
     }
 }
 
