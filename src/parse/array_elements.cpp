@@ -37,7 +37,7 @@ void ReadRefusedWord(ParseObject& parser, ReaderMark mark, RefusedWord* word) {
     if (word->length == 0) {
         const int first = parser.ReadChar();
         if (first == -1 || IsSpace(first)) {
-            UnreadChar(parser, first);
+            if (first != -1) UnreadChar(parser, first);
             return;
         }
         word->bytes[word->length++] = static_cast<unsigned char>(first);
