@@ -219,14 +219,14 @@ ZELPARSE_ALWAYS_INLINE ParseResult ScanTokenFrom(ParseObject& parser, AreaScan s
         if (result == Parse_OK && StoredTokenEndsInBrace(buffer, size)) braceEnd();
         return result;
     }
-    const uint64_t count = static_cast<uint64_t>(scan.At() - token);
-    StoreToken(token, count, buffer, size);
+    const unsigned char* end = scan.At();
+    StoreToken(token, static_cast<uint64_t>(end - token), buffer, size);
     if (scan.EndToken())
         scan.Take(parser);
     else
         scan.TakeLeaving(parser);
     // The area's bytes stay where they are until the reader reads on.
-    if ((spaceBefore || count != 0) && token[count - 1] == '}') braceEnd();
+    if ((spaceBefore || end != token) && end[-1] == '}') braceEnd();
     return Parse_OK;
 }
 
