@@ -145,12 +145,13 @@
 // instead would leave those out. zelparse::IsArrayEntry(entry) tells an array entry.
 //
 // The marks. An array entry's data3 holds Parse_Callback_Direct and the bit 0x100 of
-// zelparse::kArrayEntryBit, above the low byte of callback bits that the library reads (it
-// tests no other bit there but this one); WriteArray passes the entry's function a copy of the
-// entry with the flag zelparse::kArrayWriteFlag, 0x80000000, and with its own request in place
-// of the record, to have it write rather than read. For its messages the library asks an
-// array entry's function what it holds (zelparse::ArrayFacts, below), with a copy of the entry
-// that carries zelparse::kArrayFactsFlag, 0x40000000, beside kArrayWriteFlag.
+// zelparse::kArrayEntryBit, above the low byte of callback bits; of the bits above that byte
+// the library tests this one alone, to know an array entry's function. WriteArray passes the
+// entry's function a copy of the entry with the flag zelparse::kArrayWriteFlag, 0x80000000,
+// and with its own request in place of the record, to have it write rather than read. For its
+// messages the library asks an array entry's function what it holds (zelparse::ArrayFacts,
+// below), with a copy of the entry that carries zelparse::kArrayFactsFlag, 0x40000000, beside
+// kArrayWriteFlag; it sets neither flag otherwise.
 //
 // Messages. The detail (GetErrorDetail) of a ninth map = { ... } for Map maps[8] says
 // "'server.map' is given 9 times; 'maps' holds 8" (counting the elements the record held
