@@ -403,8 +403,11 @@ public:
     //     a.cfg:2:9: 'width' = wide is not a whole number    (a hexadecimal number, a number)
     //     a.cfg:2:9: 'scale' = nan cannot be checked against its limits of 0 and 8
     //     a.cfg:6:9: 'title' = {A long title ...} is longer than the 63 bytes it holds
-    //     a.cfg:6:14: 'title' has a '{' inside its braced value: write it as \{
+    //     a.cfg:9:13: the braced value of 'motd', begun at 4:9, holds a raw '{' (a '}' missing
+    //                  before it, or write it as \{)       (the place of the '{')
     //     a.cfg:14:1: end of file inside section 'server.map' opened at line 9
+    //     a.cfg:14:1: end of file inside section 'server' opened at line 9; the '}' at 12:11
+    //                 belongs to the word '1}': put a space before it
     //     a.cfg:14:1: end of file inside the value of 'motd' begun at line 11
     //     a.cfg:14:1: end of file inside a block of the comment at line 12
     //     a.cfg:3:1: required item 'name' missing in section 'server'   (at the top: missing)
@@ -421,18 +424,29 @@ public:
     //     a.cfg:5:9: the stream failed to read here
     //     a.cfg:5:9: the abort function stopped the parse
     //     a.cfg:3:1: unknown item 'server.widht'; did you mean 'width'?   (Parse_Strict_Unknown)
+    //     a.cfg:10:8: 'server.map' is given 9 times; 'maps' holds 8     (zeltable.h's arrays)
+    //     a.cfg:10:8: 'server.map' is not read: the record counts 'maps' below 0 or above 8
+    //     a.cfg:2:8: 'server.map' = harbour is no section
+    //     a.cfg:5:12: 'server.map[2].rounds' = 0 is below its minimum of 1   (in an element)
     // A limit is shown as the entry holds it, an integer in decimal and a float in the
     // shortest text that reads back as it (for a number beyond what its type holds with no
     // limit of the entry's own, the type's: 2147483647, 4294967295 for a UInt or a hex word, FLT_MAX);
-    // list words up to 8, then "...". A value function's or a container's error is placed at
-    // its item's value, a bare-word function's at its word, a before or after function's
-    // where the reader stood when the function returned (a default's: at the end of its
-    // section).
+    // list words up to 8, then "...". A word value runs on through a '}' written right after
+    // it, so that the brace closes nothing: where the end of input leaves a section open and a
+    // word value read inside the open sections ended in '}' (the latest such word), and where
+    // a word is refused that its entry would take without the braces it ends with (a number
+    // word with Parse_Strict_Numbers, a bool or list word), inside a section, the message ends
+    // with "; the '}' at LINE:COLUMN belongs to the word '...': put a space before it". A
+    // value function's or a container's error is placed at its item's value, a bare-word
+    // function's at its word, a before or after function's where the reader stood when the
+    // function returned (a default's: at the end of its section).
     // The detail is recorded when the error happens, and stays until the next Parse from
-    // outside a parse, a SetResult or ParseClose. For a result it has no detail for (Parse_OK,
-    // the normal end of the top level, a result set with SetResult, a failed write or open),
-    // or when there was no memory to record one, the plain form "FILE:LINE: " and the message
-    // of GetErrorString is written (nothing for Parse_OK, as GetErrorString writes nothing).
+    // outside a parse, a SetResult or ParseClose. Where nothing failed, for Parse_OK and for
+    // Parse_Error_EOF (the normal end of the top level, the object's result after a clean read
+    // to the end, which GetErrorString still gives its message for), the text is empty. For
+    // another result it has no detail for (a result set with SetResult, a failed write or
+    // open), or when there was no memory to record one, the plain form "FILE:LINE: " and the
+    // message of GetErrorString is written.
     // A place whose column the reader cannot tell is "FILE:LINE: ...": the value of a function
     // that read on more than 2048 bytes past it before it failed (whatever the stream, though a
     // memory stream could still tell it), or any place in a stream that starts to offer a read
@@ -756,12 +770,25 @@ private:
         // 1 + the offset of what the parse loop's scan left in the read area where the
         // character reader gives back what it looked at; 0: nothing (src/read/scan_reader.h)
         uint64_t scanLeft;
+        // The latest word value read inside a section that ended in '}', a brace that then
+        // closes nothing, for the message of a section the end of input leaves open
+        // (src/parse/brace_words.cpp): the place of the braces it ends with (line 0: none)
+        // and its first bytes, one more than a message shows.
+        uint64_t braceLine;
+        uint64_t braceColumn;
+        uint32_t braceWordLength;
+        bool braceWordCut;
+        char braceWord[65];
     };
     ReaderPlace mPlace;
     // The table levels being parsed, innermost first, each kept on its parse's stack (the
     // parse loop's), so that a message can name an item by its path; null outside Parse.
     struct Level;
     const Level* mLevel;
+    // The elements of arrays (zeltable.h's ZELPARSE_ARRAY) being read, innermost first, each
+    // on its reading frame, so that a message can name an element by its index; null when none.
+    struct ArrayElement;
+    const ArrayElement* mElements;
     // The detail of the latest error (src/object/error_detail.cpp), made when the error
     // happens, kept until the next Parse or ParseClose; null when there is none or there was
     // no memory for it.

@@ -150,10 +150,19 @@
 // instead would leave those out. zelparse::IsArrayEntry(entry) tells an array entry.
 //
 // The marks. An array entry's data3 holds Parse_Callback_Direct and the bit 0x100 of
-// zelparse::kArrayEntryBit, above the low byte of callback bits that the library reads (it
-// tests no other bit there); WriteArray passes the entry's function a copy of the entry with
-// the flag zelparse::kArrayWriteFlag, 0x80000000, which the library never sets or tests, and
-// with its own request in place of the record, to have it write rather than read.
+// zelparse::kArrayEntryBit, above the low byte of callback bits; of the bits above that byte
+// the library tests this one alone, to know an array entry's function. WriteArray passes the
+// entry's function a copy of the entry with the flag zelparse::kArrayWriteFlag, 0x80000000,
+// and with its own request in place of the record, to have it write rather than read. For its
+// messages the library asks an array entry's function what it holds (zelparse::ArrayFacts,
+// below), with a copy of the entry that carries zelparse::kArrayFactsFlag, 0x40000000, beside
+// kArrayWriteFlag; it sets neither flag otherwise.
+//
+// Messages. The detail (GetErrorDetail) of a ninth map = { ... } for Map maps[8] says
+// "'server.map' is given 9 times; 'maps' holds 8" (counting the elements the record held
+// before the parse), of a value that is no block "'server.map' = harbour is no section" (the
+// parse reads the rest of that word, to show it), and a fault inside an element names the
+// element by its index: "'server.map[2].rounds' = 0 is below its minimum of 1".
 #ifndef ZELTABLE_H
 #define ZELTABLE_H
 
@@ -586,6 +595,24 @@ private:
 constexpr uint32_t kArrayEntryBit = 0x100;
 // In the flags of the copy of an array entry that WriteArray hands to the entry's function.
 constexpr uint32_t kArrayWriteFlag = 0x80000000u;
+// With kArrayWriteFlag, in the flags of the copy of an array entry that the library hands to
+// the entry's function, with an ArrayFacts in place of the record, for a message.
+constexpr uint32_t kArrayFactsFlag = 0x40000000u;
+
+// What an array entry's function tells of its array when the library asks. The request
+// begins as a write request does, with a null record, so that a function made by an earlier
+// zeltable.h refuses it as a write into no record (Parse_Error_Write), and the messages do
+// without the facts.
+struct ArrayFacts {
+    const void* none = nullptr;    // null: no record to write from
+    const void* record = nullptr;  // the record of the entry's level, as the parse handed it over
+    // Filled in by the function, which returns Parse_OK:
+    const char* member = nullptr;  // the array member as ZELPARSE_ARRAY names it ("maps"), its first bytes
+    bool memberCut = false;        // more bytes of the name followed
+    bool counted = false;          // false at a level without a record, where nothing is counted
+    uint64_t size = 0;             // the array's elements
+    uint64_t inUse = 0;  // the count as a number of elements; size + 1 for one below 0 or above size
+};
 
 // True for an entry ZELPARSE_ARRAY made.
 inline bool IsArrayEntry(const ParseVar* entry) {
@@ -598,6 +625,15 @@ inline bool IsArrayEntry(const ParseVar* entry) {
 }
 
 namespace table_detail {
+
+// A text spelt into a type a byte at a time (ZELPARSE_SPELT("maps") spells its first 32
+// bytes), so that the function made for an array entry holds its member's name: C++17 takes
+// no string as a template argument.
+template <size_t Length, char... Bytes>
+struct Spelt {
+    static constexpr char kText[sizeof...(Bytes) + 1] = {Bytes..., '\0'};
+    static constexpr bool kCut = Length > sizeof...(Bytes);
+};
 
 // What an array entry's function gets in place of the record when WriteArray asks it to write.
 struct ArrayWrite {
@@ -636,9 +672,10 @@ constexpr bool ArrayFits() {
 
 // The value function of ZELPARSE_ARRAY(name, Record, member, count, table): Array is the
 // member's type, Element[N], at Offset in the record; Count the count's type, at CountOffset;
-// Table the address of the element's table. It reads one element, or, with kArrayWriteFlag on
-// the entry, writes them all.
-template <typename Array, size_t Offset, typename Count, size_t CountOffset, auto Table>
+// Table the address of the element's table; Name the member's name, spelt. It reads one
+// element, or, with kArrayWriteFlag on the entry, writes them all, or, with kArrayFactsFlag
+// too, tells what it holds.
+template <typename Array, size_t Offset, typename Count, size_t CountOffset, auto Table, typename Name>
 ParseResult ArrayValue(ParseObject* parser, void* data, ParseVar* entry) {
     if constexpr (!ArrayFits<Array, Count, typename std::remove_pointer<decltype(Table)>::type>()) {
         return Parse_Error_Corrupt;  // never made: MakeArray's static_asserts refuse it
@@ -656,6 +693,16 @@ ParseResult ArrayValue(ParseObject* parser, void* data, ParseVar* entry) {
             return static_cast<uint64_t>(count) > kSize ? kSize + 1 : static_cast<uint64_t>(count);
         };
 
+        if (entry->flags & kArrayFactsFlag) {
+            ArrayFacts* facts = static_cast<ArrayFacts*>(data);
+            const unsigned char* record = static_cast<const unsigned char*>(facts->record);
+            facts->member = Name::kText;
+            facts->memberCut = Name::kCut;
+            facts->counted = record != nullptr;
+            facts->size = kSize;
+            facts->inUse = record ? inUse(record) : 0;
+            return Parse_OK;
+        }
         if (entry->flags & kArrayWriteFlag) {
             const ArrayWrite* request = static_cast<const ArrayWrite*>(data);
             const unsigned char* record = static_cast<const unsigned char*>(request->record);
@@ -851,12 +898,29 @@ constexpr Array MakeArray(const char* name, ParseVarProc function) {
 // Every name = { ... } into the next element of Record's array member (a path such as
 // world.maps), counted in Record's integer member count, read with table (a static ParseVar
 // array).
-#define ZELPARSE_ARRAY(name, Record, member, count, table)                                   \
-    ::zelparse::MakeArray<decltype(static_cast<Record*>(nullptr)->member),                   \
-                          decltype(static_cast<Record*>(nullptr)->count), decltype(table)>(  \
-        name, &::zelparse::table_detail::ArrayValue<                                         \
-                  decltype(static_cast<Record*>(nullptr)->member), offsetof(Record, member), \
-                  decltype(static_cast<Record*>(nullptr)->count), offsetof(Record, count), &table>)
+#define ZELPARSE_ARRAY(name, Record, member, count, table)                                     \
+    ::zelparse::MakeArray<decltype(static_cast<Record*>(nullptr)->member),                     \
+                          decltype(static_cast<Record*>(nullptr)->count), decltype(table)>(    \
+        name,                                                                                  \
+        &::zelparse::table_detail::ArrayValue<decltype(static_cast<Record*>(nullptr)->member), \
+                                              offsetof(Record, member),                        \
+                                              decltype(static_cast<Record*>(nullptr)->count),  \
+                                              offsetof(Record, count), &table, ZELPARSE_SPELT(#member)>)
+// The type table_detail::Spelt that holds the text of a string literal, its first 32 bytes.
+#define ZELPARSE_SPELT_BYTE(text, i) (text)[(i) < sizeof(text) ? (i) : sizeof(text) - 1]
+#define ZELPARSE_SPELT(text)                                                                         \
+    ::zelparse::table_detail::Spelt<                                                                 \
+        sizeof(text) - 1, ZELPARSE_SPELT_BYTE(text, 0), ZELPARSE_SPELT_BYTE(text, 1),                \
+        ZELPARSE_SPELT_BYTE(text, 2), ZELPARSE_SPELT_BYTE(text, 3), ZELPARSE_SPELT_BYTE(text, 4),    \
+        ZELPARSE_SPELT_BYTE(text, 5), ZELPARSE_SPELT_BYTE(text, 6), ZELPARSE_SPELT_BYTE(text, 7),    \
+        ZELPARSE_SPELT_BYTE(text, 8), ZELPARSE_SPELT_BYTE(text, 9), ZELPARSE_SPELT_BYTE(text, 10),   \
+        ZELPARSE_SPELT_BYTE(text, 11), ZELPARSE_SPELT_BYTE(text, 12), ZELPARSE_SPELT_BYTE(text, 13), \
+        ZELPARSE_SPELT_BYTE(text, 14), ZELPARSE_SPELT_BYTE(text, 15), ZELPARSE_SPELT_BYTE(text, 16), \
+        ZELPARSE_SPELT_BYTE(text, 17), ZELPARSE_SPELT_BYTE(text, 18), ZELPARSE_SPELT_BYTE(text, 19), \
+        ZELPARSE_SPELT_BYTE(text, 20), ZELPARSE_SPELT_BYTE(text, 21), ZELPARSE_SPELT_BYTE(text, 22), \
+        ZELPARSE_SPELT_BYTE(text, 23), ZELPARSE_SPELT_BYTE(text, 24), ZELPARSE_SPELT_BYTE(text, 25), \
+        ZELPARSE_SPELT_BYTE(text, 26), ZELPARSE_SPELT_BYTE(text, 27), ZELPARSE_SPELT_BYTE(text, 28), \
+        ZELPARSE_SPELT_BYTE(text, 29), ZELPARSE_SPELT_BYTE(text, 30), ZELPARSE_SPELT_BYTE(text, 31)>
 #define ZELPARSE_END (::ParseVar{})
 
 #endif  // ZELTABLE_H

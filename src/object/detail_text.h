@@ -7,12 +7,17 @@
 #include <cstdint>
 #include <cstring>
 
+class ParseObject;
+
 namespace zelparse {
 
-// Text that is counted first and written after, into a block of the length counted.
+// Text that is counted first and written after, into a block of the length counted; given
+// the object, the paths it writes name the array elements being read in it.
 class Text {
 public:
-    explicit Text(char* out) : mOut(out) {}
+    explicit Text(char* out, const ParseObject* parser = nullptr) : mOut(out), mParser(parser) {}
+
+    const ParseObject* Parser() const { return mParser; }
 
     void Put(char c) {
         if (mOut) mOut[mLength] = c;
@@ -75,6 +80,7 @@ public:
 
 private:
     char* mOut;
+    const ParseObject* mParser;
     uint64_t mLength = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "../parse/array_elements.h"
 #include "../parse/parse_internal.h"
 #include "detail_text.h"
 
@@ -39,16 +40,32 @@ constexpr int kShownWords = 8;
 using zelparse::Text;
 using zelparse::WholeCharacters;
 
-// The names of the sections around the innermost level, outermost first, joined by dots.
+// The names of the sections around the innermost level, outermost first, joined by dots; an
+// array's element with its index, "map[2]".
 void SectionPath(Text& text, const Level* level, bool* any) {
     if (!level || !level->outer) return;
     SectionPath(text, level->outer, any);
     if (*any) text.Put('.');
     text.Escaped(level->outer->item ? level->outer->item : "");
+    uint64_t index;
+    if (text.Parser() && zelparse::ElementIndex(*text.Parser(), level->outer, &index)) {
+        text.Put('[');
+        text.Number(index);
+        text.Put(']');
+    }
     *any = true;
 }
 
 bool HasSection(const Level* level) { return level && level->outer; }
+
+// "LINE:COLUMN", or "line LINE" where the column is not known.
+void LineAndColumn(Text& text, uint64_t line, uint64_t column) {
+    if (column == 0) text.Put("line ");
+    text.Number(line);
+    if (column == 0) return;
+    text.Put(':');
+    text.Number(column);
+}
 
 // 'path' of the item: its sections, then its name.
 void ItemPath(Text& text, const Level* level, const char* item) {
@@ -222,7 +239,55 @@ const char* ResultPhrase(ParseResult result) {
     return "error";
 }
 
+// An array's element refused: one past the array's last, or with the record's count outside
+// the array.
+void ArrayRefusal(Text& text, const Level* level, const char* item, const DetailFacts& facts) {
+    const zelparse::ArrayFacts& array = *facts.array;
+    ItemPath(text, level, item);
+    if (facts.kind == DetailKind::ArrayFull) {
+        text.Put(" is given ");
+        text.Number(array.size + 1);
+        text.Put(" times; '");
+    } else {
+        text.Put(" is not read: the record counts '");
+    }
+    text.Escaped(array.member);
+    if (array.memberCut) text.Put("...");
+    if (facts.kind == DetailKind::ArrayFull) {
+        text.Put("' holds ");
+        text.Number(array.size);
+    } else {
+        text.Put("' below 0 or above ");
+        text.Number(array.size);
+    }
+}
+
+// "; the '}' at LINE:COLUMN belongs to the word 'WORD': put a space before it", the word cut
+// as a value is.
+void BraceWordCause(Text& text, const zelparse::BraceWord& braceWord) {
+    uint64_t count = braceWord.length;
+    bool cut = braceWord.cut;
+    if (count > kShownBytes) {
+        count = WholeCharacters(braceWord.word, kShownBytes);
+        cut = true;
+    }
+    text.Put("; the '}' at ");
+    LineAndColumn(text, braceWord.brace.line, braceWord.brace.column);
+    text.Put(" belongs to the word '");
+    text.Escaped(braceWord.word, count, false);
+    if (cut) text.Put("...");
+    text.Put("': put a space before it");
+}
+
+void Cause(Text& text, const ParseObject& parser, const DetailFacts& facts);
+
 void Message(Text& text, const ParseObject& parser, const DetailFacts& facts) {
+    Cause(text, parser, facts);
+    if (facts.braceWord) BraceWordCause(text, *facts.braceWord);
+}
+
+// What went wrong, the first part of every message.
+void Cause(Text& text, const ParseObject& parser, const DetailFacts& facts) {
     const Level* level = ParseObjectInternal::LevelOf(parser);
     const char* item = facts.item ? facts.item : (level ? level->item : nullptr);
     const ParseVar* entry = facts.entry;
@@ -271,8 +336,12 @@ void Message(Text& text, const ParseObject& parser, const DetailFacts& facts) {
         text.Put(" bytes it holds");
         return;
     case DetailKind::RawBrace:
+        // The brace may belong to what follows a value whose '}' was left out, lines later.
+        text.Put("the braced value of ");
         ItemPath(text, level, item);
-        text.Put(" has a '{' inside its braced value: write it as \\{");
+        text.Put(", begun at ");
+        LineAndColumn(text, facts.line, facts.column);
+        text.Put(", holds a raw '{' (a '}' missing before it, or write it as \\{)");
         return;
     case DetailKind::EndInSection:
         text.Put("end of file inside section ");
@@ -366,6 +435,13 @@ void Message(Text& text, const ParseObject& parser, const DetailFacts& facts) {
             text.Put("'?");
         }
         return;
+    case DetailKind::ArrayFull:
+    case DetailKind::ArrayCountOutside: ArrayRefusal(text, level, item, facts); return;
+    case DetailKind::ArrayNotSection:
+        ItemPath(text, level, item);
+        ShownValue(text, facts);
+        text.Put(" is no section");
+        return;
     }
 }
 
@@ -451,11 +527,11 @@ namespace zelparse {
 
 void RecordDetail(ParseObject& parser, const DetailFacts& facts) {
     ParseObjectInternal::ForgetDetail(parser);
-    Text counter(nullptr);
+    Text counter(nullptr, &parser);
     Message(counter, parser, facts);
     char* text = NewDetailText(parser, facts.code, facts.spot, counter.Length());
     if (!text) return;
-    Text writer(text);
+    Text writer(text, &parser);
     Message(writer, parser, facts);
 }
 
@@ -535,7 +611,8 @@ void ParseObjectInternal::SetCallerText(ParseObject& parser, const char* text) {
 void ParseObject::GetErrorDetail(char* buffer, uint64_t size) const {
     if (size == 0 || !buffer) return;
     buffer[0] = '\0';
-    if (mResult == Parse_OK) return;
+    // Nothing failed: a clean result, or the normal end of the top level.
+    if (mResult == Parse_OK || mResult == Parse_Error_EOF) return;
     char prefix[kPrefixSize];
     const Detail* detail = mDetail;
     if (!detail || detail->code != mResult) {

@@ -12,6 +12,7 @@
 namespace zelparse {
 class TableCache;
 class TableIndex;
+struct ArrayFacts;
 }  // namespace zelparse
 
 // One table level being parsed, on the parse loop's stack; the object points at the innermost.
@@ -32,34 +33,47 @@ namespace zelparse {
 
 // The shapes of the messages (GetErrorDetail in zelparse.h shows each).
 enum class DetailKind {
-    AboveMaximum,     // a number above its limit
-    BelowMinimum,     // a number below its limit
-    NotANumber,       // a word that is no number of the entry's type
-    Unchecked,        // a NaN against limits
-    NotABool,         // a word that is no bool word
-    NotInList,        // a word that is not in the entry's list
-    TooLong,          // a string longer than its array holds
-    RawBrace,         // a '{' inside a braced value
-    EndInSection,     // the input ended inside a section
-    EndInValue,       // the input ended inside a braced value or a block
-    EndInComment,     // the input ended inside a block a comment opened
-    RequiredMissing,  // a required item missing at the end of its section
-    RequiredOrder,    // a required item missing when an item of higher order came
-    GivenTwice,       // an item given a second time
-    SecondCatchAll,   // a second item for a catch-all that takes one
-    BareWord,         // a word without '=' where nothing takes bare words
-    StrayClose,       // a '}' at the top level
-    NotASection,      // a section's value that does not begin with '{'
-    TooDeep,          // a section nested deeper than the parse goes
-    FunctionResult,   // a caller's function ended the parse
-    OutOfMemory,      // no memory for a value's copy
-    ReadFailed,       // a Read of the stream failed
-    Aborted,          // the abort function stopped the parse
-    UnknownItem,      // (strict) an item no entry takes
+    AboveMaximum,       // a number above its limit
+    BelowMinimum,       // a number below its limit
+    NotANumber,         // a word that is no number of the entry's type
+    Unchecked,          // a NaN against limits
+    NotABool,           // a word that is no bool word
+    NotInList,          // a word that is not in the entry's list
+    TooLong,            // a string longer than its array holds
+    RawBrace,           // a '{' inside a braced value, which began at line and column
+    EndInSection,       // the input ended inside a section
+    EndInValue,         // the input ended inside a braced value or a block
+    EndInComment,       // the input ended inside a block a comment opened
+    RequiredMissing,    // a required item missing at the end of its section
+    RequiredOrder,      // a required item missing when an item of higher order came
+    GivenTwice,         // an item given a second time
+    SecondCatchAll,     // a second item for a catch-all that takes one
+    BareWord,           // a word without '=' where nothing takes bare words
+    StrayClose,         // a '}' at the top level
+    NotASection,        // a section's value that does not begin with '{'
+    TooDeep,            // a section nested deeper than the parse goes
+    FunctionResult,     // a caller's function ended the parse
+    OutOfMemory,        // no memory for a value's copy
+    ReadFailed,         // a Read of the stream failed
+    Aborted,            // the abort function stopped the parse
+    UnknownItem,        // (strict) an item no entry takes
+    ArrayFull,          // an array's element past its last one
+    ArrayCountOutside,  // an array's element, the record's count outside the array
+    ArrayNotSection,    // an array's element that does not begin with '{'
 };
 
 // Whose function a FunctionResult names.
 enum class FunctionRole { Before, After, Value, Container, BareWord };
+
+// A word value that took in the '}' written right after it (braces end no word), so that the
+// brace closes nothing: where the braces it ends with begin, and the word as read (its first
+// bytes, and whether more followed).
+struct BraceWord {
+    TextSpot brace;
+    const char* word;
+    uint64_t length;
+    bool cut;
+};
 
 struct DetailFacts {
     ParseResult code;
@@ -76,11 +90,16 @@ struct DetailFacts {
     bool valueIsString = false;
     bool valueCut = false;
     uint64_t line = 0;            // where the section, value or comment began
+    uint64_t column = 0;          // and its column, where told (0: not known)
     const char* other = nullptr;  // the later item of an order error; the name suggested
     FunctionRole role = FunctionRole::Value;
     // A FunctionResult: the caller's texts counted before the function ran, to tell whether
     // the text it gave is its own.
     uint32_t callerTexts = 0;
+    // The word whose '}' is the cause: of a section left open at the end, of a word refused.
+    const BraceWord* braceWord = nullptr;
+    // What an array holds, as its function told.
+    const ArrayFacts* array = nullptr;
 };
 
 // Makes the message and keeps it in the object as the current detail, the one before

@@ -65,6 +65,13 @@ struct ParseObjectInternal {
     static const Level* LevelOf(const ParseObject& parser) { return parser.mLevel; }
     static void SetLevel(ParseObject& parser, const Level* level) { parser.mLevel = level; }
 
+    // The array elements being read, innermost first (src/parse/array_elements.h).
+    using ArrayElement = ParseObject::ArrayElement;
+    static const ArrayElement* ElementsOf(const ParseObject& parser) { return parser.mElements; }
+    static void SetElements(ParseObject& parser, const ArrayElement* elements) {
+        parser.mElements = elements;
+    }
+
     // The latest error's detail and what records it (src/object/error_detail.cpp).
     using Detail = ParseObject::Detail;
     static Detail* DetailOf(const ParseObject& parser) { return parser.mDetail; }

@@ -30,6 +30,7 @@ ParseObject::ParseObject()
       mReadFailed(false),
       mPlace(),
       mLevel(nullptr),
+      mElements(nullptr),
       mDetail(nullptr),
       mDetailCount(0),
       mCallerTextCount(0),

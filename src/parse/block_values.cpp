@@ -3,6 +3,7 @@
 #include "../read/char_reader.h"
 #include "../read/readers.h"
 #include "../read/scan_reader.h"
+#include "array_elements.h"
 #include "parse_internal.h"
 
 namespace zelparse {
@@ -53,6 +54,17 @@ ZELPARSE_NOINLINE ParseResult NotASection(ParseObject& parser) {
     return Parse_Error_Corrupt;
 }
 
+// An array entry's function reading its element: its own refusals have details that say what
+// the text did. Out of line, so that other callbacks pay nothing for it.
+ZELPARSE_NOINLINE ParseResult ReadArrayElement(ParseObject& parser, const FunctionCall& call, ParseVar* entry,
+                                               ParseVarProc function, void* target) {
+    const ParseResult result = CallArrayFunction(parser, entry, function, target);
+    if (result != Parse_OK && ParseObjectInternal::DetailCount(parser) == call.details &&
+        RecordArrayRefusal(parser, entry, function, target, result, call.mark))
+        return result;
+    return call.Ended(result);
+}
+
 // The '{' just read, for a container's function.
 ReaderMark MarkOfBrace(const ParseObject& parser) {
     ReaderMark mark = MarkHere(parser);
@@ -81,7 +93,10 @@ ParseResult ReadCallbackValue(ParseObject& parser, ParseVar* entry, void* record
         IsCatchAllAtWork(parser, entry) && !(ParseObjectInternal::Strict(parser) & Parse_Strict_Unknown);
     // The function reads the stream and the stack as the character reader leaves them.
     SettleScan(parser);
-    if (bits & Parse_Callback_Direct) return call.Ended(function(&parser, target, entry));
+    if (bits & Parse_Callback_Direct) {
+        if (IsArray(entry)) return ReadArrayElement(parser, call, entry, function, target);
+        return call.Ended(function(&parser, target, entry));
+    }
 
     int c = parser.ReadChar();
     if (c != '{') {

@@ -6,6 +6,7 @@
 #include "../read/element_scan.h"
 #include "../read/readers.h"
 #include "../read/scan_reader.h"
+#include "brace_words.h"
 #include "level_entries.h"
 #include "parse_internal.h"
 
@@ -27,9 +28,12 @@ bool Aborted(ParseObject& parser) {
 
 // The input ended inside the innermost level: its section is left open. The detail-making
 // steps are out of line, so that the frame of every nesting level stays small.
+// A word inside it that took in a '}' is the likely cause.
 ZELPARSE_NOINLINE ParseResult EndInSection(ParseObject& parser) {
     DetailFacts facts{Parse_Error_Unexpected_EOF, DetailKind::EndInSection, SpotAtEnd(parser)};
     facts.line = ParseObjectInternal::LevelOf(parser)->openLine;
+    BraceWord braceWord;
+    if (BraceWordAtEnd(parser, &braceWord)) facts.braceWord = &braceWord;
     RecordDetail(parser, facts);
     return Parse_Error_Unexpected_EOF;
 }
@@ -297,6 +301,7 @@ ParseResult ParseObject::Parse(ParseVar* table, void* record) {
     ParseResult result;
     if (mDepth == 0) {
         ParseObjectInternal::DropDetail(*this);
+        ForgetBraceWord(*this);
         result = ParseWithTables(*this, table, record);
     } else {
         const ParseObjectInternal::Level* level = ParseObjectInternal::LevelOf(*this);

@@ -6,6 +6,7 @@
 #include "../object/object_internal.h"
 #include "../read/scan_reader.h"
 #include "../read/string_reader.h"
+#include "brace_words.h"
 #include "parse_internal.h"
 
 namespace zelparse {
@@ -173,6 +174,8 @@ ZELPARSE_NOINLINE ParseResult WordError(ParseObject& parser, ParseResult code, c
     facts.value = word;
     facts.valueLength = std::strlen(word);
     facts.valueCut = facts.valueLength + 1 >= kTokenSize;
+    BraceWord braceWord;
+    if (RefusedForItsBrace(parser, entry, kind, word, facts.spot, &braceWord)) facts.braceWord = &braceWord;
     RecordDetail(parser, facts);
     return code;
 }
@@ -206,10 +209,14 @@ ZELPARSE_NOINLINE ParseResult StringError(ParseObject& parser, ParseResult code,
         facts.valueIsString = true;
         facts.valueCut = true;
         break;
-    case Parse_Error_String:
+    case Parse_Error_String: {
         facts.kind = DetailKind::RawBrace;
+        const TextSpot begun = facts.spot;
+        facts.line = begun.line;
+        facts.column = begun.column;
         facts.spot = SpotHere(parser);  // the brace, given back
         break;
+    }
     case Parse_Error_Unexpected_EOF:
         facts.kind = DetailKind::EndInValue;
         facts.spot = SpotAtEnd(parser);
@@ -330,8 +337,10 @@ ParseResult ReadValue(ParseObject& parser, ParseVar* entry, void* record, ValueM
 ZELPARSE_NOINLINE ParseResult ReadTokenValue(ParseObject& parser, ParseVar* entry, unsigned char* destination,
                                              AreaScan* scan) {
     char word[kTokenSize];
-    ParseResult result =
-        scan ? ScanTokenFrom(parser, *scan, true, word, sizeof word) : ScanToken(parser, word, sizeof word);
+    const auto braceEnd = [&parser, &word] { NoteBraceWord(parser, word); };
+    // The scan passed the item's " = ".
+    ParseResult result = scan ? ScanTokenFrom(parser, *scan, true, word, sizeof word, braceEnd, true)
+                              : ScanToken(parser, word, sizeof word, braceEnd);
     if (result != Parse_OK) return result;
     const char first = word[0];
     const bool sign = first == '+' || first == '-';

@@ -193,6 +193,11 @@ TextSpot Spot(const Window& window, uint64_t offset, uint64_t line, uint64_t kno
 
 bool IsTokenByte(unsigned char byte) { return ByteIs(byte, kTokenByte); }
 
+// Whether a token that begins with first may start right after the token byte before it: a
+// value read before it can end there with no whitespace between, a braced one after its '}'
+// and a bare one before a brace.
+bool MayTouchValue(unsigned char before, char first) { return before == '}' || first == '{' || first == '}'; }
+
 // Back from offset over whitespace (line ends included) and the byte 0x04.
 uint64_t BackOverSpace(const Window& window, uint64_t offset) {
     while (offset > window.from) {
@@ -203,23 +208,56 @@ uint64_t BackOverSpace(const Window& window, uint64_t offset) {
     return offset;
 }
 
+// Where the string value marked last ends, when it lies in the window before end: after the
+// '}' of a braced value, at the first brace or whitespace after the first byte of a bare one.
+// kUnknown when it does not end before end.
+uint64_t MarkedValueEnd(const Window& window, uint64_t end) {
+    const uint64_t mark = window.place->markOffset;
+    if (!window.Holds(mark) || mark >= end) return kUnknown;
+    uint64_t at = mark + 1;
+    if (window.At(mark) == '{') {
+        while (at < end) {
+            const unsigned char byte = window.At(at);
+            if (byte == '{') return kUnknown;
+            if (byte == '}') return at + 1;
+            at += byte == '\\' ? 2 : 1;
+        }
+        return kUnknown;
+    }
+    while (at < end) {
+        const unsigned char byte = window.At(at);
+        if (IsSpace(byte) || byte == '{' || byte == '}') return at;
+        ++at;
+    }
+    return kUnknown;
+}
+
 // The start of the token that ends at end: the word's bytes (the word whole, or its first
 // capacity - 1 bytes when it filled its buffer, the rest of the token then any token bytes),
-// or, for a null word, a token that begins with '}'. kUnknown when the window does not show it.
+// or, for a null word, a token that begins with '}' (which may come right after a string
+// value, inside the same run of token bytes). kUnknown when the window does not show it.
 uint64_t TokenStart(const Window& window, uint64_t end, const char* word, uint64_t capacity) {
     const uint64_t length = word ? std::strlen(word) : 0;
     const bool whole = word && (capacity == 0 || length + 1 < capacity);
     uint64_t start = end;
     if (whole) {
-        // The token is the word: its bytes end at end, and no token byte comes before them.
+        // The token is the word: its bytes end at end, and no token byte comes before them
+        // but where a value ends against it.
         if (length == 0 || end < length || end - length < window.from) return kUnknown;
         start = end - length;
-        if (start > window.from && IsTokenByte(window.At(start - 1))) return kUnknown;
+        if (start > window.from) {
+            const unsigned char before = window.At(start - 1);
+            if (IsTokenByte(before) && !MayTouchValue(before, word[0])) return kUnknown;
+        }
     } else {
         while (start > window.from && IsTokenByte(window.At(start - 1))) --start;
         // A token that reaches back to the window's first byte may go on before it.
         if (start == end || (start == window.from && start != 0)) return kUnknown;
-        if (!word) return window.At(start) == '}' ? start : kUnknown;
+        if (!word) {
+            const uint64_t valueEnd = MarkedValueEnd(window, end);
+            if (valueEnd != kUnknown && valueEnd > start && valueEnd < end) start = valueEnd;
+            return window.At(start) == '}' ? start : kUnknown;
+        }
         if (end - start < length) return kUnknown;
     }
     for (uint64_t i = 0; i < length; ++i)
@@ -360,6 +398,18 @@ TextSpot SpotOfMark(const ParseObject& parser, ReaderMark mark) {
     if (!WindowOf(parser, &window) || mark.offset < window.from || window.to - mark.offset > kRecentBytes)
         return {mark.line, 0};
     return Spot(window, mark.offset, mark.line);
+}
+
+bool BytesSinceMark(const ParseObject& parser, ReaderMark mark, unsigned char* out, uint64_t size,
+                    uint64_t* count) {
+    Window window{};
+    uint64_t next;
+    if (!WindowOf(parser, &window) || !NextOffset(parser, window, &next) || mark.offset > next ||
+        next - mark.offset > size || (mark.offset < next && !window.Holds(mark.offset)))
+        return false;
+    for (uint64_t at = mark.offset; at < next; ++at) out[at - mark.offset] = window.At(at);
+    *count = next - mark.offset;
+    return true;
 }
 
 bool ReaderOffset(const ParseObject& parser, uint64_t* offset) {

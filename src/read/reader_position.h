@@ -140,6 +140,11 @@ TextSpot SpotOfValue(const ParseObject& parser);
 // A mark taken with MarkHere.
 TextSpot SpotOfMark(const ParseObject& parser, ReaderMark mark);
 
+// The bytes from a mark taken with MarkHere up to the next character ReadChar gives, into out
+// (count of them, at most size): false when the reader no longer holds them all.
+bool BytesSinceMark(const ParseObject& parser, ReaderMark mark, unsigned char* out, uint64_t size,
+                    uint64_t* count);
+
 // For the tests: the offset of the next character ReadChar gives, false when the reader
 // cannot tell it.
 bool ReaderOffset(const ParseObject& parser, uint64_t* offset);

@@ -194,33 +194,54 @@ inline bool LeaveWordEnd(ParseObject& parser) {
     return true;
 }
 
+// Whether the token GetToken stored in buffer (of size bytes) ends in '}', read whole.
+inline bool StoredTokenEndsInBrace(const char* buffer, uint64_t size) {
+    const size_t length = std::strlen(buffer);
+    return length > 0 && length + 1 < size && buffer[length - 1] == '}';
+}
+
 // GetToken in place from a scan that stands at the token's first byte (past the whitespace
 // before it, and nothing taken since it started): the token's line end or '=' is left in the
-// area.
+// area. A token whose last byte is '}' is told of, once it is taken, with braceEnd() (not
+// always for a token that filled the buffer). spaceBefore: the scan passed a byte before the
+// token, which is no '}' (the space of " = "), so that an empty token needs no test of its own.
+template <typename BraceEnd>
 ZELPARSE_ALWAYS_INLINE ParseResult ScanTokenFrom(ParseObject& parser, AreaScan scan, bool atToken,
-                                                 char* buffer, uint64_t size) {
+                                                 char* buffer, uint64_t size, BraceEnd&& braceEnd,
+                                                 bool spaceBefore = false) {
     const unsigned char* token = scan.At();
     const unsigned char* odd;
     if (!atToken || !scan.SkipToken(&odd)) {
         // The whitespace is skipped; the character reader reads the token from its start.
         scan.Rewind(token);
         scan.Take(parser);
-        return parser.GetToken(buffer, size);
+        const ParseResult result = parser.GetToken(buffer, size);
+        if (result == Parse_OK && StoredTokenEndsInBrace(buffer, size)) braceEnd();
+        return result;
     }
-    StoreToken(token, static_cast<uint64_t>(scan.At() - token), buffer, size);
+    const unsigned char* end = scan.At();
+    StoreToken(token, static_cast<uint64_t>(end - token), buffer, size);
     if (scan.EndToken())
         scan.Take(parser);
     else
         scan.TakeLeaving(parser);
+    // The area's bytes stay where they are until the reader reads on.
+    if ((spaceBefore || end != token) && end[-1] == '}') braceEnd();
     return Parse_OK;
 }
 
 // GetToken in place: the token's line end or '=' is left in the area.
-ZELPARSE_ALWAYS_INLINE ParseResult ScanToken(ParseObject& parser, char* buffer, uint64_t size) {
+template <typename BraceEnd>
+ZELPARSE_ALWAYS_INLINE ParseResult ScanToken(ParseObject& parser, char* buffer, uint64_t size,
+                                             BraceEnd&& braceEnd) {
     AreaScan scan;
-    if (!scan.Start(parser)) return parser.GetToken(buffer, size);
+    if (!scan.Start(parser)) {
+        const ParseResult result = parser.GetToken(buffer, size);
+        if (result == Parse_OK && StoredTokenEndsInBrace(buffer, size)) braceEnd();
+        return result;
+    }
     const bool atToken = scan.SkipSpace();
-    return ScanTokenFrom(parser, scan, atToken, buffer, size);
+    return ScanTokenFrom(parser, scan, atToken, buffer, size, braceEnd);
 }
 
 }  // namespace zelparse

@@ -14,6 +14,7 @@
 #include "support/failing_read_stream.h"
 #include "support/temp_dir.h"
 #include "zelparse.h"
+#include "zeltable.h"
 
 namespace {
 
@@ -139,8 +140,8 @@ struct Levels {
 
 // A case: lines of text inside the sections of a depth, the place of the detail in them
 // (line and column from 1; a column of 0 is one that the depth does not indent, at the end of
-// the text) and its message, where {} stands for the path of the sections around and {n} for
-// line n of the case.
+// the text) and its message, where {} stands for the path of the sections around, {n} for
+// line n of the case and {cn} for column n of a line of it.
 struct Shape {
     const char* what;
     std::string lines;
@@ -179,7 +180,9 @@ const std::vector<Shape> kShapes = {
     {"a bare string longer than its array", "name = overlong\n", 1, 8,
      "'{}name' = {overlon...} is longer than the 7 bytes it holds"},
     {"a raw brace in a braced value", "name = {a{b}\n", 1, 10,
-     "'{}name' has a '{' inside its braced value: write it as \\{"},
+     "the braced value of '{}name', begun at {1}:{c8}, holds a raw '{' (a '}' missing before it, or write it as \\{)"},
+    {"a raw brace lines after the braced value began", "note = {Welcome\nflag = 1\nbox = {\ninner = 1\n}\n", 3, 7,
+     "the braced value of '{}note', begun at {1}:{c8}, holds a raw '{' (a '}' missing before it, or write it as \\{)"},
     {"an item of a merged table", "merged = 11\n", 1, 10, "'{}merged' = 11 is above its maximum of 10"},
     {"an item given twice", "count = 1\ncount = 2\n", 2, 1, "'{}count' is given more than once"},
     {"a bare word nothing takes", "bare\ncount = 1\n", 1, 1, "'{}bare' has no '=' and no entry here takes bare words"},
@@ -238,6 +241,8 @@ std::string Expected(const Shape& shape, int depth, int linesBefore = 0, size_t 
     std::string message = Replace(shape.message, "{}", kDepthPaths[depth]);
     for (int n = 1; n <= 3; ++n)
         message = Replace(message, "{" + std::to_string(n) + "}", std::to_string(n + depth + linesBefore));
+    for (int n = 1; n <= 9; ++n)
+        message = Replace(message, "{c" + std::to_string(n) + "}", std::to_string(n + depth + static_cast<int>(spaces)));
     return "server.cfg:" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
 }
 
@@ -410,6 +415,344 @@ TEST(ErrorDetail, ANameLookedOnFromFarAway) {
     }
 }
 
+// A '}' right after a string value, with no space between: the value ends there, and the '}'
+// that follows has its column, over every stream.
+TEST(ErrorDetail, AClosingBraceRightAfterAValue) {
+    // clang-format off
+    static ParseVar inner[] = {
+        {"need", Parse_Type_Int, offsetof(Record, count), 4, {}, {}, {}, nullptr, nullptr, Parse_Flag_Required},
+        {"name", Parse_Type_String, offsetof(Record, name), 0, {sizeof Record::name}},
+        {},
+    };
+    static ParseVar top[] = {
+        {"name", Parse_Type_String, offsetof(Record, name), 0, {sizeof Record::name}},
+        {"width", Parse_Type_Int, offsetof(Record, count), 4},
+        {"req", Parse_Type_Table, 0, 0, {inner}},
+        {},
+    };
+    // clang-format on
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string detail;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a bare value", "name = a}\n", "server.cfg:1:9: '}' closes no section"},
+        {"a braced value", "name = {a}}\n", "server.cfg:1:11: '}' closes no section"},
+        {"two braces after a bare value, on a later line", "width = 1\r\n\tname = ab}}\r\n",
+         "server.cfg:2:11: '}' closes no section"},
+        {"a braced value over two lines", "name = {a\nb}}", "server.cfg:2:3: '}' closes no section"},
+        {"a braced value with a space and an escaped brace", "name = {a \\}b}}\n",
+         "server.cfg:1:15: '}' closes no section"},
+        {"a section's '}' after a bare value, its required item missing", "req = {\n\tname = a}\n",
+         "server.cfg:2:10: required item 'need' missing in section 'req'"},
+        {"a section's '}' after a braced value", "req = { name = {a b}}\n",
+         "server.cfg:1:21: required item 'need' missing in section 'req'"},
+        {"a section's '}' after a bare value that begins with '}'", "req = { name = }a}\n",
+         "server.cfg:1:18: required item 'need' missing in section 'req'"},
+        {"a section's '}' with a space before it, as ever", "req = { name = a }\n",
+         "server.cfg:1:18: required item 'need' missing in section 'req'"},
+        {"an item right after a braced value", "width = 1\nname = {a}name = c\n",
+         "server.cfg:2:11: 'name' is given more than once"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (Stream kind : kEveryStream) {
+            Record record{};
+            EXPECT_EQ(ParseDetail(c.text, top, &record, kind), c.detail)
+                << c.what << ", stream " << static_cast<int>(kind);
+        }
+        // Buffers of one and two bytes, refilled at every place in the text.
+        for (uint64_t buffer : {1u, 2u}) {
+            ChunkStream chunks(c.text, 1);
+            NamedBuffer buffered;
+            ASSERT_TRUE(buffered.Open(&chunks, buffer, Zel_Mode_Read));
+            TextParser parser(&buffered);
+            Record record{};
+            parser->Parse(top, &record);
+            EXPECT_EQ(DetailOf(parser.get()), c.detail) << c.what << ", a buffer of " << buffer;
+        }
+    }
+}
+
+// The detail after parsing text over the stream, reading with the strict bits.
+template <typename Record>
+std::string StrictDetail(const std::string& text, ParseVar* table, Record* record, Stream kind,
+                         uint32_t strict) {
+    NamedMemory memory(text);
+    NamedBytes bytes(text);
+    ChunkStream chunks(text, 5);
+    NamedBuffer buffered;
+    ZelIO* stream = &memory;
+    if (kind == Stream::OneByte) stream = &bytes;
+    if (kind == Stream::Buffered) {
+        EXPECT_TRUE(buffered.Open(&chunks, 3, Zel_Mode_Read));
+        stream = &buffered;
+    }
+    TextParser parser(stream);
+    ParseSetStrict(parser.get(), strict);
+    parser->Parse(table, record);
+    return DetailOf(parser.get());
+}
+
+// A word value runs on through a '}' written right after it (braces do not end a word), so the
+// section that brace was to close stays open: the detail of the end of the text in it, and of
+// a word refused for the brace it took in, shows where that brace went.
+TEST(ErrorDetail, AWordThatTookInASectionsBrace) {
+    struct Words {
+        int32_t y;
+        double f;
+        int32_t h;
+        uint8_t b;
+        uint8_t bit;
+        uint8_t l;
+        uint8_t b2;
+        uint8_t mode;
+    };
+    static const char* const kWordList[] = {"1", "slow", "fast", nullptr};
+    // clang-format off
+    static ParseVar section[] = {
+        {"y", Parse_Type_Int, offsetof(Words, y), 4},
+        {"f", Parse_Type_Float, offsetof(Words, f), 8},
+        {"h", Parse_Type_Hex, offsetof(Words, h), 4},
+        {"b", Parse_Type_Bool, offsetof(Words, b), 1, {}, {}, {}, nullptr, nullptr, Parse_Flag_Lenient},
+        {"bit", Parse_Type_Bit, offsetof(Words, bit), 1, {1}, {}, {}, nullptr, nullptr, Parse_Flag_Lenient},
+        {"l", Parse_Type_List, offsetof(Words, l), 1, {kWordList}, {}, {}, nullptr, nullptr, Parse_Flag_Lenient},
+        {"b2", Parse_Type_Bool, offsetof(Words, b2), 1},
+        {"mode", Parse_Type_List, offsetof(Words, mode), 1, {kWordList}},
+        {"v", Parse_Type_Table, 0, 0, {section}, {}, {}, nullptr, nullptr, Parse_Flag_Multiple},
+        {},
+    };
+    static ParseVar top[] = {
+        {"y", Parse_Type_Int, offsetof(Words, y), 4},
+        {"w", Parse_Type_Table, 0, 0, {section}},
+        {"v", Parse_Type_Table, 0, 0, {section}},
+        {},
+    };
+    // clang-format on
+    const std::string hint = "belongs to the word '1}': put a space before it";
+    const std::string comments(40, 'c');
+    std::string longTail;
+    for (int i = 0; i < 100; ++i) longTail += "# " + comments + "\n";
+    struct Case {
+        const char* what;
+        uint32_t strict;
+        std::string text;
+        std::string detail;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"an Int", 0, "w = {y = 1}\n",
+         "server.cfg:2:1: end of file inside section 'w' opened at line 1; the '}' at 1:11 " + hint},
+        {"a Float", 0, "w = {f = 1.5}",
+         "server.cfg:1:14: end of file inside section 'w' opened at line 1; the '}' at 1:13 belongs to the word "
+         "'1.5}': put a space before it"},
+        {"a Hex", 0, "w = {\r\n\th = ff}\r\n",
+         "server.cfg:3:1: end of file inside section 'w' opened at line 1; the '}' at 2:8 belongs to the word "
+         "'ff}': put a space before it"},
+        {"a lenient Bool", 0, "w = {b = 1}\n", "server.cfg:2:1: end of file inside section 'w' opened at line 1; "
+         "the '}' at 1:11 " + hint},
+        {"a lenient Bit", 0, "w = {bit = 1}\n", "server.cfg:2:1: end of file inside section 'w' opened at line 1; "
+         "the '}' at 1:13 " + hint},
+        {"a lenient List", 0, "w = {l = 1}\n", "server.cfg:2:1: end of file inside section 'w' opened at line 1; "
+         "the '}' at 1:11 " + hint},
+        {"two braces taken in: the first", 0, "w = {y = 1}}\n",
+         "server.cfg:2:1: end of file inside section 'w' opened at line 1; the '}' at 1:11 belongs to the word "
+         "'1}}': put a space before it"},
+        {"in a section inside, closed by the next brace", 0, "w = {\n\tv = {\n\t\ty = 1}\n\t}\n",
+         "server.cfg:5:1: end of file inside section 'w' opened at line 1; the '}' at 3:8 " + hint},
+        {"lines of text after it", 0, "w = {y = 1}\n" + longTail,
+         "server.cfg:102:1: end of file inside section 'w' opened at line 1; the '}' at 1:11 " + hint},
+        {"a Bool refused", 0, "w = {b2 = 1}\n",
+         "server.cfg:1:11: 'w.b2' = 1} is not one of: true, false, yes, no, 1, 0; the '}' at 1:12 " + hint},
+        {"a List word refused", 0, "w = {mode = fast}\n",
+         "server.cfg:1:13: 'w.mode' = fast} is not one of: 1, slow, fast; the '}' at 1:17 belongs to the word "
+         "'fast}': put a space before it"},
+        {"strict numbers", Parse_Strict_Numbers, "w = {y = 1}\n",
+         "server.cfg:1:10: 'w.y' = 1} is not a whole number; the '}' at 1:11 " + hint},
+        {"strict numbers, a Float", Parse_Strict_Numbers, "w = {v = {f = -2e3}}\n",
+         "server.cfg:1:15: 'w.v.f' = -2e3}} is not a number; the '}' at 1:19 belongs to the word '-2e3}}': put a "
+         "space before it"},
+        // Where the brace is not the fault, or closes nothing, the messages stay as they were.
+        {"a word that is no number without its brace", Parse_Strict_Numbers, "w = {y = 1x}\n",
+         "server.cfg:1:10: 'w.y' = 1x} is not a whole number"},
+        {"a Bool word that is none without its brace", 0, "w = {b2 = maybe}\n",
+         "server.cfg:1:11: 'w.b2' = maybe} is not one of: true, false, yes, no, 1, 0"},
+        {"strict numbers at the top level", Parse_Strict_Numbers, "y = 1}\n",
+         "server.cfg:1:5: 'y' = 1} is not a whole number"},
+        {"a word at the top level, then a section left open", 0, "y = 1}\nw = {\n",
+         "server.cfg:3:1: end of file inside section 'w' opened at line 2"},
+        {"a word in a section closed before", 0, "w = {y = 1} }\nv = {\n",
+         "server.cfg:3:1: end of file inside section 'v' opened at line 2"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (Stream kind : kEveryStream) {
+            Words record{};
+            EXPECT_EQ(StrictDetail(c.text, top, &record, kind, c.strict), c.detail)
+                << c.what << ", stream " << static_cast<int>(kind);
+        }
+    }
+
+    // A parse from outside starts with nothing noted: the word the parse before it read, on the
+    // same line, is no part of the section this one leaves open.
+    NamedMemory stream("v = {y = 1} } stop w = {\n");
+    TextParser parser(&stream);
+    Words record{};
+    EXPECT_EQ(parser->Parse(top, &record), Parse_Error_Corrupt);
+    EXPECT_EQ(DetailOf(parser.get()),
+              "server.cfg:1:15: 'stop' has no '=' and no entry here takes bare words");
+    EXPECT_EQ(parser->Parse(top, &record), Parse_Error_Unexpected_EOF);
+    EXPECT_EQ(DetailOf(parser.get()), "server.cfg:2:1: end of file inside section 'w' opened at line 1");
+}
+
+// Arrays of sections (ZELPARSE_ARRAY): the detail says what the text did, an element too many
+// for the array or a value that is no section, and names an element a fault lies in by its
+// index.
+namespace arrays {
+
+struct Spawn {
+    int32_t x;
+};
+struct Map {
+    char name[16];
+    int32_t rounds;
+    int32_t spawnCount;
+    Spawn spawns[2];
+};
+struct Server {
+    int32_t mapCount;
+    Map maps[8];
+    struct {
+        int32_t count;
+        Map list[2];
+    } group;
+    int32_t cellCount;
+    Spawn cellsOfTheGridThatTheMapsShareAmongThem[1];
+};
+
+ParseVar kSpawn[] = {ZELPARSE_FIELD(Spawn, x).Range(0, 10), ZELPARSE_END};
+ParseVar kMap[] = {
+    ZELPARSE_FIELD(Map, name),
+    ZELPARSE_FIELD(Map, rounds).Range(1, 100),
+    ZELPARSE_ARRAY("spawn", Map, spawns, spawnCount, kSpawn),
+    ZELPARSE_END,
+};
+ParseVar kNamedMap[] = {ZELPARSE_FIELD(Map, name).Required(), ZELPARSE_END};
+ParseVar kServer[] = {
+    ZELPARSE_ARRAY("map", Server, maps, mapCount, kMap),
+    ZELPARSE_ARRAY("spot", Server, group.list, group.count, kNamedMap),
+    ZELPARSE_ARRAY("cell", Server, cellsOfTheGridThatTheMapsShareAmongThem, cellCount, kSpawn),
+    ZELPARSE_END,
+};
+ParseVar kFile[] = {
+    ZELPARSE_SECTION("server", kServer),
+    ZELPARSE_ARRAY("map", Server, maps, mapCount, kMap),
+    ZELPARSE_END,
+};
+
+// An array entry's function as an earlier zeltable.h made it, which knows no request for what
+// its array holds: its refusal keeps the message of any function's result.
+ParseResult EarlierArray(ParseObject* parser, void* data, ParseVar* entry) {
+    if (entry->flags & zelparse::kArrayWriteFlag) {
+        const auto* request = static_cast<const zelparse::table_detail::ArrayWrite*>(data);
+        return request->record ? Parse_OK : Parse_Error_Write;
+    }
+    return parser->Set_Parse_Error_Multiple(entry->name);
+}
+ParseVar kEarlier[] = {
+    {"map",
+     Parse_Type_Callback,
+     0,
+     0,
+     {EarlierArray},
+     {},
+     {zelparse::kArrayEntryBit | Parse_Callback_Direct},
+     nullptr,
+     nullptr,
+     Parse_Flag_Multiple},
+    ZELPARSE_END,
+};
+
+std::string Maps(int count, const std::string& body = "rounds = 3") {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "\tmap = { " + body + " }\n";
+    return text;
+}
+
+}  // namespace arrays
+
+TEST(ErrorDetail, ArraysOfSections) {
+    using namespace arrays;
+    const std::string longWord(70, 'h');
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t count;  // the maps the record holds before the parse
+        std::string detail;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a ninth element for eight", "server = {\n" + Maps(9) + "}\n", 0,
+         "server.cfg:10:8: 'server.map' is given 9 times; 'maps' holds 8"},
+        {"elements the record held count too", "server = {\n" + Maps(1) + "}\n", 8,
+         "server.cfg:2:8: 'server.map' is given 9 times; 'maps' holds 8"},
+        {"a member named by its path", "server = {\n\tspot = { name = a }\n\tspot = { name = b }\n\tspot = {}\n}\n", 0,
+         "server.cfg:4:9: 'server.spot' is given 3 times; 'group.list' holds 2"},
+        {"a member's long name, cut", "server = {\n\tcell = {}\n\tcell = {}\n}\n", 0,
+         "server.cfg:3:9: 'server.cell' is given 2 times; 'cellsOfTheGridThatTheMapsShareAm...' holds 1"},
+        {"the record's count below 0", "server = {\n" + Maps(1) + "}\n", -1,
+         "server.cfg:2:8: 'server.map' is not read: the record counts 'maps' below 0 or above 8"},
+        {"the record's count above the array", "server = {\n" + Maps(1) + "}\n", 9,
+         "server.cfg:2:8: 'server.map' is not read: the record counts 'maps' below 0 or above 8"},
+        {"a word", "server = {\n\tmap = harbour\n}\n", 0, "server.cfg:2:8: 'server.map' = harbour is no section"},
+        {"a word before a brace", "map = harbour{x}\n", 0, "server.cfg:1:7: 'map' = harbour is no section"},
+        {"a '}'", "server = {\n\tmap = }\n", 0, "server.cfg:2:8: 'server.map' = } is no section"},
+        {"a long word, cut", "map = " + longWord + "\n", 0,
+         "server.cfg:1:7: 'map' = " + std::string(64, 'h') + "... is no section"},
+        {"a word at the end of the text", "map = x", 0, "server.cfg:1:7: 'map' = x is no section"},
+        {"a fault inside an element", "server = {\n" + Maps(2) + "\tmap = {\n\t\trounds = 0\n\t}\n}\n", 0,
+         "server.cfg:5:12: 'server.map[2].rounds' = 0 is below its minimum of 1"},
+        {"an element after those the record held", "server = {\n\tmap = { rounds = 0 }\n}\n", 5,
+         "server.cfg:2:19: 'server.map[5].rounds' = 0 is below its minimum of 1"},
+        {"inside an element of an element", "map = {}\nmap = { spawn = { x = 1 } spawn = { x = 11 } }\n", 0,
+         "server.cfg:2:41: 'map[1].spawn[1].x' = 11 is above its maximum of 10"},
+        {"an element of an element too many", "map = { spawn = {} spawn = {} spawn = {} }\n", 0,
+         "server.cfg:1:39: 'map[0].spawn' is given 3 times; 'spawns' holds 2"},
+        {"an element left open at the end", "server = {\n" + Maps(1) + "\tmap = {\n\t\trounds = 3\n", 0,
+         "server.cfg:5:1: end of file inside section 'server.map[1]' opened at line 3"},
+        {"a required item missing in an element", "server = {\n\tspot = { }\n}\n", 0,
+         "server.cfg:2:11: required item 'name' missing in section 'server.spot[0]'"},
+        {"the element's index after the array's item is read", "server = {\n" + Maps(1) + "\tmap = 5x\n}\n", 0,
+         "server.cfg:3:8: 'server.map' = 5x is no section"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (Stream kind : kEveryStream) {
+            Server server{};
+            server.mapCount = c.count;
+            EXPECT_EQ(ParseDetail(c.text, kFile, &server, kind), c.detail)
+                << c.what << ", stream " << static_cast<int>(kind);
+        }
+    }
+
+    // The result, the message of old and the line stay what they were.
+    NamedMemory stream("server = {\n" + Maps(9) + "}\n");
+    TextParser parser(&stream);
+    Server server{};
+    EXPECT_EQ(parser->Parse(kFile, &server), Parse_Error_Multiple);
+    char message[256];
+    parser->GetErrorString(message, sizeof message);
+    EXPECT_STREQ(message, "Multiple instances of 'map' found: file 'server.cfg', line 10");
+    EXPECT_EQ(server.mapCount, 8);
+
+    // A function that does not tell what its array holds: the message of its result.
+    Server earlier{};
+    EXPECT_EQ(ParseDetail("map = {}\n", kEarlier, &earlier, Stream::Memory),
+              "server.cfg:1:7: 'map': the value function gave: an item given more than once");
+}
+
 // A line far longer than the bytes the reader keeps behind it: the column still counts from
 // the line's start, over a stream that buffers nothing too.
 TEST(ErrorDetail, ColumnsOnALongLine) {
@@ -435,6 +778,10 @@ TEST(ErrorDetail, ColumnsOnALongLine) {
          "server.cfg:2:8: 'name' = {ppppppp...} is longer than the 7 bytes it holds"},
         {"name = a\r\r" + padding + " = 1\rcount = 99",
          "server.cfg:4:9: 'count' = 99 is above its maximum of 64"},
+        {"count = 1\n  note = {" + padding + "\n" + padding + "\nx = {\n",
+         "server.cfg:4:5: the braced value of 'note', begun at 2:10, holds a raw '{' (a '}' missing before "
+         "it, or "
+         "write it as \\{)"},
     };
     for (const Case& c : cases) {
         for (Stream kind : kEveryStream) {

@@ -143,11 +143,14 @@ protected:
 
 TEST_F(PlainForm, ResultsWithoutADetail) {
     EXPECT_EQ(Detail(), "") << "Parse_OK: nothing, as GetErrorString writes nothing";
-    for (ParseResult result : {Parse_Error_Write, Parse_Error_Open, Parse_Error_Too_Large, Parse_Error_EOF}) {
+    for (ParseResult result : {Parse_Error_Write, Parse_Error_Open, Parse_Error_Too_Large}) {
         parser->SetResult(result);
         parser->mLineNumber = 12;
         EXPECT_EQ(Detail(), "a.cfg:12: " + Message()) << "result " << result;
     }
+    parser->SetResult(Parse_Error_EOF);
+    EXPECT_EQ(Detail(), "") << "the normal end of the top level is no failure";
+    EXPECT_EQ(Message(), "Unexpected end of file 'a.cfg'") << "GetErrorString's message stays";
 }
 
 // A detail stays with the error it tells: a result set after it, or a new parse, leaves the
@@ -175,8 +178,53 @@ TEST(ErrorDetailText, ADetailBelongsToItsError) {
     EXPECT_EQ(parser3->Parse(kTable, &record), Parse_Error_Too_Large);
     parser3->SetResult(Parse_OK);
     EXPECT_EQ(parser3->Parse(kTable, &record), Parse_OK) << "the parse goes on after the first line";
-    EXPECT_EQ(DetailOf(parser3.get()), "server.cfg:4: Unexpected end of file 'server.cfg'")
-        << "a new parse drops the detail of the one before; its normal end has the plain form";
+    EXPECT_EQ(DetailOf(parser3.get()), "")
+        << "a new parse drops the detail of the one before, and its normal end has none";
+}
+
+// A read that ends cleanly has nothing to tell, however the text ends and whatever stream it
+// comes through; GetErrorString keeps its message for the object's result.
+TEST(ErrorDetailText, NothingAfterACleanRead) {
+    static const int32_t kSeven = 7;
+    // clang-format off
+    static ParseVar defaulted[] = {
+        {"count", Parse_Type_Int, offsetof(Record, count), 4, {1, 64}},
+        {"wide", Parse_Type_Int, offsetof(Record, wide), 4, {}, {kSeven}, {}, nullptr, nullptr, Parse_Flag_Default},
+        {},
+    };
+    // clang-format on
+    struct CleanCase {
+        const char* what;
+        ParseVar* table;
+        std::string text;
+        ParseResult result;  // the object's own
+    };
+    const CleanCase cases[] = {
+        {"items and a line end", kTable, "count = 9\nname = abc\n", Parse_Error_EOF},
+        {"no line end after the last value", kTable, "count = 9", Parse_Error_EOF},
+        {"an empty text", kTable, "", Parse_Error_EOF},
+        {"a comment alone", kTable, "# nothing here\n", Parse_Error_EOF},
+        {"a name without its value at the end", kTable, "count = 9\nname =", Parse_Error_EOF},
+        {"a default stored at the end", defaulted, "count = 9\n", Parse_OK},
+    };
+    for (const CleanCase& c : cases) {
+        for (Stream kind : kEveryStream) {
+            Record record{};
+            ParseResult parsed;
+            EXPECT_EQ(ParseDetail(c.text, c.table, &record, kind, &parsed), "")
+                << c.what << ", stream " << static_cast<int>(kind);
+            EXPECT_EQ(parsed, Parse_OK) << c.what;
+        }
+        NamedMemory stream(c.text);
+        TextParser parser(&stream);
+        Record record{};
+        EXPECT_EQ(parser->Parse(c.table, &record), Parse_OK) << c.what;
+        EXPECT_EQ(parser->GetResult(), c.result) << c.what;
+        char message[256];
+        parser->GetErrorString(message, sizeof message);
+        EXPECT_EQ(std::string(message), c.result == Parse_OK ? "" : "Unexpected end of file 'server.cfg'")
+            << c.what;
+    }
 }
 
 // Every size of buffer: never a byte past it, always terminated, the whole detail when it

@@ -94,7 +94,7 @@ constexpr ParseVar kConstServer[] = {
 };
 constexpr ParseVarProc kMapsFunction =
     &zelparse::table_detail::ArrayValue<Map[kMaps], offsetof(Server, maps), int32_t,
-                                        offsetof(Server, mapCount), &kMap>;
+                                        offsetof(Server, mapCount), &kMap, ZELPARSE_SPELT("maps")>;
 
 static_assert(kConstServer[0].type == Parse_Type_Callback && kConstServer[0].offset == 0 &&
                   kConstServer[0].size == 0,

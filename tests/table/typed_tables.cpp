@@ -255,8 +255,8 @@ constexpr EntryCase kCases[] = {
     {"catch-all with a target, direct", ZELPARSE_ANY_NAME(Hook).Target(&gTarget).Direct(), {nullptr, Parse_Type_Callback, 0, 0, {Hook}, {&gTarget}, {Parse_Callback_Direct}, nullptr, nullptr, kAnyName}},
     {"bare words", ZELPARSE_BARE_WORDS(Hook), {nullptr, Parse_Type_Callback, 0, 0, {Hook}}},
     {"an ignored item", ZELPARSE_IGNORE("launcher"), {"launcher", Parse_Type_Callback, 0, 0, {}, {}, {Parse_Callback_Ignore}, nullptr, nullptr, Parse_Flag_Multiple}},
-    {"array", ZELPARSE_ARRAY("point", Every, points, pointCount, kPoint), {"point", Parse_Type_Callback, 0, 0, {&ArrayValue<Point[3], AT(points), uint8_t, AT(pointCount), &kPoint>}, {}, {kArrayBits}, nullptr, nullptr, Parse_Flag_Multiple}},
-    {"array by paths, with flags and functions", ZELPARSE_ARRAY("spot", Every, group.list, group.count, kPoint).Required().Order(2).Before(Hook).After(OtherHook), {"spot", Parse_Type_Callback, 0, 0, {&ArrayValue<Point[2], AT(group.list), int64_t, AT(group.count), &kPoint>}, {}, {kArrayBits}, Hook, OtherHook, Parse_Flag_Multiple | Parse_Flag_Required, 2}},
+    {"array", ZELPARSE_ARRAY("point", Every, points, pointCount, kPoint), {"point", Parse_Type_Callback, 0, 0, {&ArrayValue<Point[3], AT(points), uint8_t, AT(pointCount), &kPoint, ZELPARSE_SPELT("points")>}, {}, {kArrayBits}, nullptr, nullptr, Parse_Flag_Multiple}},
+    {"array by paths, with flags and functions", ZELPARSE_ARRAY("spot", Every, group.list, group.count, kPoint).Required().Order(2).Before(Hook).After(OtherHook), {"spot", Parse_Type_Callback, 0, 0, {&ArrayValue<Point[2], AT(group.list), int64_t, AT(group.count), &kPoint, ZELPARSE_SPELT("group.list")>}, {}, {kArrayBits}, Hook, OtherHook, Parse_Flag_Multiple | Parse_Flag_Required, 2}},
     {"end", ZELPARSE_END, {}},
 };
 // clang-format on
