@@ -273,6 +273,31 @@ TEST(WriteHeader, ExactBytesWhateverTheSettings) {
     EXPECT_EQ(MaskDate(out.Text()), "#\r\n#Date: " + std::string(24, 'D') + "\n\r\n\r\n");
 }
 
+// The check of the date line takes what each C runtime's ctime writes, and nothing else: a day
+// of one digit after a space (glibc) or a zero (Windows).
+TEST(WriteHeader, DateCheckTakesEachRuntimesCtime) {
+    struct Case {
+        const char* date;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"Mon Jan  4 11:51:14 2027", true},   {"Mon Jan 04 11:51:14 2027", true},
+        {"Thu Dec 31 06:26:51 2026", true},   {"Sun Feb 28 00:00:60 2027", true},
+        {"Sat Jan 10 23:59:59 2027", true},   {"Mon Jan 4 11:51:14 2027", false},
+        {"Mon Jan 4  11:51:14 2027", false},  {"Mon Jan 00 11:51:14 2027", false},
+        {"Mon Jan 32 11:51:14 2027", false},  {"Mon Jan  4 24:00:00 2027", false},
+        {"Mon Jan  4 11:61:14 2027", false},  {"mon Jan  4 11:51:14 2027", false},
+        {"Mon Jun  4 11:51:14 27", false},    {"Mon Jan  4 11:51:14 2027\n", false},
+        {"Mon Jan  4 11:51:14 20270", false}, {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsCtimeDate(c.date), c.taken) << '"' << c.date << '"';
+    TextWriter out;
+    EXPECT_TRUE(out->WriteHeader("now"));
+    const std::string text = out.Text();
+    ASSERT_GE(text.size(), 13 + kCtimeDateSize);
+    EXPECT_TRUE(IsCtimeDate(text.substr(13, kCtimeDateSize))) << text;
+}
+
 // The calls of a whole small file, one step each, and what each writes in the three layouts.
 struct Step {
     std::function<bool(ParseObject*)> call;
