@@ -179,8 +179,11 @@ ZELPARSE_API ParseResult ParseSaveDocumentFile(const ParseDocument* doc, const c
 // comment that ends the text with a backslash escaping nothing is written as it is with no
 // line end after it, which it would take in), items with WriteItem and
 // their decoded values, sections with BeginSection and EndSection, a CONTAINER keyword
-// before a section with BeginContainer. The text written loads as the same tree, item for
-// item, value for value and comment for comment. A document with faults is not written:
+// before a section with BeginContainer. A first item or section whose name begins with the
+// bytes EF BB BF, which a reader would drop as a byte-order mark, is written after a space when
+// out's stream stands at its start (or cannot tell where it stands). The text written loads
+// as the same tree, item for item, value for value and comment for comment. A document with
+// faults is not written:
 // Parse_Error_Corrupt. Otherwise out's result.
 ZELPARSE_API ParseResult ParseWriteDocument(const ParseDocument* doc, ParseObject* out);
 

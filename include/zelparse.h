@@ -577,7 +577,9 @@ public:
     // is, a line end. The text (and the "// ") is written even after a failure.
     ZELPARSE_API bool WriteComment(const char* text);
     // Two comment lines and two empty lines, never indented, always "#" and CR LF:
-    // "#" and the text, then "#Date: " and the local date and time as ctime gives it.
+    // "#" and the text, then "#Date: " and the local date and time as the platform's ctime
+    // gives it, with its line feed (a day of one digit after a space with glibc, "Jan  4", and
+    // after a zero with the Windows C runtime, "Jan 04").
     ZELPARSE_API bool WriteHeader(const char* text);
 
     // The record as the text that the same table reads back: Parse(table, record) of it

@@ -74,6 +74,21 @@ void WriteComment(const ParseNode& comment, ParseObject& out) {
     }
 }
 
+// A reader takes the bytes EF BB BF at the very start of a text for a byte-order mark and drops
+// them. A first element whose name begins with them (an item or a section: a comment begins
+// with its mark, a container with its keyword) is written after a space, which the reader
+// passes over as it does any blank before an item, when the stream stands at its start or
+// cannot tell where it stands; after bytes of the caller's, or inside a section of the
+// caller's (indented), the name is not first and is written as it is.
+void GuardFirstName(const ParseSection& root, ParseObject& out) {
+    const ParseNode* first = root.first;
+    if (!first || first->Kind() == Parse_Node_Comment || out.mDepth != 0) return;
+    const Span name = first->Text();
+    if (name.size < 3 || std::memcmp(name.data, "\xEF\xBB\xBF", 3) != 0) return;
+    if (out.mIO && out.mIO->GetPosition() > 0) return;
+    out.WriteData(' ');
+}
+
 bool WriteLevel(const ParseSection& level, ParseObject& out) {
     for (const ParseNode* node = level.first; node; node = node->Next()) {
         switch (node->Kind()) {
@@ -187,6 +202,7 @@ ParseResult ParseWriteDocument(const ParseDocument* doc, ParseObject* out) {
     if (!doc || !out) return Parse_Error_Write;
     if (!doc->faults.empty()) return Parse_Error_Corrupt;
     try {
+        GuardFirstName(doc->root, *out);
         WriteLevel(doc->root, *out);
         return out->GetResult();
     } catch (const std::bad_alloc&) {

@@ -50,6 +50,12 @@ const char* const kCleanTexts[] = {
     // Octal escapes: the two characters after the first digit, whatever they are, a line end
     // of any form as one.
     "v = {\\1xy}\r\nw = {\\0\r\n1}\r\n",
+    // Names that begin with the bytes of a byte-order mark, first after a blank and after a
+    // mark of the text's own.
+    " \xEF\xBB\xBF"
+    "a = 1\n",
+    "\xEF\xBB\xBF\xEF\xBB\xBF"
+    "s = {\r\n\tx = 1\r\n}\r\n",
 };
 
 // Texts with faults, kept byte for byte all the same.
@@ -580,6 +586,37 @@ TEST(DocumentLayout, CommentsStayInTheirPlaces) {
               "}\r\n"
               "\r\n");
     EXPECT_EQ(Formatted(doc.get(), true).substr(0, 34), "// head\r\nwidth = 640\r\n// why\r\nwind");
+}
+
+// A reader drops the bytes EF BB BF at the very start of a text as a byte-order mark: a first
+// name that begins with them is written after a space, and a name anywhere else as it is.
+TEST(DocumentLayout, NameThatBeginsLikeAByteOrderMarkIsNotWrittenFirst) {
+    const std::string mark = "\xEF\xBB\xBF", partial = mark.substr(0, 2);
+    struct Case {
+        std::string text, formatted;
+    };
+    const std::vector<Case> cases = {
+        {" " + mark + "a = 1\n", " " + mark + "a = 1\r\n"},
+        {mark + mark + "a = 1\n", " " + mark + "a = 1\r\n"},
+        {"\n\t" + mark + "s = {x = 1}\n", " " + mark + "s = {\r\n\tx = 1\r\n}\r\n\r\n"},
+        {"# first\n " + mark + "a = 1\n", "# first\r\n" + mark + "a = 1\r\n"},
+        {"b = 2\n " + mark + "a = 1\n", "b = 2\r\n" + mark + "a = 1\r\n"},
+        {"s = {\n " + mark + "a = 1\n}\n", "s = {\r\n\t" + mark + "a = 1\r\n}\r\n\r\n"},
+        {" " + partial + "a = 1\n", partial + "a = 1\r\n"},
+    };
+    for (const Case& c : cases) {
+        Document doc = Load(c.text);
+        ASSERT_EQ(Faults(doc.get()), std::vector<std::string>()) << Shown(c.text);
+        EXPECT_EQ(Shown(Formatted(doc.get(), false)), Shown(c.formatted)) << Shown(c.text);
+    }
+    // After bytes of the caller's the name is not first: it is written as it is.
+    Document doc = Load(" " + mark + "a = 1\n");
+    ZelMemIO out;
+    ParseObject* writer = ParseOpen(&out);
+    writer->WriteComment("head");
+    EXPECT_EQ(ParseWriteDocument(doc.get(), writer), Parse_OK);
+    EXPECT_EQ(ParseClose(writer), Parse_OK);
+    EXPECT_EQ(Shown(std::string(out.Data(), out.Size())), Shown("#head\r\n" + mark + "a = 1\r\n"));
 }
 
 TEST(DocumentLayout, DocumentWithFaultsIsNotWritten) {

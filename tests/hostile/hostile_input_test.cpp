@@ -3,8 +3,8 @@
 // line and message and whether the record holds what it must; the test checks them exactly
 // and checks the child's peak resident memory, measured, against the bound the case states.
 // The big inputs come from a stream that generates them (pattern_stream.h) through a buffered
-// stream, as a file is read: no input is ever held whole in memory. How long a case may take
-// is its CTest TIMEOUT (tests/CMakeLists.txt); the times are printed, never checked.
+// stream, as a file is read: no input is ever held whole in memory. The times are printed,
+// never checked: the CTest TIMEOUT (tests/CMakeLists.txt) only ends a case that hangs.
 #include <gtest/gtest.h>
 #include <pthread.h>
 

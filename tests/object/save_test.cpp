@@ -326,7 +326,10 @@ TEST(Save, DeviceIsWrittenInPlaceAndStays) {
 
 // Runs check(folder) as a user whom file permissions hold: in a child process that gives up
 // root when the tests run as root (the folder is given to that user first), else right here.
-// check returns 0 when all is well, else the number of the check that failed.
+// check returns 0 when all is well, else the number of the check that failed. A test that
+// needs such a user has "Unprivileged" in its name (a suite named SaveUnprivileged, say):
+// scripts/test-unprivileged runs those as the user nobody too, in CI, where the suite itself
+// runs as root and so only ever takes the child's way.
 int AsPlainUser(const std::string& folder, int (*check)(const std::string&)) {
     if (geteuid() != 0) return check(folder);
     const uid_t nobody = 65534;
@@ -344,7 +347,7 @@ int AsPlainUser(const std::string& folder, int (*check)(const std::string&)) {
 
 // A file the caller may not write is refused, as its truncation was: the folder would let a
 // new file take its place, but a save never replaces what it could not have written.
-TEST(Save, ReadOnlyFileIsRefusedNotReplaced) {
+TEST(SaveUnprivileged, ReadOnlyFileIsRefusedNotReplaced) {
     TempDir dir;
     const int failed = AsPlainUser(dir.File(""), [](const std::string& folder) {
         const std::string file = folder + "/locked.cfg";
@@ -365,7 +368,7 @@ TEST(Save, ReadOnlyFileIsRefusedNotReplaced) {
 }
 
 // A folder that takes no new file: its files are written in place, as before.
-TEST(Save, FileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+TEST(SaveUnprivileged, FileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     TempDir dir;
     const int failed = AsPlainUser(dir.File(""), [](const std::string& folder) {
         const std::string shut = folder + "/shut";

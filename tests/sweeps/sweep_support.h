@@ -7,17 +7,20 @@
 #include <string>
 #include <system_error>
 
-// Where the header's date (ctime's 24 characters) starts in a written document, or npos.
+#include "support/ctime_date.h"
+
+// Where the header's date (ctime's characters) starts in a written document, or npos.
 inline size_t DateOffset(const std::string& text) {
     const size_t at = text.find("#Date: ");
     return at == std::string::npos ? at : at + 7;
 }
 
 // The text with the header's date, which changes from second to second, as 'D's (as many of
-// its 24 characters as the text holds).
+// its characters as the text holds).
 inline std::string MaskDate(std::string text) {
     const size_t at = DateOffset(text);
-    for (size_t i = at; at != std::string::npos && i < at + 24 && i < text.size(); ++i) text[i] = 'D';
+    for (size_t i = at; at != std::string::npos && i < at + kCtimeDateSize && i < text.size(); ++i)
+        text[i] = 'D';
     return text;
 }
 

@@ -85,7 +85,7 @@ private:
         if (std::memcmp(data, mExpected.data() + passed, static_cast<size_t>(count)) == 0) return;
         for (uint64_t i = 0; i < count; ++i) {
             const uint64_t at = passed + i;
-            const bool date = mDateAt != std::string::npos && at >= mDateAt && at < mDateAt + 24;
+            const bool date = mDateAt != std::string::npos && at >= mDateAt && at < mDateAt + kCtimeDateSize;
             if (!date && data[i] != mExpected[at]) differs = true;
         }
     }

@@ -2,7 +2,6 @@
 // file, byte for byte.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -13,37 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "support/ctime_date.h"
 #include "support/text_writer.h"
 #include "zelparse.h"
 
 namespace {
 
-// Whether the 25 bytes look as ctime writes a date: "Thu Dec 31 06:26:51 2026" and a line
-// feed. In the pattern, 'a' stands for a letter, '9' for a digit, '_' for a digit or a space.
-bool LooksLikeCtime(const std::string& date) {
-    const std::string pattern = "aaa aaa _9 99:99:99 9999\n";
-    if (date.size() != pattern.size()) return false;
-    for (size_t i = 0; i < date.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(date[i]);
-        const bool ok = pattern[i] == 'a'   ? std::isalpha(c) != 0
-                        : pattern[i] == '9' ? std::isdigit(c) != 0
-                        : pattern[i] == '_' ? (std::isdigit(c) != 0 || c == ' ')
-                                            : c == static_cast<unsigned char>(pattern[i]);
-        if (!ok) return false;
-    }
-    return true;
-}
-
-// Replaces the 24 characters of the date after "#Date: " with D's, once it has checked that
-// they look as ctime writes them and that the date text's own line feed follows.
+// Replaces the date after "#Date: " with D's, once it has checked that it is a date as this
+// platform's ctime writes it and that the date text's own line feed follows.
 std::string MaskDate(const std::string& text) {
     const std::string mark = "#Date: ";
     size_t at = text.find(mark);
-    if (at == std::string::npos || at + mark.size() + 25 > text.size()) return text;
+    if (at == std::string::npos || at + mark.size() + kCtimeDateSize + 1 > text.size()) return text;
     at += mark.size();
-    EXPECT_TRUE(LooksLikeCtime(text.substr(at, 25))) << text.substr(at, 25);
+    EXPECT_TRUE(IsCtimeDate(text.substr(at, kCtimeDateSize))) << text.substr(at, kCtimeDateSize + 1);
+    EXPECT_EQ(text[at + kCtimeDateSize], '\n') << text.substr(at, kCtimeDateSize + 1);
     std::string masked = text;
-    masked.replace(at, 24, std::string(24, 'D'));
+    masked.replace(at, kCtimeDateSize, std::string(kCtimeDateSize, 'D'));
     return masked;
 }
 
@@ -286,6 +271,31 @@ TEST(WriteHeader, ExactBytesWhateverTheSettings) {
     TextWriter out;
     EXPECT_TRUE(out->WriteHeader(nullptr));
     EXPECT_EQ(MaskDate(out.Text()), "#\r\n#Date: " + std::string(24, 'D') + "\n\r\n\r\n");
+}
+
+// The check of the date line takes what each C runtime's ctime writes, and nothing else: a day
+// of one digit after a space (glibc) or a zero (Windows).
+TEST(WriteHeader, DateCheckTakesEachRuntimesCtime) {
+    struct Case {
+        const char* date;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"Mon Jan  4 11:51:14 2027", true},   {"Mon Jan 04 11:51:14 2027", true},
+        {"Thu Dec 31 06:26:51 2026", true},   {"Sun Feb 28 00:00:60 2027", true},
+        {"Sat Jan 10 23:59:59 2027", true},   {"Mon Jan 4 11:51:14 2027", false},
+        {"Mon Jan 4  11:51:14 2027", false},  {"Mon Jan 00 11:51:14 2027", false},
+        {"Mon Jan 32 11:51:14 2027", false},  {"Mon Jan  4 24:00:00 2027", false},
+        {"Mon Jan  4 11:61:14 2027", false},  {"mon Jan  4 11:51:14 2027", false},
+        {"Mon Jun  4 11:51:14 27", false},    {"Mon Jan  4 11:51:14 2027\n", false},
+        {"Mon Jan  4 11:51:14 20270", false}, {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsCtimeDate(c.date), c.taken) << '"' << c.date << '"';
+    TextWriter out;
+    EXPECT_TRUE(out->WriteHeader("now"));
+    const std::string text = out.Text();
+    ASSERT_GE(text.size(), 13 + kCtimeDateSize);
+    EXPECT_TRUE(IsCtimeDate(text.substr(13, kCtimeDateSize))) << text;
 }
 
 // The calls of a whole small file, one step each, and what each writes in the three layouts.

@@ -3,12 +3,14 @@
 # ends with ctime's own line feed. (file(READ) drops carriage returns from text: the bytes are
 # compared as hex.)
 file(READ ${program_dir}/settings.cfg text)
-set(day "(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)")
-set(time "[0-2][0-9]:[0-5][0-9]:[0-6][0-9]")
-if(NOT text MATCHES "^#demo settings\n#Date: (${day} [ 123][0-9] ${time} [0-9][0-9][0-9][0-9])\n")
-  readme_fail("the header is not \"#demo settings\" and a \"#Date: \" line with the date")
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/ctime_date.cmake)
+if(NOT text MATCHES "^#demo settings\n#Date: (${ZELPARSE_CTIME_DATE})\n")
+  string(REGEX MATCH "^[^\n]*\n[^\n]*" header "${text}")
+  readme_fail("the header is not \"#demo settings\" and a \"#Date: \" line with the date as "
+              "ctime writes it:\n${header}")
 endif()
 set(date "${CMAKE_MATCH_1}")
+readme_says("the local date and time as the platform's `ctime` writes them")
 
 set(expected "#demo settings\r\n#Date: ${date}\n\r\n\r\n")
 string(APPEND expected "width = 640\r\n")
