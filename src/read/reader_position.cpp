@@ -59,12 +59,14 @@ uint64_t RecentFrom(const Place& place) {
     return place.recentFrom > ring ? place.recentFrom : ring;
 }
 
-// The reader leaves the read area from start to end, every byte of it taken: the mark is
-// settled when it lies in it, the last two line starts in it are noted, its last bytes kept.
+// The reader leaves the read area from start to end, every byte of it taken: a mark not yet
+// settled is settled here, the first area left since it was made (it lies in the area, at its
+// end, where the next Read goes on, or before its start, and its line may have begun in the
+// area), the last two line starts in it are noted, its last bytes kept.
 void LeaveArea(Place& place, const unsigned char* start, const unsigned char* end) {
     const uint64_t count = static_cast<uint64_t>(end - start);
     const uint64_t base = place.areaOffset;
-    if (!place.markSettled && place.markOffset < base + count) SettleMark(place, start, base);
+    if (!place.markSettled && place.markOffset <= base + count) SettleMark(place, start, base);
 
     // The last two line starts, latest first: scanning back, a CR LF is found at its LF.
     uint64_t starts[2];
@@ -376,18 +378,23 @@ TextSpot SpotOfBrace(const ParseObject& parser) {
     return Spot(window, next, parser.mLineNumber);
 }
 
-// A mark the reader has left behind the bytes it keeps: its line start as settled when the
-// reader left its read area, or as noted when it was made (exact for a stream that buffers
-// nothing, which settles none).
+// The marked value's column: its line's start found in the window, else the one kept with
+// the mark, which is its line's whenever it lies before the mark. The first area the reader
+// leaves after the mark was made settles it. Unsettled, the mark was made either inside the
+// area the reader still stands in, whose bytes from its start up to the mark the window
+// shows, or at or before that area's start with no area left since, every byte after it taken
+// with a Read of its own (a stream that buffers nothing, or a buffer that hands each Read
+// straight over and stays empty), each line start among them noted: either way the line start
+// noted when the mark was made, the latest one before that area's start, is its line's.
 TextSpot SpotOfValue(const ParseObject& parser) {
     const Place& place = ParseObjectInternal::PlaceOf(parser);
     Window window{};
     const TextSpot lineOnly{place.markLine, 0};
     if (!WindowOf(parser, &window)) return lineOnly;
-    const uint64_t known = place.markSettled ? place.markLineStart : kUnknown;
-    if (place.markOffset >= window.from) return Spot(window, place.markOffset, place.markLine, known);
-    const uint64_t start = place.markSettled || !place.areaStart ? place.markLineStart : kUnknown;
-    if (start == kUnknown || start > place.markOffset) return lineOnly;
+    const uint64_t start = place.markLineStart;
+    if (place.markOffset >= window.from)
+        return Spot(window, place.markOffset, place.markLine, start <= place.markOffset ? start : kUnknown);
+    if (start > place.markOffset) return lineOnly;
     return {place.markLine, place.markOffset - start + 1};
 }
 

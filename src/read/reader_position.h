@@ -68,8 +68,9 @@ inline void MarkValue(ParseObject& parser) {
     const ReaderMark mark = MarkHere(parser);
     place.markOffset = mark.offset;
     place.markLine = mark.line;
-    // The latest line start noted: the mark's own in a stream that buffers nothing, whose
-    // every line start is noted; one the reader settles when it leaves a read area.
+    // The latest line start noted, up to the read area's start: the mark's own, when it lies
+    // before the mark, for a mark at or before that start (in a stream that buffers nothing or
+    // whose area stays empty, every one); the reader settles it when it leaves an area.
     place.markLineStart = place.lineStarts[0];
     place.markSettled = false;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/detail_helpers.h"
@@ -242,7 +243,8 @@ std::string Expected(const Shape& shape, int depth, int linesBefore = 0, size_t 
     for (int n = 1; n <= 3; ++n)
         message = Replace(message, "{" + std::to_string(n) + "}", std::to_string(n + depth + linesBefore));
     for (int n = 1; n <= 9; ++n)
-        message = Replace(message, "{c" + std::to_string(n) + "}", std::to_string(n + depth + static_cast<int>(spaces)));
+        message = Replace(message, "{c" + std::to_string(n) + "}",
+                          std::to_string(n + depth + static_cast<int>(spaces)));
     return "server.cfg:" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
 }
 
@@ -412,6 +414,64 @@ TEST(ErrorDetail, ANameLookedOnFromFarAway) {
         for (const StreamShape& stream : streams)
             EXPECT_EQ(DetailThrough(c.text, table, stream), c.detail)
                 << c.what << ", buffer " << stream.buffer;
+    }
+}
+
+// A stream whose first Read gives at most first bytes and every later one at most rest: under
+// a large buffer, one read area that ends where first says, then areas of rest - 1 bytes (none
+// at all for a rest of 1, every byte then coming with a Read of its own).
+class FirstThenRest : public ZelIO {
+public:
+    FirstThenRest(std::string text, uint64_t first, uint64_t rest)
+        : mText(std::move(text)), mFirst(first), mRest(rest) {}
+    int64_t Read(void* buffer, uint64_t count) override {
+        const uint64_t most = mAt == 0 ? mFirst : mRest;
+        uint64_t take = count < most ? count : most;
+        if (take > mText.size() - mAt) take = mText.size() - mAt;
+        mText.copy(static_cast<char*>(buffer), take, mAt);
+        mAt += take;
+        return static_cast<int64_t>(take);
+    }
+    int64_t Write(const void*, uint64_t) override { return -1; }
+    int64_t GetSize() override { return static_cast<int64_t>(mText.size()); }
+
+private:
+    std::string mText;
+    uint64_t mFirst;
+    uint64_t mRest;
+    uint64_t mAt = 0;
+};
+
+// A braced value whose '}' was left out, its line indented further than the bytes the reader
+// keeps, and the raw '{' that tells of it more lines on: the place it began at keeps its column
+// wherever the first read area ends (before the value's line, inside its indent, right before
+// or after its '{') and however small the areas after it are, none at all included.
+TEST(ErrorDetail, ABracedValueBegunFurtherBackThanIsKept) {
+    Levels levels;
+    const std::string indent(2100, ' ');
+    const std::string text = "count = 1\n" + indent + "note = {Welcome\n" + indent + "flag = 1\n" + indent +
+                             "box = {\ninner = 1\n}\n";
+    const std::string expected =
+        "server.cfg:4:2107: the braced value of 'note', begun at 2:2108, holds a raw '{' "
+        "(a '}' missing before it, or write it as \\{)";
+    Record record{};
+    ASSERT_EQ(ParseDetail(text, levels.top.data(), &record, Stream::Memory), expected);
+    const uint64_t lineStart = 10;
+    const uint64_t brace = lineStart + 2107;  // the value's '{'
+    std::vector<uint64_t> firsts;
+    for (uint64_t at = 1; at <= lineStart + 3; ++at) firsts.push_back(at);
+    for (uint64_t at = brace - 4; at <= brace + 4; ++at) firsts.push_back(at);
+    firsts.push_back(lineStart + 1000);
+    for (uint64_t first : firsts) {
+        for (uint64_t rest : {1, 2, 3, 8}) {
+            FirstThenRest source(text, first, rest);
+            NamedBuffer buffered;
+            ASSERT_TRUE(buffered.Open(&source, 8192, Zel_Mode_Read));
+            TextParser parser(&buffered);
+            Record parsed{};
+            parser->Parse(levels.top.data(), &parsed);
+            EXPECT_EQ(DetailOf(parser.get()), expected) << "first read " << first << ", then " << rest;
+        }
     }
 }
 
