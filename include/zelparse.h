@@ -791,6 +791,11 @@ private:
     // on its reading frame, so that a message can name an element by its index; null when none.
     struct ArrayElement;
     const ArrayElement* mElements;
+    // The WriteRecord calls under way on this object, innermost first, each on its call's
+    // stack, so that a WriteRecord made by a write function names its entries by the path of
+    // the entry that function writes; null when none (src/write/record.cpp).
+    struct WriteFrame;
+    WriteFrame* mWriteFrame;
     // The detail of the latest error (src/object/error_detail.cpp), made when the error
     // happens, kept until the next Parse or ParseClose; null when there is none or there was
     // no memory for it.

@@ -72,6 +72,9 @@ struct ParseObjectInternal {
         parser.mElements = elements;
     }
 
+    // The WriteRecord calls under way on an object, innermost first (src/write/record.cpp).
+    using WriteFrame = ParseObject::WriteFrame;
+
     // The latest error's detail and what records it (src/object/error_detail.cpp).
     using Detail = ParseObject::Detail;
     static Detail* DetailOf(const ParseObject& parser) { return parser.mDetail; }

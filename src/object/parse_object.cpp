@@ -31,6 +31,7 @@ ParseObject::ParseObject()
       mPlace(),
       mLevel(nullptr),
       mElements(nullptr),
+      mWriteFrame(nullptr),
       mDetail(nullptr),
       mDetailCount(0),
       mCallerTextCount(0),

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "../format_limits.h"
+#include "../object/object_internal.h"
 #include "../object/write_detail.h"
 #include "../parse/number_words.h"
 #include "../parse/parse_internal.h"
@@ -15,21 +16,20 @@
 
 using namespace zelparse;
 
+struct ParseObject::WriteFrame {
+    const WritePath* path;   // the sections around the entry handed to the write function
+    const ParseVar* handed;  // that entry; null while none is
+    WriteFrame* outer;
+};
+
 namespace {
 
 // The longest list word the reader takes whole: its word buffer less the terminator.
 constexpr std::ptrdiff_t kWordLength = static_cast<std::ptrdiff_t>(kTokenSize) - 1;
 
-// The WriteRecord calls under way on this thread, innermost first, and the entry each one's
-// write function is writing: a WriteRecord that function makes for the same object names its
-// entries by that entry's path.
-struct ActiveRecord {
-    const ParseObject* out;
-    const WritePath* path;   // the sections around the entry handed to the write function
-    const ParseVar* handed;  // that entry; null while none is
-    ActiveRecord* outer;
-};
-thread_local ActiveRecord* tActive = nullptr;
+// A WriteRecord call under way on an object, and the entry its write function is writing: a
+// WriteRecord that function makes for the same object names its entries by that entry's path.
+using ActiveRecord = ParseObjectInternal::WriteFrame;
 
 // One WriteRecord call: the object, the caller's function and the frame that says what the
 // function is writing.
@@ -325,22 +325,6 @@ bool WriteLevel(Writer& w, const ParseVar* table, const void* record, int32_t me
     return w.out.mResult == Parse_OK;
 }
 
-// The frame of a WriteRecord on this thread's list while it runs, whatever way it ends.
-class ActiveFrame {
-public:
-    explicit ActiveFrame(const ParseObject& out) : mFrame{&out, nullptr, nullptr, tActive} {
-        tActive = &mFrame;
-    }
-    ~ActiveFrame() { tActive = mFrame.outer; }
-    ActiveFrame(const ActiveFrame&) = delete;
-    ActiveFrame& operator=(const ActiveFrame&) = delete;
-
-    ActiveRecord& Frame() { return mFrame; }
-
-private:
-    ActiveRecord mFrame;
-};
-
 }  // namespace
 
 bool ParseObject::WriteRecord(const ParseVar* table, const void* record, ParseWriteProc write) {
@@ -350,19 +334,25 @@ bool ParseObject::WriteRecord(const ParseVar* table, const void* record, ParseWr
     // function writes for its entry: its entries are named from that entry's path.
     const WritePath* path = nullptr;
     WritePath handed{nullptr, nullptr};
-    for (const ActiveRecord* active = tActive; active; active = active->outer) {
-        if (active->out != this) continue;
-        if (active->handed) {
-            path = active->path;
-            if (active->handed->name) {
-                handed = WritePath{active->handed->name, active->path};
-                path = &handed;
-            }
+    if (const WriteFrame* active = mWriteFrame; active && active->handed) {
+        path = active->path;
+        if (active->handed->name) {
+            handed = WritePath{active->handed->name, active->path};
+            path = &handed;
         }
-        break;
     }
-    ActiveFrame frame(*this);
-    Writer writer{*this, write, frame.Frame()};
+    // This call's frame is on the object's list while it runs, whatever way it ends.
+    struct Frame {
+        ParseObject& out;
+        WriteFrame frame;
+        explicit Frame(ParseObject& o) : out(o), frame{nullptr, nullptr, o.mWriteFrame} {
+            out.mWriteFrame = &frame;
+        }
+        ~Frame() { out.mWriteFrame = frame.outer; }
+        Frame(const Frame&) = delete;
+        Frame& operator=(const Frame&) = delete;
+    } frame(*this);
+    Writer writer{*this, write, frame.frame};
     WriteLevel(writer, table, record, 0, path);
     return mResult == Parse_OK;
 }
