@@ -551,6 +551,9 @@ class OtherBufIO : public ZelBufIO {};
 
 // The document through a buffered stream of size bytes: what reached the stream under it,
 // with each header's date (which may tick between two writes) masked, and its writes' ends.
+// Every "#Date: " of the bytes as written is followed by 24 masked bytes: a header or comment
+// text may hold those words too (the 24 bytes after them are the same in every write), and
+// the mask of one may cover the words of the next, whose date must still be masked.
 template <typename Buffered>
 std::string WrittenThrough(const std::vector<Item>& items, int64_t size) {
     WriteLog log;
@@ -560,10 +563,11 @@ std::string WrittenThrough(const std::vector<Item>& items, int64_t size) {
     fuzz::Check(out != nullptr, "the writer opens");
     Write(out, items);
     fuzz::Check(ParseClose(out) == Parse_OK && buffer.Close(), "the document is written");
+    std::string masked = log.bytes;
     for (size_t at = log.bytes.find("#Date: "); at != std::string::npos;
          at = log.bytes.find("#Date: ", at + 1))
-        for (size_t i = at + 7; i < at + 31 && i < log.bytes.size(); ++i) log.bytes[i] = 'D';
-    return log.bytes + "\n--- write ends: " + log.ends;
+        for (size_t i = at + 7; i < at + 31 && i < masked.size(); ++i) masked[i] = 'D';
+    return masked + "\n--- write ends: " + log.ends;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
