@@ -444,9 +444,11 @@ public:
     // outside a parse, a SetResult or ParseClose. Where nothing failed, for Parse_OK and for
     // Parse_Error_EOF (the normal end of the top level, the object's result after a clean read
     // to the end, which GetErrorString still gives its message for), the text is empty. For
-    // another result it has no detail for (a result set with SetResult, a failed write or
-    // open), or when there was no memory to record one, the plain form "FILE:LINE: " and the
-    // message of GetErrorString is written.
+    // another result it has no detail for (a result set with SetResult, a write the stream
+    // refused), or when there was no memory to record one, the plain form "FILE:LINE: " and the
+    // message of GetErrorString is written. A record WriteRecord refuses, and a line the
+    // writers had no memory for, have a detail of their own (see WriteRecord); an open that
+    // failed made no object, and ParseOpenFailureText tells why.
     // A place whose column the reader cannot tell is "FILE:LINE: ...": the value of a function
     // that read on more than 2048 bytes past it before it failed (whatever the stream, though a
     // memory stream could still tell it), or any place in a stream that starts to offer a read
