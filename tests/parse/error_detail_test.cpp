@@ -536,26 +536,6 @@ TEST(ErrorDetail, AClosingBraceRightAfterAValue) {
     }
 }
 
-// The detail after parsing text over the stream, reading with the strict bits.
-template <typename Record>
-std::string StrictDetail(const std::string& text, ParseVar* table, Record* record, Stream kind,
-                         uint32_t strict) {
-    NamedMemory memory(text);
-    NamedBytes bytes(text);
-    ChunkStream chunks(text, 5);
-    NamedBuffer buffered;
-    ZelIO* stream = &memory;
-    if (kind == Stream::OneByte) stream = &bytes;
-    if (kind == Stream::Buffered) {
-        EXPECT_TRUE(buffered.Open(&chunks, 3, Zel_Mode_Read));
-        stream = &buffered;
-    }
-    TextParser parser(stream);
-    ParseSetStrict(parser.get(), strict);
-    parser->Parse(table, record);
-    return DetailOf(parser.get());
-}
-
 // A word value runs on through a '}' written right after it (braces do not end a word), so the
 // section that brace was to close stays open: the detail of the end of the text in it, and of
 // a word refused for the brace it took in, shows where that brace went.
@@ -650,7 +630,7 @@ TEST(ErrorDetail, AWordThatTookInASectionsBrace) {
     for (const Case& c : cases) {
         for (Stream kind : kEveryStream) {
             Words record{};
-            EXPECT_EQ(StrictDetail(c.text, top, &record, kind, c.strict), c.detail)
+            EXPECT_EQ(ParseDetail(c.text, top, &record, kind, nullptr, c.strict), c.detail)
                 << c.what << ", stream " << static_cast<int>(kind);
         }
     }

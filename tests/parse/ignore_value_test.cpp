@@ -58,17 +58,8 @@ struct Outcome {
 };
 
 Outcome Read(const std::string& text, ParseVar* table, uint32_t strict, Stream kind = Stream::Memory) {
-    NamedMemory memory(text);
-    NamedBytes bytes(text);
-    ChunkStream chunks(text, 5);
-    NamedBuffer buffered;
-    ZelIO* stream = &memory;
-    if (kind == Stream::OneByte) stream = &bytes;
-    if (kind == Stream::Buffered) {
-        EXPECT_TRUE(buffered.Open(&chunks, 3, Zel_Mode_Read));
-        stream = &buffered;
-    }
-    TextParser parser(stream);
+    StreamOfKind stream(text, kind);
+    TextParser parser(stream.get());
     ParseSetStrict(parser.get(), strict);
     Outcome outcome{};
     std::memset(&outcome.screen, 0x5A, sizeof outcome.screen);

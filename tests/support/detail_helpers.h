@@ -41,21 +41,38 @@ inline std::string DetailOf(ParseObject* parser) {
     return detail;
 }
 
-// The detail after parsing text with table into record over the stream.
+// The text as a stream of the kind: from memory, a byte a Read, or through a 3-byte buffer
+// over Reads of 5 bytes.
+class StreamOfKind {
+public:
+    StreamOfKind(const std::string& text, Stream kind) : mMemory(text), mBytes(text), mChunks(text, 5) {
+        if (kind == Stream::OneByte) mStream = &mBytes;
+        if (kind == Stream::Buffered) {
+            EXPECT_TRUE(mBuffered.Open(&mChunks, 3, Zel_Mode_Read));
+            mStream = &mBuffered;
+        }
+    }
+    StreamOfKind(const StreamOfKind&) = delete;
+    StreamOfKind& operator=(const StreamOfKind&) = delete;
+
+    ZelIO* get() { return mStream; }
+
+private:
+    NamedMemory mMemory;
+    NamedBytes mBytes;
+    ChunkStream mChunks;
+    NamedBuffer mBuffered;
+    ZelIO* mStream = &mMemory;
+};
+
+// The detail after parsing text with table into record over the stream, reading with the
+// strict bits.
 template <typename Record>
 std::string ParseDetail(const std::string& text, ParseVar* table, Record* record, Stream kind,
-                        ParseResult* result = nullptr) {
-    NamedMemory memory(text);
-    NamedBytes bytes(text);
-    ChunkStream chunks(text, 5);
-    NamedBuffer buffered;
-    ZelIO* stream = &memory;
-    if (kind == Stream::OneByte) stream = &bytes;
-    if (kind == Stream::Buffered) {
-        EXPECT_TRUE(buffered.Open(&chunks, 3, Zel_Mode_Read));
-        stream = &buffered;
-    }
-    TextParser parser(stream);
+                        ParseResult* result = nullptr, uint32_t strict = 0) {
+    StreamOfKind stream(text, kind);
+    TextParser parser(stream.get());
+    if (strict) ParseSetStrict(parser.get(), strict);
     const ParseResult parsed = parser->Parse(table, record);
     if (result) *result = parsed;
     return DetailOf(parser.get());
