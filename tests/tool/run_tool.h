@@ -36,6 +36,30 @@ inline std::string ToolPath() {
 #endif
 }
 
+#if !defined(_WIN32)
+// Runs the command with its standard streams on the files at in, out (opened with outFlags)
+// and err; its exit status, or -1 when it did not exit.
+inline int RunToolOn(const std::vector<std::string>& args, const std::string& in, const std::string& out,
+                     int outFlags, const std::string& err) {
+    const std::string tool = ToolPath();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(tool.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        int fds[3] = {open(in.c_str(), O_RDONLY), open(out.c_str(), outFlags, 0600),
+                      open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
+        for (int i = 0; i < 3; ++i) dup2(fds[i], i);
+        execv(tool.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) return WEXITSTATUS(status);
+    return -1;
+}
+#endif
+
 // Runs the command with args, input as its standard input, in the folder dir holds.
 inline Ran RunTool(const TempDir& dir, const std::vector<std::string>& args, const std::string& input = "") {
     const std::string in = dir.File("stdin.txt"), out = dir.File("stdout.txt"), err = dir.File("stderr.txt");
@@ -67,22 +91,7 @@ inline Ran RunTool(const TempDir& dir, const std::vector<std::string>& args, con
     }
     for (HANDLE file : files) CloseHandle(file);
 #else
-    const std::string tool = ToolPath();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(tool.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        int fds[3] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
-                      open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
-        for (int i = 0; i < 3; ++i) dup2(fds[i], i);
-        execv(tool.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        ran.status = WEXITSTATUS(status);
+    ran.status = RunToolOn(args, in, out, O_WRONLY | O_CREAT | O_TRUNC, err);
 #endif
     ran.out = ReadFile(out);
     ran.err = ReadFile(err);
@@ -97,22 +106,7 @@ inline Ran RunToolStdoutTo(const TempDir& dir, const std::vector<std::string>& a
     const std::string in = dir.File("stdin.txt"), err = dir.File("stderr.txt");
     WriteFile(in, input);
     Ran ran{-1, "", ""};
-    const std::string tool = ToolPath();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(tool.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        int fds[3] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY),
-                      open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
-        for (int i = 0; i < 3; ++i) dup2(fds[i], i);
-        execv(tool.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        ran.status = WEXITSTATUS(status);
+    ran.status = RunToolOn(args, in, out, O_WRONLY, err);
     ran.err = ReadFile(err);
     return ran;
 }
