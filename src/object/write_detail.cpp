@@ -60,11 +60,34 @@ const char* TypeName(int32_t type) {
 void Message(Text& text, const WriteFacts& facts) {
     const ParseVar* entry = facts.entry;
     const char* const* words = static_cast<const char* const*>(entry->data1.pointer);
+    if (facts.refusal == WriteRefusal::MergedTooDeep) {
+        text.Put("tables merged deeper than ");
+        text.Number(static_cast<uint64_t>(Parse_Max_Depth));
+        text.Put(" levels");
+        if (facts.path) {
+            text.Put(" in ");
+            text.Put('\'');
+            bool any = false;
+            Sections(text, facts.path, &any);
+            text.Put('\'');
+        }
+        return;
+    }
+    // Every other refusal is of one entry, named by its path; a list's, with the value.
+    ItemPath(text, facts.path, entry->name);
     switch (facts.refusal) {
     case WriteRefusal::NoListWord:
-        ItemPath(text, facts.path, entry->name);
+    case WriteRefusal::SameListWord:
+    case WriteRefusal::EmptyListWord:
+    case WriteRefusal::SplitListWord:
+    case WriteRefusal::LongListWord:
         text.Put(" = ");
         text.Number(facts.value);
+        break;
+    default: break;
+    }
+    switch (facts.refusal) {
+    case WriteRefusal::NoListWord:
         if (!words) {
             text.Put(" has no list of words");
             return;
@@ -81,9 +104,6 @@ void Message(Text& text, const WriteFacts& facts) {
         text.Put(')');
         return;
     case WriteRefusal::SameListWord:
-        ItemPath(text, facts.path, entry->name);
-        text.Put(" = ");
-        text.Number(facts.value);
         text.Put(" has the word ");
         Word(text, words[facts.value]);
         text.Put(", which reads back as ");
@@ -92,24 +112,13 @@ void Message(Text& text, const WriteFacts& facts) {
         Word(text, words[facts.earlier]);
         text.Put(" (words are compared without regard to case)");
         return;
-    case WriteRefusal::EmptyListWord:
-        ItemPath(text, facts.path, entry->name);
-        text.Put(" = ");
-        text.Number(facts.value);
-        text.Put(" has the empty word, which does not read back");
-        return;
+    case WriteRefusal::EmptyListWord: text.Put(" has the empty word, which does not read back"); return;
     case WriteRefusal::SplitListWord:
-        ItemPath(text, facts.path, entry->name);
-        text.Put(" = ");
-        text.Number(facts.value);
         text.Put(" has the word ");
         Word(text, words[facts.value]);
         text.Put(", which does not read back as one word");
         return;
     case WriteRefusal::LongListWord:
-        ItemPath(text, facts.path, entry->name);
-        text.Put(" = ");
-        text.Number(facts.value);
         text.Put(" has a word of ");
         text.Number(std::strlen(words[facts.value]));
         text.Put(" bytes, longer than the ");
@@ -117,13 +126,11 @@ void Message(Text& text, const WriteFacts& facts) {
         text.Put(" a word is read with");
         return;
     case WriteRefusal::NoTerminator:
-        ItemPath(text, facts.path, entry->name);
         text.Put(" holds no terminating zero in its ");
         text.Number(entry->data1.number);
         text.Put(" bytes");
         return;
     case WriteRefusal::BadSize:
-        ItemPath(text, facts.path, entry->name);
         text.Put(" is ");
         text.Put(TypeName(entry->type));
         text.Put(" entry of ");
@@ -132,31 +139,15 @@ void Message(Text& text, const WriteFacts& facts) {
                                                  : " bytes: it must have 1, 2 or 4");
         return;
     case WriteRefusal::NoRecord:
-        ItemPath(text, facts.path, entry->name);
         text.Put(" has no record to be written from: its level's record is null");
         return;
     case WriteRefusal::TooDeep:
-        ItemPath(text, facts.path, entry->name);
         text.Put(" is nested deeper than ");
         text.Number(static_cast<uint64_t>(Parse_Max_Depth));
         text.Put(" levels");
         return;
-    case WriteRefusal::MergedTooDeep:
-        text.Put("tables merged deeper than ");
-        text.Number(static_cast<uint64_t>(Parse_Max_Depth));
-        text.Put(" levels");
-        if (facts.path) {
-            text.Put(" in ");
-            text.Put('\'');
-            bool any = false;
-            Sections(text, facts.path, &any);
-            text.Put('\'');
-        }
-        return;
-    case WriteRefusal::WriteFunction:
-        ItemPath(text, facts.path, entry->name);
-        text.Put(": the write function stopped the record");
-        return;
+    case WriteRefusal::WriteFunction: text.Put(": the write function stopped the record"); return;
+    case WriteRefusal::MergedTooDeep: return;  // told above
     }
 }
 
