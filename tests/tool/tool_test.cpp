@@ -586,8 +586,19 @@ TEST_F(Tool, FormatCheckOfEveryByte) {
 TEST_F(Tool, StandardOutputThatTakesNothingIsStatus2) {
     const std::string path = File("a.cfg", "a = 1\nw = {\n x = 2\n}\n");
     const std::vector<std::vector<std::string>> commands = {
-        {"fmt", path},  {"fmt", "-o", "-", path}, {"fmt", "-"}, {"get", path, "w.x"}, {"set", path, "a", "5"},
-        {"dump", path}, {"dump", "--json", path},
+        {"fmt", path},
+        {"fmt", "-o", "-", path},
+        {"fmt", "-"},
+        {"get", path, "w.x"},
+        {"set", path, "a", "5"},
+        {"dump", path},
+        {"dump", "--json", path},
+        // Help and the version are output too.
+        {"--help"},
+        {"--version"},
+        {"fmt", "--help"},
+        {"dump", "--help"},
+        {"get", "-h"},
     };
     for (const std::vector<std::string>& args : commands) {
         Ran ran = RunToolStdoutTo(dir, args, "/dev/full", ReadFile(path));

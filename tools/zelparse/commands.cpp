@@ -13,11 +13,6 @@ struct DocumentDeleter {
 };
 using Document = std::unique_ptr<ParseDocument, DocumentDeleter>;
 
-int Help(const char* text) {
-    std::fputs(text, stdout);
-    return kClean;
-}
-
 int Usage(const char* text) {
     std::fputs(text, stderr);
     return kUsage;
@@ -107,7 +102,7 @@ ParseResult FormatToMemory(const ParseDocument* doc, ZelMemIO* out, bool slash) 
 int Check(const Args& args) {
     std::vector<std::string> files;
     for (const std::string& arg : args) {
-        if (IsHelp(arg)) return Help(kCheckHelp);
+        if (IsHelp(arg)) return PrintText(kCheckHelp);
         if (arg.size() > 1 && arg[0] == '-') return Usage(kCheckHelp);
         files.push_back(arg);
     }
@@ -130,7 +125,7 @@ int Format(const Args& args) {
     bool check = false, quiet = false, slash = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (IsHelp(arg)) return Help(kFormatHelp);
+        if (IsHelp(arg)) return PrintText(kFormatHelp);
         if (arg == "-o") {
             if (i + 1 == args.size()) return Usage(kFormatHelp);
             output.file = args[++i];
@@ -210,7 +205,7 @@ int Format(const Args& args) {
 int Get(const Args& args) {
     std::vector<std::string> plain;
     for (const std::string& arg : args) {
-        if (IsHelp(arg)) return Help(kGetHelp);
+        if (IsHelp(arg)) return PrintText(kGetHelp);
         if (arg.size() > 1 && arg[0] == '-') return Usage(kGetHelp);
         plain.push_back(arg);
     }
@@ -241,7 +236,7 @@ int Set(const Args& args) {
     Output output;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (IsHelp(arg)) return Help(kSetHelp);
+        if (IsHelp(arg)) return PrintText(kSetHelp);
         if (arg == "-o") {
             if (i + 1 == args.size()) return Usage(kSetHelp);
             output.file = args[++i];

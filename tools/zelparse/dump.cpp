@@ -898,10 +898,7 @@ int Dump(const Args& args) {
     std::vector<std::string> files;
     bool json = false;
     for (const std::string& arg : args) {
-        if (IsHelp(arg)) {
-            std::fputs(kDumpHelp, stdout);
-            return kClean;
-        }
+        if (IsHelp(arg)) return PrintText(kDumpHelp);
         if (arg == "--json") {
             json = true;
         } else if (arg.size() > 1 && arg[0] == '-') {

@@ -93,6 +93,12 @@ int64_t StdoutIO::Write(const void* data, uint64_t count) {
                                                                              : -1;
 }
 
+int PrintText(const char* text) {
+    if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return kClean;
+    Error("cannot write to standard output");
+    return kUsage;
+}
+
 void Error(const std::string& message) { std::fprintf(stderr, "zelparse: %s\n", message.c_str()); }
 
 namespace {
@@ -255,14 +261,8 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     Args args(argv + 2, argv + argc);
-    if (IsHelp(command)) {
-        std::fputs(kUsageText, stdout);
-        return kClean;
-    }
-    if (command == "--version") {
-        std::printf("zelparse %s\n", ZELPARSE_VERSION_STRING);
-        return kClean;
-    }
+    if (IsHelp(command)) return PrintText(kUsageText);
+    if (command == "--version") return PrintText("zelparse " ZELPARSE_VERSION_STRING "\n");
     if (command == "check") return Check(args);
     if (command == "fmt") return Format(args);
     if (command == "dump") return Dump(args);

@@ -82,6 +82,10 @@ int Dump(const Args& args);
 // Whether the argument asks for help.
 inline bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
+// The text on standard output, as help and the version are printed: kClean, or kUsage with a
+// message when standard output does not take it all (a full disk, a closed pipe).
+int PrintText(const char* text);
+
 }  // namespace zeltool
 
 #endif  // ZELPARSE_TOOL_H
