@@ -3,13 +3,7 @@
 # LD_LIBRARY_PATH). Each consumer must run and succeed, its headers of the package's version,
 # and the folders the pkg-config file gives must be the prefix's, written plainly; installed
 # again under a DESTDIR, the pkg-config file names the prefix given, not the staging folder.
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}\n${err}")
-  endif()
-  set(LAST_OUTPUT "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 
 # The folders pkg-config gives are the installed ones, written plainly: an rpath or a message
 # taken from them reads as the folder itself.

@@ -8,13 +8,7 @@
 #   - the benchmarks asked for where Google Benchmark cannot be found are left out with one
 #     message, and the configure succeeds;
 #   - with a multi-configuration generator no build type is set.
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}\n${err}")
-  endif()
-  set(LAST_OUTPUT "${out}${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 
 # Everything happens in WORK_DIR, made afresh; nothing is written to the source tree.
 set(build ${WORK_DIR}/build)
@@ -52,8 +46,8 @@ foreach(file ${LIBDIR}/libzelparse.so ${INCLUDEDIR}/zelparse.h ${INCLUDEDIR}/zel
 endforeach()
 if(READELF)
   run(${READELF} -S -W ${installed}/${LIBDIR}/libzelparse.so)
-  if(LAST_OUTPUT MATCHES "\\.debug_info")
-    message(FATAL_ERROR "the Release library has debug sections:\n${LAST_OUTPUT}")
+  if(LAST_OUTPUT_AND_ERROR MATCHES "\\.debug_info")
+    message(FATAL_ERROR "the Release library has debug sections:\n${LAST_OUTPUT_AND_ERROR}")
   endif()
 endif()
 file(SIZE ${installed}/${LIBDIR}/libzelparse.so library_size)
@@ -61,10 +55,10 @@ message(STATUS "library alone: built Release, installed libzelparse.so of ${libr
 
 # Asked for, the benchmarks are left out when Google Benchmark cannot be found, with one message.
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -DZELPARSE_BUILD_BENCH=ON)
-string(REGEX MATCHALL "[^\n]*benchmarks left out[^\n]*" said "${LAST_OUTPUT}")
+string(REGEX MATCHALL "[^\n]*benchmarks left out[^\n]*" said "${LAST_OUTPUT_AND_ERROR}")
 list(LENGTH said times)
 if(NOT times EQUAL 1)
-  message(FATAL_ERROR "the benchmarks' absence is told ${times} times, not once:\n${LAST_OUTPUT}")
+  message(FATAL_ERROR "the benchmarks' absence is told ${times} times, not once:\n${LAST_OUTPUT_AND_ERROR}")
 endif()
 message(STATUS "benchmarks asked for: ${said}")
 

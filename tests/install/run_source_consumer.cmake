@@ -10,13 +10,7 @@
 # and headers (for add_subdirectory, programs too) looking in an empty folder only: taken from
 # its sources, the library needs no package of any kind. Its program must run and succeed, its
 # headers of the sources' version (VERSION).
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}\n${err}")
-  endif()
-  set(LAST_OUTPUT "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 
 # Everything happens in WORK_DIR, made afresh; nothing is written to the source tree.
 set(project ${WORK_DIR}/project)
