@@ -141,6 +141,18 @@ ZELPARSE_API uint64_t ParseDocumentFaultCount(const ParseDocument* doc);
 ZELPARSE_API ParseResult ParseDocumentFault(const ParseDocument* doc, uint64_t index, char* buffer,
                                             uint64_t size);
 
+// What is legal but likely not what its writer meant, noted while loading in the same form as
+// the faults (the first 10000 of them), none of which makes a fault: a '}' written right after
+// a bare value inside a section ("n = 12}": the string 12 closes the section, but a program
+// reading a number or a word takes the brace into the word, and its section stays open); a
+// token "}}", which closes one section; a name longer than a parse reads; a braced value that
+// begins as items but has a fault as a section's content, and so is a string; a word, or a name
+// and its '=', that the end of the text cuts off, which a parse drops. The code is the one a
+// program's own parse may meet there. Parse_OK and nothing written for an index past the last.
+ZELPARSE_API uint64_t ParseDocumentWarningCount(const ParseDocument* doc);
+ZELPARSE_API ParseResult ParseDocumentWarning(const ParseDocument* doc, uint64_t index, char* buffer,
+                                              uint64_t size);
+
 // The message of the latest Get, Set or save that failed, "FILE: message" or, for a place in
 // the text, "FILE:LINE:COLUMN: message"; the empty text when the latest one succeeded or failed for want of
 // memory.

@@ -233,6 +233,17 @@ ParseResult ParseDocumentFault(const ParseDocument* doc, uint64_t index, char* b
     return doc->faults[index].code;
 }
 
+uint64_t ParseDocumentWarningCount(const ParseDocument* doc) { return doc ? doc->warnings.size() : 0; }
+
+ParseResult ParseDocumentWarning(const ParseDocument* doc, uint64_t index, char* buffer, uint64_t size) {
+    if (!doc || index >= doc->warnings.size()) {
+        CopyText(std::string(), buffer, size);
+        return Parse_OK;
+    }
+    CopyText(doc->warnings[index].message, buffer, size);
+    return doc->warnings[index].code;
+}
+
 void ParseDocumentError(const ParseDocument* doc, char* buffer, uint64_t size) {
     CopyText(doc ? doc->error : std::string(), buffer, size);
 }

@@ -202,6 +202,7 @@ struct ParseDocument {
     ParseSection root;         // the top level: its elements and its tail
     zelparse::NodePool nodes;  // every other node
     std::vector<zelparse::DocumentFault> faults;
+    std::vector<zelparse::DocumentFault> warnings;  // what is legal but likely a mistake
     std::forward_list<std::string> added;  // the texts Set added, which spans point into
     std::string lineEnd;                   // the line end the text uses first, CR LF for a text without any
     std::string error;                     // the message of the latest call that failed

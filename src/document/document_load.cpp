@@ -4,6 +4,7 @@
 // it.
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "../format_limits.h"
 #include "../inlining.h"
@@ -16,8 +17,9 @@ namespace {
 
 // How a level of elements ended.
 enum class LevelEnd {
-    End,    // the end of the text
-    Close,  // a token beginning with '}'
+    End,        // the end of the text
+    Close,      // a token beginning with '}'
+    Abandoned,  // a fault inside a section being tried, which is then read as a string
 };
 
 // Where the reader stands: its offset, its line and the offset its line began at.
@@ -60,7 +62,8 @@ public:
                  "a NUL byte: the file holds binary data, not text");
         }
         if (mMeter && mSize > 0 && mPercent != 100) mMeter(nullptr, mMeterData, 100);
-        SortFaults();
+        SortFaults(mDoc.faults);
+        SortFaults(mDoc.warnings);
         if (mDropped > 0) {
             Record(Parse_Error_Corrupt, mFirstDropped,
                    Join(Decimal(mDropped), " more faults from here on are not listed"));
@@ -84,6 +87,27 @@ private:
     std::vector<Span> mPath;  // the names of the sections being read, outermost first
     uint64_t mDropped = 0;    // faults past kMaxFaults, counted
     Spot mFirstDropped{0, 0, 0};
+    // Every fault met, those a trial later takes back too: a braced value read as a section
+    // is one when its elements add none.
+    uint64_t mNoted = 0;
+    // While above 0, the text is read to decide what braced values are: nothing is kept,
+    // told or noted, only counted.
+    int32_t mTrial = 0;
+    // The first fault of the braced value being tried, for the warning that it is read as a
+    // string, and whether items came before it (a value that begins as items); the faults
+    // met when the innermost try began (none is being tried: the largest count).
+    std::string mTrialReason;
+    uint64_t mWatchNoted = UINT64_MAX;
+    uint64_t mItemCount = 0;
+    uint64_t mItemsAtWatch = 0;
+    // For a visit, which is told of a section's elements as they are read and so cannot take
+    // a reading back: the braced values a trial has decided, by the offset of their '{'.
+    struct Decision {
+        bool section;
+        bool warn;
+        std::string reason;
+    };
+    std::unordered_map<uint64_t, Decision> mDecided;
 
     Span SpanOf(uint64_t from, uint64_t count) const {
         return {reinterpret_cast<const char*>(mBytes) + from, count};
@@ -209,6 +233,11 @@ private:
     }
 
     void Note(ParseResult code, const Spot& spot, const std::string& text) {
+        if (mNoted++ == mWatchNoted) {
+            mItemsAtWatch = mItemCount;
+            if (mTrial > 0) mTrialReason = Placed(spot, text);
+        }
+        if (mTrial > 0) return;
         if (mDoc.faults.size() >= kMaxFaults) {
             if (mDropped++ == 0) mFirstDropped = spot;
             return;
@@ -217,27 +246,39 @@ private:
     }
 
     void Record(ParseResult code, const Spot& spot, const std::string& text) {
-        const uint64_t column = spot.at - spot.lineStart + 1;
+        mDoc.faults.push_back({spot.line, spot.at - spot.lineStart + 1, code, Join(mDoc.name, Placed(spot, text))});
+    }
+
+    // ":LINE:COLUMN: text".
+    static std::string Placed(const Spot& spot, const std::string& text) {
         char place[64];
         std::snprintf(place, sizeof place, ":%llu:%llu: ", static_cast<unsigned long long>(spot.line),
-                      static_cast<unsigned long long>(column));
-        mDoc.faults.push_back({spot.line, column, code, Join(mDoc.name, place, text)});
+                      static_cast<unsigned long long>(spot.at - spot.lineStart + 1));
+        return Join(place, text);
+    }
+
+    // A text that is legal but likely not what its writer meant: told, not a fault.
+    void Warn(ParseResult code, const Spot& spot, const std::string& text) {
+        if (mTrial > 0 || mDoc.warnings.size() >= kMaxFaults) return;
+        mDoc.warnings.push_back(
+            {spot.line, spot.at - spot.lineStart + 1, code, Join(mDoc.name, Placed(spot, Join("warning: ", text)))});
     }
 
     // The item's path from the top, for a message.
     std::string PathTo(const Span& name) const {
         std::string path;
         for (const Span& outer : mPath) {
-            path += ShownName(outer.data, outer.size);
+            path += Shown(outer);
             path += '.';
         }
-        path += ShownName(name.data, name.size);
+        path += Shown(name);
         return path;
     }
+    // A name as the parse's messages show it: what its name buffer holds of it.
+    static std::string Shown(const Span& name) { return ShownName(name.data, SeenOf(name).size); }
     std::string Quoted(const Span& name) const { return Join("'", PathTo(name), "'"); }
 
-    void SortFaults() {
-        std::vector<DocumentFault>& faults = mDoc.faults;
+    static void SortFaults(std::vector<DocumentFault>& faults) {
         // Mostly in order already: an insertion sort keeps faults at one place in their order.
         for (size_t i = 1; i < faults.size(); ++i) {
             for (size_t j = i; j > 0; --j) {
@@ -266,7 +307,7 @@ private:
     ZELPARSE_ALWAYS_INLINE ParseNode* NewNode(int32_t kind, const Span& lead, const Span& text,
                                               const Spot& at, int32_t depth) {
         ParseNode* node;
-        if (mKeepTree) {
+        if (Keeping()) {
             if (kind == Parse_Node_Section)
                 node = mDoc.nodes.New<ParseSection>();
             else
@@ -319,71 +360,12 @@ private:
         return seen > 0 && (word.data[0] == '#' || (seen > 1 && word.data[0] == '/' && word.data[1] == '/'));
     }
 
-    // Whether the content of the braced value the reader stands at begins with an item, its
-    // comments before it left aside (each ending before the value would end as a string): a
-    // name without '}' and its '='. The reader stays where it is.
-    bool BeginsWithItem() {
-        // Most content begins with whitespace and a name of name bytes that begins no comment:
-        // looked at in one pass. The percentage a progress function hears at a line end is
-        // heard when the value is read.
-        const unsigned char* const end = mBytes + mSize;
-        const unsigned char* p = mBytes + mHere.at + 1;
-        while (p != end && (ByteIs(*p, kBlankByte) || *p == '\n' || *p == '\r')) ++p;
-        if (p == end || *p == kEndOfInputByte) return false;
-        if (*p != '#' && !(*p == '/' && end - p >= 2 && p[1] == '/')) {
-            const unsigned char* q = RunOf(p, kNameByte);
-            if (q == end || !ByteIs(*q, kTokenByte)) {
-                // A '}' in the first name is taken for the end of a braced string: {1}b = 2 is
-                // the string 1, then an item.
-                for (const unsigned char* b = p; b != q; ++b)
-                    if (*b == '}') return false;
-                while (q != end && (ByteIs(*q, kBlankByte) || *q == '\n' || *q == '\r')) ++q;
-                return q != end && *q == '=';
-            }
-        }
-        const Spot start = mHere;
-        ++mHere.at;
-        bool item = false;
-        uint64_t stringEnd = 0;  // where the value ends as a string, once a comment asks
-        for (;;) {
-            SkipWhitespace();
-            if (AtEnd()) break;
-            const uint64_t from = mHere.at;
-            const Seen seenOf = SkipWord();
-            const Span word = From(from);
-            const uint64_t seen = seenOf.size;
-            if (seenOf.braced) break;
-            if (IsComment(word, seen)) {
-                // A comment that runs past the value's end as a string ({#a} and what follows
-                // it on its line) makes it a string: the value is found first.
-                if (stringEnd == 0) {
-                    const Spot here = mHere;
-                    mHere = start;
-                    ++mHere.at;
-                    Spot raw{0, 0, 0};
-                    stringEnd = SkipBlock(&raw) ? mHere.at : mSize;
-                    mHere = here;
-                }
-                if (!SkipCommentLine() || mHere.at >= stringEnd) break;
-                continue;
-            }
-            // A '}' in the first name is taken for the end of a braced string: {1}b = 2 is the
-            // string 1, then an item.
-            if (std::memchr(word.data, '}', word.size)) break;
-            SkipWhitespace();
-            item = !AtEnd() && mBytes[mHere.at] == '=';
-            break;
-        }
-        mHere = start;
-        return item;
-    }
-
     // The item the reader stands before when it is written as the writers write one: at most
     // one line end and blanks before it, a name without '{' or NUL that begins no comment and
     // closes nothing, " = " and a value beginning with a byte above the space. It is read here
     // in one pass, as Elements reads it; null, with the reader where it was, for any other
     // element.
-    ParseNode* CommonItem(int32_t depth) {
+    ParseNode* CommonItem(int32_t depth, bool afterContainer) {
         const unsigned char* const start = mBytes + mHere.at;
         const unsigned char* const end = mBytes + mSize;
         const unsigned char* p = start;
@@ -406,18 +388,19 @@ private:
         if (at.line != mHere.line) MeterAt(at.lineStart);
         const Spot nameSpot{Offset(name), at.line, at.lineStart};
         const Span lead = SpanOf(mHere.at, Offset(name) - mHere.at);
+        const Span text = SpanOf(Offset(name), static_cast<uint64_t>(p - name));
         p += 3;
         at.at = Offset(p);
         mHere = at;
-        const bool section = *p == '{' && BeginsWithItem();
-        ParseNode* item = NewNode(ItemKind(section, depth), lead,
-                                  SpanOf(Offset(name), static_cast<uint64_t>(p - 3 - name)), nameSpot, depth);
+        if (text.size >= kNameSize) WarnLongName(text, nameSpot);
+        ++mItemCount;
+        const bool braced = *p == '{';
+        ParseNode* item = NewNode(braced ? Parse_Node_Section : Parse_Node_Item, lead, text, nameSpot, depth);
         item->assignSize = 3;
-        if (*p == '{') {
-            BracedValue(*item, depth, section);
+        if (braced) {
+            BracedValue(*item, depth, afterContainer);
         } else {
-            mHere.at = Offset(RunOf(p + 1, kBareByte));
-            SetValue(*item, From(Offset(p)));
+            BareValue(*item, depth, Offset(p));
         }
         return item;
     }
@@ -425,8 +408,9 @@ private:
     // The elements of a level up to its end.
     LevelEnd Elements(ParseSection& level, int32_t depth) {
         ParseNode* last = nullptr;
+        bool afterContainer = false;  // the CONTAINER keyword came last
         auto append = [this, &level, &last, depth](ParseNode* node) {
-            if (mKeepTree) {
+            if (Keeping()) {
                 if (last)
                     last->SetNext(node);
                 else
@@ -434,12 +418,15 @@ private:
                 last = node;
             }
             // A section was told of before its elements were read.
-            if (mVisit && node->Kind() != Parse_Node_Section)
+            if (Visiting() && node->Kind() != Parse_Node_Section)
                 mVisit->proc(mVisit->data, node, Parse_Visit_Element, depth);
         };
         for (;;) {
-            if (ParseNode* item = CommonItem(depth)) {
+            // A section being tried is a string once it has a fault: it is not read on.
+            if (mNoted > mWatchNoted) return LevelEnd::Abandoned;
+            if (ParseNode* item = CommonItem(depth, afterContainer)) {
                 append(item);
+                afterContainer = false;
                 continue;
             }
             const uint64_t leadStart = mHere.at;
@@ -464,6 +451,10 @@ private:
                 continue;
             }
             if (!braced && seen > 0 && word.data[0] == '}') {
+                if (word.size > 1 && word.data[1] == '}')
+                    Warn(Parse_Error_Corrupt, wordSpot,
+                         "this '}}' closes one section: the second '}' is part of its token; put a space "
+                         "between them");
                 if (depth > 1) {
                     SetEnd(level, lead, word);
                     return LevelEnd::Close;
@@ -485,81 +476,206 @@ private:
                     bare = true;
                 }
             }
+            if (AtEnd() && !braced) {
+                // The end of the text after a word, or after a name and its '=', ends the reading
+                // there: the parse drops the word or the item, and its bytes are the level's tail.
+                Warn(Parse_Error_EOF, wordSpot,
+                     bare ? Join(Quoted(word), " is the last word of the text, without '=': it is not read")
+                          : Join("the text ends before the value of ", Quoted(word), ": the item is not read"));
+                SetEnd(level, From(leadStart), Span{});
+                return LevelEnd::End;
+            }
             if (bare) {
                 mHere = afterWord;  // the whitespace after the word leads the next element
                 append(NewNode(Parse_Node_Word, lead, word, wordSpot, depth));
                 if (seen != word.size || !IsContainerWord(word))
                     Note(Parse_Error_Corrupt, wordSpot,
                          Join(Quoted(word), " has no '=' and no entry here takes bare words"));
+                else
+                    afterContainer = true;
                 continue;
             }
-            if (AtEnd()) {
-                // The parse drops an item whose value the end of input takes away.
-                ParseNode* item = NewNode(Parse_Node_Item, lead, word, wordSpot, depth);
-                mHere = afterAssign;
-                item->assignSize = static_cast<uint32_t>(mHere.at - afterWord.at);
-                append(item);
-                Note(Parse_Error_Unexpected_EOF, mHere,
-                     Join("end of file before the value of ", Quoted(word)));
-                continue;
-            }
+            if (word.size >= kNameSize) WarnLongName(word, wordSpot);
             const bool bracedValue = mBytes[mHere.at] == '{';
-            const bool section = bracedValue && BeginsWithItem();
-            ParseNode* item = NewNode(ItemKind(section, depth), lead, word, wordSpot, depth);
+            ParseNode* item =
+                NewNode(bracedValue ? Parse_Node_Section : Parse_Node_Item, lead, word, wordSpot, depth);
             item->assignSize = static_cast<uint32_t>(mHere.at - afterWord.at);
+            ++mItemCount;
             if (bracedValue) {
-                BracedValue(*item, depth, section);
+                BracedValue(*item, depth, afterContainer);
             } else {
-                // A bare word: its first byte whatever it is, then up to whitespace or a brace.
-                const uint64_t start = mHere.at++;
-                SkipClass(kBareByte);
-                SetValue(*item, From(start));
+                BareValue(*item, depth, mHere.at);
             }
+            afterContainer = false;
             append(item);
         }
     }
 
-    // What an item whose value is braced is: a section when its content begins with an item,
-    // within the depth a text may nest.
-    static int32_t ItemKind(bool section, int32_t depth) {
-        return section && depth < kMaxDepth ? Parse_Node_Section : Parse_Node_Item;
+    // Whether nodes are kept, and the visit told: neither while a trial reads.
+    bool Keeping() const { return mKeepTree && mTrial == 0; }
+    bool Visiting() const { return mVisit && mTrial == 0; }
+
+    // A bare value from its first byte at from, whatever that is, then up to whitespace or a
+    // brace. A '}' right after it closes the section, as a string is read; a program that
+    // reads the value as a number or a word takes the brace into the word.
+    void BareValue(ParseNode& item, int32_t depth, uint64_t from) {
+        mHere.at = Offset(RunOf(mBytes + from + 1, kBareByte));
+        SetValue(item, From(from));
+        if (depth > 1 && mHere.at < mSize && mBytes[mHere.at] == '}')
+            Warn(Parse_Error_Unexpected_EOF, mHere,
+                 Join(Quoted(item.Text()), " = ", ShownName(item.Value().data, item.Value().size),
+                      "}: this '}' belongs to the word for a program that reads a number or a word; the "
+                      "section then stays open: put a space before it"));
     }
 
-    // A braced value, whose content begins with an item when section: a section (a node made
-    // by ItemKind) read through the token that closes it; else a string, through its matching
-    // '}'.
-    void BracedValue(ParseNode& item, int32_t depth, bool section) {
+    void WarnLongName(const Span& name, const Spot& at) {
+        Warn(Parse_Error_Corrupt, at,
+             Join("the name '", ShownName(name.data, name.size), "' is longer than ", Decimal(kNameSize - 1),
+                  " bytes: a parse reads its first ", Decimal(kNameSize - 1)));
+    }
+
+    // A braced value: a section after the CONTAINER keyword, or when its content reads as
+    // items with no fault through the token that closes it, within the depth a text may nest
+    // (empty content and content of comments alone among them); otherwise a string, through
+    // its matching '}'.
+    void BracedValue(ParseNode& item, int32_t depth, bool afterContainer) {
         const Spot brace = mHere;
-        if (item.Kind() == Parse_Node_Section) {
-            SetValue(item, SpanOf(brace.at, 1));
-            ++mHere.at;
-            if (mVisit) mVisit->proc(mVisit->data, &item, Parse_Visit_Element, depth);
-            mPath.push_back(item.Text());
-            const LevelEnd end = Elements(AsSection(item), depth + 1);
-            mPath.pop_back();
-            if (mVisit) mVisit->proc(mVisit->data, &item, Parse_Visit_End, depth);
-            if (end == LevelEnd::End) {
-                Note(Parse_Error_Unexpected_EOF, mHere,
-                     Join("end of file inside section ", Quoted(item.Text()), " opened at line ",
-                          Decimal(brace.line)));
-            }
+        const bool fits = depth < kMaxDepth;
+        if (afterContainer && fits) {
+            ReadSection(item, depth, brace);
             return;
         }
-        if (section) {
+        if (fits && TrySection(item, depth, brace)) return;
+        if (afterContainer) {
             Note(Parse_Error_Corrupt, brace,
                  Join(Quoted(item.Text()), " is nested deeper than ", Decimal(kMaxDepth), " levels"));
         }
+        StringValue(item, brace);
+    }
+
+    // The value read as a section, its faults noted.
+    void ReadSection(ParseNode& item, int32_t depth, const Spot& brace) {
+        item.SetKind(Parse_Node_Section);
+        SetValue(item, SpanOf(brace.at, 1));
+        mHere.at = brace.at + 1;
+        if (Visiting()) mVisit->proc(mVisit->data, &item, Parse_Visit_Element, depth);
+        mPath.push_back(item.Text());
+        const LevelEnd end = Elements(AsSection(item), depth + 1);
+        mPath.pop_back();
+        if (Visiting()) mVisit->proc(mVisit->data, &item, Parse_Visit_End, depth);
+        if (end == LevelEnd::End) {
+            Note(Parse_Error_Unexpected_EOF, mHere,
+                 Join("end of file inside section ", Quoted(item.Text()), " opened at line ",
+                      Decimal(brace.line)));
+        }
+    }
+
+    // What a load keeps while it tries a reading it may take back.
+    struct Saved {
+        Spot here;
+        uint64_t noted;
+        size_t faults;
+        size_t warnings;
+        uint64_t dropped;
+        Spot firstDropped;
+        uint64_t items;
+        uint64_t watchNoted;
+        uint64_t itemsAtWatch;
+    };
+    Saved Save() const {
+        return {mHere, mNoted, mDoc.faults.size(), mDoc.warnings.size(), mDropped, mFirstDropped, mItemCount,
+                mWatchNoted, mItemsAtWatch};
+    }
+
+    // Reads the value as a section when that reading has no fault: true. Otherwise false, and
+    // the reader back at the '{' with nothing noted of the trial but the warning that a value
+    // that begins as items is read as a string.
+    bool TrySection(ParseNode& item, int32_t depth, const Spot& brace) {
+        if (Visiting()) {
+            const Decision decision = Decide(item, depth, brace);
+            if (decision.section) {
+                ReadSection(item, depth, brace);
+                return true;
+            }
+            if (decision.warn) WarnString(item, brace, decision.reason);
+            return false;
+        }
+        const Saved saved = Save();
+        std::string outerReason;
+        outerReason.swap(mTrialReason);
+        mWatchNoted = mNoted;
+        ReadSection(item, depth, brace);
+        const bool section = mNoted == saved.noted;
+        Decision decision{section, mItemsAtWatch > saved.items, std::string()};
+        if (!section) {
+            if (mTrial > 0)
+                decision.reason = mTrialReason;
+            else if (saved.faults < mDoc.faults.size())
+                decision.reason = mDoc.faults[saved.faults].message.substr(mDoc.name.size());
+        }
+        outerReason.swap(mTrialReason);
+        mWatchNoted = saved.watchNoted;
+        mItemsAtWatch = saved.itemsAtWatch;
+        if (mVisit) mDecided[brace.at] = decision;
+        if (section) return true;
+        mHere = saved.here;
+        mNoted = saved.noted;
+        mDoc.faults.resize(saved.faults);
+        mDoc.warnings.resize(saved.warnings);
+        mDropped = saved.dropped;
+        mFirstDropped = saved.firstDropped;
+        mItemCount = saved.items;
+        if (decision.warn) WarnString(item, brace, decision.reason);
+        return false;
+    }
+
+    // For a visit: what a trial, or one made inside another's, found the value to be.
+    Decision Decide(ParseNode& item, int32_t depth, const Spot& brace) {
+        const auto found = mDecided.find(brace.at);
+        if (found != mDecided.end()) {
+            Decision decision = std::move(found->second);
+            mDecided.erase(found);
+            return decision;
+        }
+        ++mTrial;
+        // The trial's own nodes are scratch ones: the item is the visit's, left as it was.
+        ParseSection copy;
+        static_cast<ParseNode&>(copy) = item;
+        const bool section = TrySection(copy, depth, brace);
+        --mTrial;
+        mHere = brace;
+        const auto made = mDecided.find(brace.at);
+        Decision decision = std::move(made->second);
+        mDecided.erase(made);
+        decision.section = section;
+        return decision;
+    }
+
+    void WarnString(const ParseNode& item, const Spot& brace, const std::string& reason) {
+        Warn(Parse_Error_String, brace,
+             Join("the braced value of ", Quoted(item.Text()),
+                  " is read as a string: read as a section's items it has a fault",
+                  reason.empty() ? std::string() : Join(" (", reason.substr(1), ")")));
+    }
+
+    // A braced string through its matching '}'.
+    void StringValue(ParseNode& item, const Spot& brace) {
+        item.SetKind(Parse_Node_Item);
+        mHere = brace;
         ++mHere.at;
         Spot rawBrace{0, 0, 0};
         const bool closed = SkipBlock(&rawBrace);
         SetValue(item, From(brace.at));
-        if (!closed) {
+        // A string ends at its first '}' that no backslash hides: a raw '{' before that is the
+        // string's fault, where the parse's reading of it stops.
+        if (rawBrace.line != 0) {
+            Note(Parse_Error_String, rawBrace,
+                 Join("the braced value of ", Quoted(item.Text()), ", begun at ", Decimal(brace.line), ":",
+                      Decimal(Column(brace)), ", holds a raw '{' (a '}' missing before it, or write it as \\{)"));
+        } else if (!closed) {
             Note(Parse_Error_Unexpected_EOF, mHere,
                  Join("end of file inside the value of ", Quoted(item.Text()), " begun at line ",
                       Decimal(brace.line)));
-        } else if (rawBrace.line != 0 && !section) {
-            Note(Parse_Error_String, rawBrace,
-                 Join(Quoted(item.Text()), " has a '{' inside its braced value: write it as \\{"));
         }
     }
 };
@@ -625,13 +741,16 @@ ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, 
     if (!keepTree) {
         // The faults stay; the rest is as the load of no bytes leaves it.
         std::vector<DocumentFault> faults;
+        std::vector<DocumentFault> warnings;
         faults.swap(doc.faults);
+        warnings.swap(doc.warnings);
         std::string().swap(doc.bytes);
         doc.mark = Span{};
         doc.root = ParseSection();
         doc.lineEnd.clear();
         LoadText(doc, nullptr, nullptr);
         faults.swap(doc.faults);
+        warnings.swap(doc.warnings);
     }
     return result;
 }

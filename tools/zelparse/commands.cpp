@@ -19,17 +19,23 @@ int Usage(const char* text) {
 }
 
 const char kCheckHelp[] =
-    "usage: zelparse check FILE...\n"
+    "usage: zelparse check [--strict] FILE...\n"
     "\n"
-    "Reads each file with no table (every item, every section, every braced string) and\n"
-    "reports every structural fault it finds, each as FILE:LINE:COLUMN: message on standard\n"
-    "error: a word without '=', a '}' that closes nothing, a section, a braced value or a block\n"
-    "of a comment the end of the file cuts off, a raw '{' inside a braced string, sections\n"
-    "nested deeper than 256 levels, an item the end of the file leaves without a value, a NUL\n"
-    "byte or a byte 0x04 (binary data). FILE '-' is standard input.\n"
+    "Reads each file as a program's parse reads it with no table: every item, and every braced\n"
+    "value as a section when its content reads as items (or comes after CONTAINER), as a\n"
+    "string otherwise. Reports every structural fault it finds, each as FILE:LINE:COLUMN:\n"
+    "message on standard error: a word without '=', a '}' that closes nothing, a section, a\n"
+    "braced value or a block of a comment the end of the file cuts off, a raw '{' inside a\n"
+    "braced string, sections nested deeper than 256 levels, a NUL byte or a byte 0x04 (binary\n"
+    "data). Then what is legal but likely a mistake, as FILE:LINE:COLUMN: warning: message: a\n"
+    "'}' glued to a word inside a section (n = 12}), a token '}}', a name longer than a parse\n"
+    "reads, a braced value that begins as items but is read as a string, a last word or item\n"
+    "the end of the file cuts off. FILE '-' is standard input.\n"
+    "\n"
+    "  --strict   a warning makes the file faulty too\n"
     "\n"
     "Exit status: 0 when every file is clean, 1 when any is not, 2 for a usage error or a file\n"
-    "that cannot be read.\n";
+    "that cannot be read.";
 
 const char kFormatHelp[] =
     "usage: zelparse fmt FILE... [-o OUT | --in-place] [--check] [--quiet] [--slash-comments]\n"
@@ -101,8 +107,13 @@ ParseResult FormatToMemory(const ParseDocument* doc, ZelMemIO* out, bool slash) 
 
 int Check(const Args& args) {
     std::vector<std::string> files;
+    bool strict = false;
     for (const std::string& arg : args) {
         if (IsHelp(arg)) return PrintText(kCheckHelp);
+        if (arg == "--strict") {
+            strict = true;
+            continue;
+        }
         if (arg.size() > 1 && arg[0] == '-') return Usage(kCheckHelp);
         files.push_back(arg);
     }
@@ -114,7 +125,9 @@ int Check(const Args& args) {
             status = kUsage;
             continue;
         }
-        if (!ReportFaults(doc.get()) && status == kClean) status = kFaulty;
+        const bool clean = ReportFaults(doc.get());
+        const bool unwarned = ReportFaults(doc.get(), true);
+        if ((!clean || (strict && !unwarned)) && status == kClean) status = kFaulty;
     }
     return status;
 }

@@ -175,17 +175,18 @@ ParseObject* ArgumentReader::Open(const std::string& file, ParseResult* result) 
     return mParser;
 }
 
-bool ArgumentReader::ReportFaults(const ParseDocument* doc) const {
-    if (!mStreams->file) return zeltool::ReportFaults(doc);
+bool ArgumentReader::ReportFaults(const ParseDocument* doc, bool warnings) const {
+    if (!mStreams->file) return zeltool::ReportFaults(doc, warnings);
     // Each message begins with the path as the parser holds it, cut: shown whole instead, and
     // cut where ReportFaults cuts a message.
     constexpr size_t kCut = sizeof ParseObject::mFileName - 1;
     constexpr size_t kShown = 2047;
     const std::string& path = mStreams->file->Path();
     std::vector<char> text(kCut + kShown + 1);
-    const uint64_t count = ParseDocumentFaultCount(doc);
+    const Notes notes = NotesOf(warnings);
+    const uint64_t count = notes.count(doc);
     for (uint64_t i = 0; i < count; ++i) {
-        ParseDocumentFault(doc, i, text.data(), text.size());
+        notes.get(doc, i, text.data(), text.size());
         const size_t length = std::strlen(text.data());
         std::string shown = path;
         shown.append(text.data() + (length < kCut ? length : kCut));
@@ -236,11 +237,17 @@ ParseDocument* LoadArgument(const std::string& file, bool faultsOnly) {
     return doc;
 }
 
-bool ReportFaults(const ParseDocument* doc) {
-    const uint64_t count = ParseDocumentFaultCount(doc);
+Notes NotesOf(bool warnings) {
+    if (warnings) return {ParseDocumentWarningCount, ParseDocumentWarning};
+    return {ParseDocumentFaultCount, ParseDocumentFault};
+}
+
+bool ReportFaults(const ParseDocument* doc, bool warnings) {
+    const Notes notes = NotesOf(warnings);
+    const uint64_t count = notes.count(doc);
     for (uint64_t i = 0; i < count; ++i) {
         char text[2048];
-        ParseDocumentFault(doc, i, text, sizeof text);
+        notes.get(doc, i, text, sizeof text);
         std::fprintf(stderr, "%s\n", text);
     }
     return count == 0;

@@ -42,9 +42,9 @@ public:
     // The parser, or null with LoadArgument's message on stderr (and the reason in *result)
     // when the file cannot be opened or read.
     ParseObject* Open(const std::string& file, ParseResult* result);
-    // Prints every fault of the document read from the parser on stderr as ReportFaults prints
-    // those of LoadArgument's; true when it has none.
-    bool ReportFaults(const ParseDocument* doc) const;
+    // Prints every fault (or warning) of the document read from the parser on stderr as
+    // ReportFaults prints those of LoadArgument's; true when it has none.
+    bool ReportFaults(const ParseDocument* doc, bool warnings = false) const;
     void EndProgress();  // clears the bar, once the file is read
     void Close();        // EndProgress, then the parser and its stream closed
 
@@ -68,8 +68,16 @@ public:
     bool Close() override { return std::fflush(stdout) == 0; }
 };
 
-// Prints every fault of the document on stderr; true when it has none.
-bool ReportFaults(const ParseDocument* doc);
+// Prints every fault of the document on stderr, or with warnings every warning; true when it
+// has none.
+bool ReportFaults(const ParseDocument* doc, bool warnings = false);
+
+// The faults or the warnings of a document.
+struct Notes {
+    uint64_t (*count)(const ParseDocument*);
+    ParseResult (*get)(const ParseDocument*, uint64_t, char*, uint64_t);
+};
+Notes NotesOf(bool warnings);
 
 void Error(const std::string& message);  // "zelparse: message" on stderr
 
