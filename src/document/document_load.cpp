@@ -166,10 +166,10 @@ private:
             ++mHere.at;
     }
 
-    // After a '{': through its matching '}', a backslash hiding the character after it, and
-    // for a string value (rawBrace not null) an octal escape the two characters after its
-    // first digit, whatever they are, as ReadString reads them. False when the input ends
-    // first; rawBrace gets the place of the first '{' inside.
+    // After a '{': through its matching '}', a backslash hiding the character after it; for a
+    // string value (rawBrace not null) through its first '}', as ReadString reads it, an octal
+    // escape taking the two characters after its first digit, whatever they are. False when
+    // the input ends first; rawBrace gets the place of the first '{' inside a string.
     bool SkipBlock(Spot* rawBrace) {
         uint64_t depth = 1;
         for (;;) {
@@ -188,8 +188,12 @@ private:
                     }
                 }
             } else if (c == '{') {
-                if (depth == 1 && rawBrace && rawBrace->line == 0) *rawBrace = mHere;
-                ++depth;
+                // A string does not nest: its first '}' ends it, a '{' before that is raw.
+                if (rawBrace) {
+                    if (rawBrace->line == 0) *rawBrace = mHere;
+                } else {
+                    ++depth;
+                }
                 ++mHere.at;
             } else if (c == '}') {
                 ++mHere.at;
@@ -232,8 +236,10 @@ private:
         return spot;
     }
 
-    void Note(ParseResult code, const Spot& spot, const std::string& text) {
-        if (mNoted++ == mWatchNoted) {
+    // A fault of the text's structure, which makes a braced value being tried a string; or,
+    // not structural, a fault of a string's own bytes (a raw '{'), which does not.
+    void Note(ParseResult code, const Spot& spot, const std::string& text, bool structural = true) {
+        if (structural && mNoted++ == mWatchNoted) {
             mItemsAtWatch = mItemCount;
             if (mTrial > 0) mTrialReason = Placed(spot, text);
         }
@@ -546,9 +552,12 @@ private:
             return;
         }
         if (fits && TrySection(item, depth, brace)) return;
-        if (afterContainer) {
-            Note(Parse_Error_Corrupt, brace,
-                 Join(Quoted(item.Text()), " is nested deeper than ", Decimal(kMaxDepth), " levels"));
+        if (!fits) {
+            const std::string deep = Join(Quoted(item.Text()), " is nested deeper than ", Decimal(kMaxDepth), " levels");
+            if (afterContainer)
+                Note(Parse_Error_Corrupt, brace, deep);
+            else
+                Warn(Parse_Error_Corrupt, brace, Join(deep, ": it is read as a string"));
         }
         StringValue(item, brace);
     }
@@ -671,7 +680,8 @@ private:
         if (rawBrace.line != 0) {
             Note(Parse_Error_String, rawBrace,
                  Join("the braced value of ", Quoted(item.Text()), ", begun at ", Decimal(brace.line), ":",
-                      Decimal(Column(brace)), ", holds a raw '{' (a '}' missing before it, or write it as \\{)"));
+                      Decimal(Column(brace)), ", holds a raw '{' (a '}' missing before it, or write it as \\{)"),
+                 false);
         } else if (!closed) {
             Note(Parse_Error_Unexpected_EOF, mHere,
                  Join("end of file inside the value of ", Quoted(item.Text()), " begun at line ",

@@ -43,12 +43,12 @@ TEST(DocumentAllocation, LoadWithEachAllocationFailedInTurn) {
 
 // The check of a text with faults: its messages are its allocations.
 TEST(DocumentAllocation, CheckWithEachAllocationFailedInTurn) {
-    const std::string text = std::string(kText) + "loose\r\ns = {\r\n\tt = {\r\n\t\tv = {cut\r\n";
+    const std::string text = std::string(kText) + "loose\r\nCONTAINER s = {\r\n\tt = {\r\n\t\tv = {cut\r\n";
     ParseResult first = Parse_OK;
     ParseDocument* loaded = ParseLoadDocumentMemory(text.data(), text.size(), "a.cfg", &first);
     ASSERT_NE(loaded, nullptr);
     const uint64_t faults = ParseDocumentFaultCount(loaded);
-    ASSERT_EQ(faults, 4u);
+    ASSERT_EQ(faults, 3u);
     ParseFreeDocument(loaded);
     for (int n = 1;; ++n) {
         ParseResult result = Parse_OK;
@@ -72,7 +72,7 @@ TEST(DocumentAllocation, CheckWithEachAllocationFailedInTurn) {
 // Through a parser: a file whose byte-order mark the open stepped over, and a caller's stream,
 // whole and for the faults alone. The parser is opened before the allocations are counted.
 TEST(DocumentAllocation, LoadThroughAParserWithEachAllocationFailedInTurn) {
-    const std::string text = std::string("\xEF\xBB\xBF") + kText + "loose\r\n";
+    const std::string text = std::string("\xEF\xBB\xBF") + kText + "loose\r\nx = 1\r\n";
     const std::string path = ::testing::TempDir() + "document_alloc_from.cfg";
     {
         ZelFileIO file;

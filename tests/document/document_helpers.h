@@ -34,6 +34,16 @@ inline std::vector<std::string> Faults(const ParseDocument* doc) {
     return faults;
 }
 
+inline std::vector<std::string> Warnings(const ParseDocument* doc) {
+    std::vector<std::string> warnings;
+    for (uint64_t i = 0; i < ParseDocumentWarningCount(doc); ++i) {
+        char text[2048];
+        ParseDocumentWarning(doc, i, text, sizeof text);
+        warnings.push_back(text);
+    }
+    return warnings;
+}
+
 inline std::string NodeValue(const ParseNode* node) {
     uint64_t length = 0;
     ParseNodeValue(node, nullptr, 0, &length);

@@ -290,7 +290,7 @@ TEST(DocumentTree, ElementsOfATextInOrder) {
               "scene.# in\n"
               "scene.name = a b\n"
               "list = 1 2 3\n"
-              "x = \n"
+              "x {\n"
               "odd = }x\n");
     const ParseNode* scene = ParseDocumentFind(doc.get(), "scene");
     ASSERT_TRUE(scene);
@@ -305,50 +305,100 @@ struct FaultCase {
     const char* text;
     ParseResult first;
     std::vector<std::string> faults;
+    std::vector<std::string> warnings;
 };
 
 TEST(DocumentFaults, EveryFaultOfATextInOneLoad) {
     const std::string nul("bin\0ary = 1\r\n", 13);
     const std::vector<FaultCase> cases = {
+        // A braced value whose items the end of the text cuts off is a string, cut off too.
         {"window = {\r\n\tx = 1\r\n",
          Parse_Error_Unexpected_EOF,
-         {"a.cfg:3:1: end of file inside section 'window' opened at line 1"}},
-        {"a = {\r\n\tb = {\r\n\t\tc = 1\r\n",
+         {"a.cfg:3:1: end of file inside the value of 'window' begun at line 1"},
+         {"a.cfg:1:10: warning: the braced value of 'window' is read as a string: read as a section's items "
+          "it has a fault (3:1: end of file inside section 'window' opened at line 1)"}},
+        // After CONTAINER it is a section whatever it holds.
+        {"CONTAINER window = {\r\n\tx = 1\r\n",
+         Parse_Error_Unexpected_EOF,
+         {"a.cfg:3:1: end of file inside section 'window' opened at line 1"},
+         {}},
+        {"CONTAINER a = {\r\n\tCONTAINER b = {\r\n\t\tc = 1\r\n",
          Parse_Error_Unexpected_EOF,
          {"a.cfg:4:1: end of file inside section 'a.b' opened at line 2",
-          "a.cfg:4:1: end of file inside section 'a' opened at line 1"}},
+          "a.cfg:4:1: end of file inside section 'a' opened at line 1"},
+         {}},
+        // The string of a holds the raw '{' of b.
+        {"a = {\r\n\tb = {\r\n\t\tc = 1\r\n",
+         Parse_Error_String,
+         {"a.cfg:2:6: the braced value of 'a', begun at 1:5, holds a raw '{' (a '}' missing before it, or "
+          "write it as \\{)"},
+         {"a.cfg:1:5: warning: the braced value of 'a' is read as a string: read as a section's items it has "
+          "a fault (4:1: end of file inside the value of 'a.b' begun at line 2)"}},
         {"x = 1\r\n}\r\ny = 2\r\n}\r\n",
          Parse_Error_Corrupt,
-         {"a.cfg:2:1: '}' closes no section", "a.cfg:4:1: '}' closes no section"}},
+         {"a.cfg:2:1: '}' closes no section", "a.cfg:4:1: '}' closes no section"},
+         {}},
         {"word\r\ns = {\r\n\tx = 1\r\n\toops\r\n}\r\n",
          Parse_Error_Corrupt,
-         {"a.cfg:1:1: 'word' has no '=' and no entry here takes bare words",
-          "a.cfg:4:2: 's.oops' has no '=' and no entry here takes bare words"}},
+         {"a.cfg:1:1: 'word' has no '=' and no entry here takes bare words"},
+         {"a.cfg:2:5: warning: the braced value of 's' is read as a string: read as a section's items it has "
+          "a fault (4:2: 's.oops' has no '=' and no entry here takes bare words)"}},
+        {"CONTAINER s = {\r\n\tx = 1\r\n\toops\r\n}\r\n",
+         Parse_Error_Corrupt,
+         {"a.cfg:3:2: 's.oops' has no '=' and no entry here takes bare words"},
+         {}},
         // An octal escape takes the two characters after its first digit, a brace too.
         {"v = {\\30}\r\nw = 1\r\n",
          Parse_Error_Unexpected_EOF,
-         {"a.cfg:3:1: end of file inside the value of 'v' begun at line 1"}},
+         {"a.cfg:3:1: end of file inside the value of 'v' begun at line 1"},
+         {}},
         {"title = {never closed\r\n",
          Parse_Error_Unexpected_EOF,
-         {"a.cfg:2:1: end of file inside the value of 'title' begun at line 1"}},
+         {"a.cfg:2:1: end of file inside the value of 'title' begun at line 1"},
+         {}},
+        // A string ends at its first '}', as ReadString reads it: what follows is read on.
         {"bad = {a {b} c}\r\n",
          Parse_Error_String,
-         {"a.cfg:1:10: 'bad' has a '{' inside its braced value: write it as \\{"}},
+         {"a.cfg:1:10: the braced value of 'bad', begun at 1:7, holds a raw '{' (a '}' missing before it, or "
+          "write it as \\{)"},
+         {"a.cfg:1:14: warning: 'c}' is the last word of the text, without '=': it is not read"}},
         {"# {open block\r\nx = 1\r\n",
          Parse_Error_Unexpected_EOF,
-         {"a.cfg:3:1: end of file inside a block of the comment at line 1"}},
-        {"x = 1\r\ny =\r\n", Parse_Error_Unexpected_EOF, {"a.cfg:2:4: end of file before the value of 'y'"}},
+         {"a.cfg:3:1: end of file inside a block of the comment at line 1"},
+         {}},
+        // The parse drops a last word, or a name and '=', that the end of the text cuts off.
+        {"x = 1\r\ny =\r\n",
+         Parse_OK,
+         {},
+         {"a.cfg:2:1: warning: the text ends before the value of 'y': the item is not read"}},
+        {"x = 1\r\nlast",
+         Parse_OK,
+         {},
+         {"a.cfg:2:1: warning: 'last' is the last word of the text, without '=': it is not read"}},
         {"x = 1\x04 after\r\n",
          Parse_Error_Corrupt,
-         {"a.cfg:1:6: the byte 0x04 ends the text here: the 8 bytes after it are not read"}},
+         {"a.cfg:1:6: the byte 0x04 ends the text here: the 8 bytes after it are not read"},
+         {}},
         {"\xEF\xBB\xBF"
-         "a\r\n",
+         "a\r\nb = 1\r\n",
          Parse_Error_Corrupt,
-         {"a.cfg:1:1: 'a' has no '=' and no entry here takes bare words"}},
-        // "}}" is one token: it closes b, and a stays open, as the parse reads it.
+         {"a.cfg:1:1: 'a' has no '=' and no entry here takes bare words"},
+         {}},
+        // "}}" is one token: it closes b, and a, left open, is a string holding b's raw '{'.
         {"a = {b = {c = 1}}\r\n",
+         Parse_Error_String,
+         {"a.cfg:1:10: the braced value of 'a', begun at 1:5, holds a raw '{' (a '}' missing before it, or "
+          "write it as \\{)",
+          "a.cfg:1:17: '}' closes no section"},
+         {"a.cfg:1:5: warning: the braced value of 'a' is read as a string: read as a section's items it has "
+          "a fault (2:1: end of file inside section 'a' opened at line 1)"}},
+        {"CONTAINER a = {b = {c = 1}}\r\n",
          Parse_Error_Unexpected_EOF,
-         {"a.cfg:2:1: end of file inside section 'a' opened at line 1"}},
+         {"a.cfg:2:1: end of file inside section 'a' opened at line 1"},
+         {"a.cfg:1:26: warning: 'a.b.c' = 1}: this '}' belongs to the word for a program that reads a number "
+          "or a word; the section then stays open: put a space before it",
+          "a.cfg:1:26: warning: this '}}' closes one section: the second '}' is part of its token; put a "
+          "space between them"}},
     };
     for (const FaultCase& c : cases) {
         ParseResult result;
@@ -356,6 +406,7 @@ TEST(DocumentFaults, EveryFaultOfATextInOneLoad) {
         ASSERT_TRUE(doc);
         EXPECT_EQ(result, c.first) << c.text;
         EXPECT_EQ(Faults(doc.get()), c.faults) << c.text;
+        EXPECT_EQ(Warnings(doc.get()), c.warnings) << c.text;
         EXPECT_EQ(Saved(doc.get()), c.text);
     }
     ParseResult result;
@@ -368,10 +419,10 @@ TEST(DocumentFaults, EveryFaultOfATextInOneLoad) {
 // The places and texts are those the library's own parse gives for the same fault.
 TEST(DocumentFaults, PlaceAndTextAsTheParseGivesThem) {
     const char* const texts[] = {
-        "server = {\r\n\tmap = {\r\n\t\tname = x\r\n\r\n",
+        "CONTAINER server = {\r\n\tCONTAINER map = {\r\n\t\tname = x\r\n\r\n",
         "x = 1\r\n  }\r\n",
         "# {cut\r\n",
-        "s = {\r\n\tx = 1\r\n\t  loose\r\n}\r\n",
+        "CONTAINER s = {\r\n\tx = 1\r\n\t  loose\r\n}\r\n",
     };
     for (const char* text : texts) {
         Document doc = Load(text);
@@ -395,34 +446,52 @@ TEST(DocumentFaults, PlaceAndTextAsTheParseGivesThem) {
 TEST(DocumentFaults, TenThousandFaultsThenOneThatCountsTheRest) {
     std::string text;
     for (int i = 0; i < 10005; ++i) text += "w\n";
+    text += "x = 1\n";
     Document doc = Load(text);
     const std::vector<std::string> faults = Faults(doc.get());
     ASSERT_EQ(faults.size(), 10001u);
     EXPECT_EQ(faults[9999], "a.cfg:10000:1: 'w' has no '=' and no entry here takes bare words");
     EXPECT_EQ(faults[10000], "a.cfg:10001:1: 5 more faults from here on are not listed");
     EXPECT_EQ(Saved(doc.get()), text);
-    text.pop_back();
-    text.pop_back();
+    text.erase(text.size() - 8, 2);
     EXPECT_EQ(Faults(Load(text).get()).back(), "a.cfg:10001:1: 4 more faults from here on are not listed");
 }
 
-TEST(DocumentFaults, NestingBeyondTheLimitIsAFault) {
-    std::string text;
-    for (int i = 0; i < Parse_Max_Depth; ++i) text += "s = {\n";
-    text += "x = 1\n";
-    for (int i = 0; i < Parse_Max_Depth; ++i) text += "}\n";
-    Document doc = Load(text);
-    std::vector<std::string> faults = Faults(doc.get());
-    ASSERT_EQ(faults.size(), 1u);
-    EXPECT_EQ(faults[0].rfind("a.cfg:256:5: 's.s.s.", 0), 0u) << faults[0];
-    EXPECT_NE(faults[0].find("' is nested deeper than 256 levels"), std::string::npos);
-    EXPECT_EQ(Saved(doc.get()), text);
-    // One level less is read whole.
-    std::string within;
-    for (int i = 1; i < Parse_Max_Depth; ++i) within += "s = {\n";
-    within += "x = 1\n";
-    for (int i = 1; i < Parse_Max_Depth; ++i) within += "}\n";
-    EXPECT_EQ(Faults(Load(within).get()), std::vector<std::string>());
+// A braced value as deep as a section cannot be is a string, with a warning; after CONTAINER it
+// is a section all the same, and a fault.
+TEST(DocumentFaults, NestingBeyondTheLimit) {
+    for (const char* open : {"s = {\n", "CONTAINER s = {\n"}) {
+        std::string text;
+        for (int i = 0; i < Parse_Max_Depth; ++i) text += open;
+        text += "x = 1\n";
+        for (int i = 0; i < Parse_Max_Depth; ++i) text += "}\n";
+        Document doc = Load(text);
+        const bool container = open[0] == 'C';
+        const std::vector<std::string> faults = Faults(doc.get());
+        const std::vector<std::string> warnings = Warnings(doc.get());
+        const std::vector<std::string>& told = container ? faults : warnings;
+        ASSERT_EQ(told.size(), 1u) << open;
+        EXPECT_EQ(told[0].rfind(container ? "a.cfg:256:15: 's.s.s." : "a.cfg:256:5: warning: 's.s.s.", 0), 0u)
+            << told[0];
+        EXPECT_NE(told[0].find("' is nested deeper than 256 levels"), std::string::npos);
+        EXPECT_EQ((container ? warnings : faults).size(), 0u);
+        EXPECT_EQ(Saved(doc.get()), text);
+        // One level less is read whole.
+        std::string within;
+        for (int i = 1; i < Parse_Max_Depth; ++i) within += open;
+        within += "x = 1\n";
+        for (int i = 1; i < Parse_Max_Depth; ++i) within += "}\n";
+        Document whole = Load(within);
+        EXPECT_EQ(Faults(whole.get()), std::vector<std::string>());
+        EXPECT_EQ(Warnings(whole.get()), std::vector<std::string>());
+        const ParseNode* node = ParseDocumentRoot(whole.get());
+        for (int i = 1; i < Parse_Max_Depth; ++i) {
+            node = ParseNodeFirst(node);
+            if (container) node = ParseNodeNext(node);
+            ASSERT_NE(node, nullptr);
+            ASSERT_EQ(ParseNodeKind(node), Parse_Node_Section);
+        }
+    }
 }
 
 TEST(DocumentFaults, FilesThatCannotBeRead) {
@@ -620,7 +689,7 @@ TEST(DocumentLayout, NameThatBeginsLikeAByteOrderMarkIsNotWrittenFirst) {
 }
 
 TEST(DocumentLayout, DocumentWithFaultsIsNotWritten) {
-    Document doc = Load("word\r\n");
+    Document doc = Load("word\r\nx = 1\r\n");
     ZelMemIO out;
     ParseObject* writer = ParseOpen(&out);
     EXPECT_EQ(ParseWriteDocument(doc.get(), writer), Parse_Error_Corrupt);

@@ -281,7 +281,7 @@ std::vector<int32_t> StreamPercents(ZelIO* stream, bool check) {
 TEST(DocumentFromParser, ProgressGoesToTheParsersFunctionOncePerPercentage) {
     TempDir dir;
     const std::string path = dir.File("a.cfg");
-    const std::string text = "\xEF\xBB\xBF" + LongText() + "loose\r\n";
+    const std::string text = "\xEF\xBB\xBF" + LongText() + "loose\r\nx = 1\r\n";
     WriteFile(path, text);
     for (bool check : {false, true}) {
         SCOPED_TRACE(check ? "faults only" : "whole");
