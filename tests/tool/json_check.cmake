@@ -15,7 +15,7 @@ expected = {
     "title": "Main view",
     "window": {"x": "10", "visible": "True", "inner": {"deep": "a\tb\nc"}},
     "layers": [{"name": "base"}, {"name": "top {1}"}, {"name": "\"quoted\" \\ back"}],
-    "empty": "",
+    "empty": {},
     "list": "1 2 3",
     "latin": "caf\u00e9",
     "utf": "caf\u00e9",

@@ -44,46 +44,93 @@ protected:
 
 // ---- check ---------------------------------------------------------------------------------
 
+// check's messages less its warnings, which the other commands do not show.
+std::string WithoutWarnings(const std::string& err) {
+    std::string faults;
+    size_t from = 0;
+    while (from < err.size()) {
+        size_t end = err.find('\n', from);
+        end = end == std::string::npos ? err.size() : end + 1;
+        const std::string line = err.substr(from, end - from);
+        if (line.find(": warning: ") == std::string::npos) faults += line;
+        from = end;
+    }
+    return faults;
+}
+
 struct CheckCase {
     const char* text;
     std::vector<std::string> messages;  // after "FILE:"
+    std::vector<std::string> warnings;  // after "FILE:"
 };
 
 TEST_F(Tool, CheckReportsEveryFaultOfEveryFile) {
     const std::vector<CheckCase> cases = {
-        {"width = 640\r\n", {}},
-        {"", {}},
-        {"window = {\r\n\tx = 1\r\n\toops\r\n",
+        {"width = 640\r\n", {}, {}},
+        {"", {}, {}},
+        {"CONTAINER window = {\r\n\tx = 1\r\n\toops\r\ny = 2\r\n",
          {"3:2: 'window.oops' has no '=' and no entry here takes bare words",
-          "4:1: end of file inside section 'window' opened at line 1"}},
-        {"motd = {cut off\r\n", {"2:1: end of file inside the value of 'motd' begun at line 1"}},
-        {"x = 1\r\n}\r\n}\r\n", {"2:1: '}' closes no section", "3:1: '}' closes no section"}},
-        {"title = {a {b} c}\r\n", {"1:12: 'title' has a '{' inside its braced value: write it as \\{"}},
+          "5:1: end of file inside section 'window' opened at line 1"},
+         {}},
+        // The last word of the text is dropped; the section it is in is left open.
+        {"CONTAINER window = {\r\n\tx = 1\r\n\toops\r\n",
+         {"4:1: end of file inside section 'window' opened at line 1"},
+         {"3:2: warning: 'window.oops' is the last word of the text, without '=': it is not read"}},
+        // Without CONTAINER a braced value with a fault as items is a string.
+        {"window = {\r\n\tx = 1\r\n\toops\r\n}\r\n",
+         {},
+         {"1:10: warning: the braced value of 'window' is read as a string: read as a section's items it has "
+          "a fault (3:2: 'window.oops' has no '=' and no entry here takes bare words)"}},
+        {"motd = {cut off\r\n", {"2:1: end of file inside the value of 'motd' begun at line 1"}, {}},
+        {"x = 1\r\n}\r\n}\r\n", {"2:1: '}' closes no section", "3:1: '}' closes no section"}, {}},
+        {"title = {a {b} c}\r\nx = 1\r\n",
+         {"1:12: the braced value of 'title', begun at 1:9, holds a raw '{' (a '}' missing before it, or write "
+          "it as \\{)",
+          "1:16: 'c}' has no '=' and no entry here takes bare words"},
+         {}},
+        {"c = {\r\n\tn = 12}\r\n",
+         {},
+         {"2:8: warning: 'c.n' = 12}: this '}' belongs to the word for a program that reads a number or a word; "
+          "the section then stays open: put a space before it"}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const std::string path = File("f" + std::to_string(i) + ".cfg", cases[i].text);
-        Ran ran = Run({"check", path});
         std::string expected;
         for (const std::string& message : cases[i].messages) expected += path + ":" + message + "\n";
-        EXPECT_EQ(ran.status, cases[i].messages.empty() ? 0 : 1) << cases[i].text;
-        EXPECT_EQ(ran.err, expected);
-        EXPECT_EQ(ran.out, "");
+        for (const std::string& message : cases[i].warnings) expected += path + ":" + message + "\n";
+        for (bool strict : {false, true}) {
+            Ran ran = strict ? Run({"check", "--strict", path}) : Run({"check", path});
+            const bool clean = cases[i].messages.empty() && (!strict || cases[i].warnings.empty());
+            EXPECT_EQ(ran.status, clean ? 0 : 1) << cases[i].text;
+            EXPECT_EQ(ran.err, expected);
+            EXPECT_EQ(ran.out, "");
+        }
     }
 }
 
+// A braced value as deep as a section cannot be is a string, with a warning; after CONTAINER it
+// is a fault.
 TEST_F(Tool, CheckNestingBeyondTheLimit) {
-    std::string text;
-    for (int i = 0; i < 300; ++i) text += "s = {\n";
-    const std::string path = File("deep.cfg", text);
-    Ran ran = Run({"check", path});
-    EXPECT_EQ(ran.status, 1);
-    EXPECT_NE(ran.err.find(path + ":256:5: 's.s."), std::string::npos) << ran.err;
-    EXPECT_NE(ran.err.find("' is nested deeper than 256 levels\n"), std::string::npos);
+    for (const char* open : {"s = {\n", "CONTAINER s = {\n"}) {
+        std::string text;
+        for (int i = 0; i < 300; ++i) text += open;
+        text += "x = 1\n";
+        for (int i = 0; i < 300; ++i) text += "}\n";
+        const std::string path = File("deep.cfg", text);
+        Ran ran = Run({"check", path});
+        EXPECT_EQ(ran.status, 1);
+        const bool container = open[0] == 'C';
+        EXPECT_NE(ran.err.find(path + (container ? ":256:15: 's.s." : ":256:5: warning: 's.s.")), std::string::npos)
+            << ran.err;
+        EXPECT_NE(ran.err.find(container ? "' is nested deeper than 256 levels\n"
+                                         : "' is nested deeper than 256 levels: it is read as a string\n"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(Tool, CheckStatusOfSeveralFiles) {
     const std::string clean = File("clean.cfg", "a = 1\n");
-    const std::string faulty = File("faulty.cfg", "word\n");
+    const std::string faulty = File("faulty.cfg", "word\nb = 2\n");
     EXPECT_EQ(Run({"check", clean, clean}).status, 0);
     Ran ran = Run({"check", faulty, clean});
     EXPECT_EQ(ran.status, 1);
@@ -121,9 +168,14 @@ TEST_F(Tool, CheckBadInput) {
 }
 
 TEST_F(Tool, CheckReadsStandardInput) {
-    Ran ran = Run({"check", "-"}, "a = 1\nstray\n");
+    Ran ran = Run({"check", "-"}, "a = 1\nstray\nb = 2\n");
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(ran.err, "<stdin>:2:1: 'stray' has no '=' and no entry here takes bare words\n");
+    // A last word is dropped, as the parse drops it: a warning, a fault only with --strict.
+    ran = Run({"check", "-"}, "a = 1\nstray\n");
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "<stdin>:2:1: warning: 'stray' is the last word of the text, without '=': it is not read\n");
+    EXPECT_EQ(Run({"check", "--strict", "-"}, "a = 1\nstray\n").status, 1);
     EXPECT_EQ(Run({"check", "-"}, kSettings).status, 0);
 }
 
@@ -318,7 +370,6 @@ TEST_F(Tool, DumpJsonEscapesEveryByteWhereverItStands) {
         const char* json;
     };
     const Case cases[] = {
-        {"{}", ""},
         {"{abcdefg}", "abcdefg"},
         {"a\xE9z", "a\\u00e9z"},
         {"{a\\\\}", "a\\\\"},
@@ -383,7 +434,7 @@ TEST_F(Tool, DumpOfLargeNamesAndValues) {
 }
 
 TEST_F(Tool, DumpOfAFileWithFaultsReportsThem) {
-    const std::string path = File("a.cfg", "a = {\n\tb = 1\n");
+    const std::string path = File("a.cfg", "CONTAINER a = {\n\tb = 1\n");
     Ran ran = Run({"dump", path, "--json"});
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(ran.out, "");
@@ -454,8 +505,8 @@ TEST_F(Tool, DumpGroupsEachSectionsNamesAfresh) {
 TEST_F(Tool, DumpOfFaultsAfterMuchOutput) {
     const char* const faults[] = {
         "a = {\n\tb = {\n\t\tv = {x { y}\n\t}\n}\n",      // a raw '{' in a braced value
-        "a = {\n\tb = {\n\t\tv = \xE9\n\t\tw = {\\n}\n",  // sections left open at the end
-        "a = {\n\tb = {\n\t\tword\n\t}\n}\n}\n",          // a word, and a '}' that closes nothing
+        "a = {\n\tb = {\n\t\tv = \xE9\n\t\tw = {\\n}\n",  // left open at the end: a string with a raw '{'
+        "a = {\n\tb = {\n\t\tword\n\t}\n}\n}\n",          // a word (b a string), a '}' that closes nothing
         "a = {\n\tv = {\x01\x02}\n\tw = {cut off",        // a value cut off by the end
     };
     std::string before;
@@ -472,7 +523,7 @@ TEST_F(Tool, DumpOfFaultsAfterMuchOutput) {
             const Ran ran = Run(args);
             EXPECT_EQ(ran.status, 1) << fault << form;
             EXPECT_EQ(ran.out, "") << fault << form;
-            EXPECT_EQ(ran.err, check.err) << fault << form;
+            EXPECT_EQ(ran.err, WithoutWarnings(check.err)) << fault << form;
         }
     }
 }
@@ -506,7 +557,7 @@ TEST_F(Tool, DumpOfAPathLongerThanAParserHolds) {
             EXPECT_EQ(ran.status, 1);
             EXPECT_EQ(ran.out, "");
             EXPECT_EQ(ran.err.rfind(faulty, 0), 0u) << ran.err.substr(0, 40);
-            EXPECT_EQ(ran.err, check.err);
+            EXPECT_EQ(ran.err, WithoutWarnings(check.err));
         }
     }
 }
@@ -625,11 +676,11 @@ TEST_F(Tool, FormatInPlaceAndToAFile) {
 }
 
 TEST_F(Tool, FormatOfAFileWithFaultsWritesNothing) {
-    const std::string path = File("a.cfg", "a = 1\nstray\n");
+    const std::string path = File("a.cfg", "a = 1\nstray\nb = 2\n");
     Ran ran = Run({"fmt", "--in-place", path});
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(ran.err, path + ":2:1: 'stray' has no '=' and no entry here takes bare words\n");
-    EXPECT_EQ(ReadFile(path), "a = 1\nstray\n");
+    EXPECT_EQ(ReadFile(path), "a = 1\nstray\nb = 2\n");
 }
 
 // Every file formatted reads back as the same tree (dump shows it whole) and is formatted.
