@@ -40,8 +40,13 @@ foreach(header IN LISTS installed_headers)
   if(source_lines)
     message(FATAL_ERROR "${header} names the library's sources:\n${source_lines}")
   endif()
+  # Included by a source of its own, as a caller includes it (a header compiled as the main
+  # file would draw warnings meant for sources, such as an unused constant).
+  get_filename_component(header_name ${header} NAME)
+  set(header_source ${WORK_DIR}/headers/${header_name}.cpp)
+  file(WRITE ${header_source} "#include <${header_name}>\n")
   run(${CXX} -std=c++17 ${header_flags} -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-    -Wold-style-cast -Werror -fsyntax-only -x c++ -I${prefix}/${INCLUDEDIR} ${header})
+    -Wold-style-cast -Werror -fsyntax-only -I${prefix}/${INCLUDEDIR} ${header_source})
 endforeach()
 message(STATUS "installed headers, each on its own: ${header_count}")
 
