@@ -144,21 +144,6 @@ public:
         return Read(&byte, 1) == 1 ? byte : -1;
     }
 
-    // The buffered bytes that GetByte takes without a call, from *next up to end (none for a
-    // stream that buffers nothing). A reader that scans them in place takes the first count
-    // with SkipBuffered; the stream counts them as read.
-    const unsigned char* Buffered(const unsigned char** end) const {
-        *end = mReadEnd;
-        return mReadNext;
-    }
-    void SkipBuffered(uint64_t count) {
-        uint64_t held = static_cast<uint64_t>(mReadEnd - mReadNext);
-        mReadNext += count < held ? count : held;
-    }
-    // The next buffered byte taken without a call, or -1 when none is buffered (the stream
-    // itself may still have more).
-    int TakeBufferedByte() { return mReadNext != mReadEnd ? *mReadNext++ : -1; }
-
     // One byte to the stream: into the free buffer space (mWriteNext to mWriteEnd) when the
     // stream offers some, else with one Write of one byte. Returns true when it was taken.
     bool PutByte(unsigned char byte) {
@@ -170,14 +155,24 @@ public:
     }
 
 protected:
-    // Read area: buffered bytes that GetByte may take without a call. A stream that offers
-    // them counts what was taken in its GetPosition and its Read. Empty by default, so a
-    // caller's own stream sees one Read per byte.
+    // Read area: buffered bytes that GetByte (and a parser's reader) may take without a call.
+    // A stream that offers them counts what was taken in its GetPosition and its Read. Empty
+    // by default, so a caller's own stream sees one Read per byte.
     const unsigned char* mReadNext = nullptr;
     const unsigned char* mReadEnd = nullptr;
-    // Write area: free buffer space that PutByte may fill without a call. Empty by default.
+    // Write area: free buffer space that PutByte (and a parser's writers) may fill without a
+    // call. Empty by default.
     unsigned char* mWriteNext = nullptr;
     unsigned char* mWriteEnd = nullptr;
+
+private:
+    // The next byte of the read area, or -1 when it is empty (the stream itself may still
+    // have more): how ParseObject's inline ReadChar takes most bytes without a call.
+    int TakeBufferedByte() { return mReadNext != mReadEnd ? *mReadNext++ : -1; }
+
+    friend class ParseObject;  // for ReadChar
+    // The library's readers and writers, which work on both areas in place.
+    friend struct ZelIOAreas;
 };
 
 // A file. Open with mode 2 reads an existing file, mode 5 writes a new or truncated one;

@@ -363,8 +363,9 @@ public:
     // Does nothing: ParseClose releases what the object owns.
     ZELPARSE_API ~ParseObject();
 
-    // Copies every field, pointers included: both objects then share the stream, the recorded
-    // name, the detail and the callbacks, and at most one of them may be passed to ParseClose.
+    // Copies the whole object, the state callers do not see with the fields, pointers
+    // included: both objects then share the stream, the recorded name, the detail and the
+    // callbacks, and at most one of them may be passed to ParseClose.
     ZELPARSE_API ParseObject& operator=(const ParseObject& other);
 
     ZELPARSE_API ParseResult GetResult() const;
@@ -743,82 +744,11 @@ private:
     // inline ReadChar, so it is exported.
     ZELPARSE_API int FinishReadChar(int c);
 
-    // The streams a file opener made, which ParseClose closes and destroys: the buffered stream
-    // (mIO) and the file stream it wraps. Null for a stream the caller gave to ParseOpen.
-    ZelBufIO* mOwnedBuffer;
-    ZelIO* mOwnedFile;
-
-    // The copies of dynamic strings a parse handed back in records, chained through a link
-    // each copy carries, so that keeping one never allocates; ParseClose releases them.
-    char* mKeptStrings;
-    // A Read of the stream returned -1: ReadChar's -1 cannot tell that from the end of the
-    // stream, and a parse must not take it for its normal end.
-    bool mReadFailed;
-
-    // Where the reader stands in its stream and the bytes just behind it, so that a message
-    // can give the line and column of a word the reader has moved past (src/read/
-    // reader_position.h keeps it). A byte taken from a read area touches none of it: it
-    // changes when the reader calls the stream's Read, which is once a byte only for a stream
-    // that buffers nothing, and when a string value begins (its mark).
-    struct ReaderPlace {
-        const unsigned char* areaStart;  // the read area's start at the reader's last Read; null: none
-        uint64_t areaOffset;             // the bytes taken before areaStart
-        uint64_t recentFrom;             // the first offset recent holds: it holds those up to areaOffset
-        uint64_t lineStarts[2];          // the latest two line starts known up to areaOffset, latest first
-        uint64_t markOffset;             // where the string value being read began, and its line
-        uint64_t markLine;
-        uint64_t markLineStart;  // the start of the mark's line, once markSettled
-        bool markSettled;
-        bool lost;                   // a read area came whose start the reader never saw
-        unsigned char recent[2048];  // the bytes before areaStart, each at its offset modulo 2048
-        // 1 + the offset of what the parse loop's scan left in the read area where the
-        // character reader gives back what it looked at; 0: nothing (src/read/scan_reader.h)
-        uint64_t scanLeft;
-        // The latest word value read inside a section that ended in '}', a brace that then
-        // closes nothing, for the message of a section the end of input leaves open
-        // (src/parse/brace_words.cpp): the place of the braces it ends with (line 0: none)
-        // and its first bytes, one more than a message shows.
-        uint64_t braceLine;
-        uint64_t braceColumn;
-        uint32_t braceWordLength;
-        bool braceWordCut;
-        char braceWord[65];
-    };
-    ReaderPlace mPlace;
-    // The table levels being parsed, innermost first, each kept on its parse's stack (the
-    // parse loop's), so that a message can name an item by its path; null outside Parse.
-    struct Level;
-    const Level* mLevel;
-    // The elements of arrays (zeltable.h's ZELPARSE_ARRAY) being read, innermost first, each
-    // on its reading frame, so that a message can name an element by its index; null when none.
-    struct ArrayElement;
-    const ArrayElement* mElements;
-    // The WriteRecord calls under way on this object, innermost first, each on its call's
-    // stack, so that a WriteRecord made by a write function names its entries by the path of
-    // the entry that function writes; null when none (src/write/record.cpp).
-    struct WriteFrame;
-    WriteFrame* mWriteFrame;
-    // The detail of the latest error (src/object/error_detail.cpp), made when the error
-    // happens, kept until the next Parse or ParseClose; null when there is none or there was
-    // no memory for it.
-    struct Detail;
-    Detail* mDetail;
-    // How many details were recorded: a caller's function that fails gets a detail of its own
-    // unless one was recorded while it ran (by a Parse it called).
-    uint32_t mDetailCount;
-    // The text of the latest Set_Parse_Error_Generic (mErrorName keeps only the first) and how
-    // many were given, so that a detail shows the text of the function that failed; a copy,
-    // null when none was given or there was no memory for it (mCallerTextLost).
-    uint32_t mCallerTextCount;
-    bool mCallerTextLost;
-    char* mCallerText;
-    // The Parse_Strict_ bits that ParseSetStrict chose; 0 reads every text as before.
-    uint32_t mStrict;
-
-    // The library's own sources make the objects and keep their streams through this struct;
-    // the readers, the parse loop and the writers work on the public fields. (The openers
-    // themselves are no friends: on Windows a friend declaration of an exported function
-    // drops its dllimport, and a free function cannot name a private nested struct.)
+    // The library makes every object through this struct, as a larger object of its own whose
+    // further state (the reader's place, the error detail, the streams it owns, ...) callers
+    // never see; the readers, the parse loop and the writers work on the public fields. (The
+    // openers themselves are no friends: on Windows a friend declaration of an exported
+    // function drops its dllimport.)
     friend struct ParseObjectInternal;
 };
 

@@ -13,7 +13,7 @@
 #include "detail_text.h"
 
 // The message follows the fixed part in the same block.
-struct ParseObject::Detail {
+struct ParseObjectInternal::Detail {
     ParseResult code;
     uint64_t line;
     uint64_t column;  // 0: not known
@@ -581,31 +581,34 @@ ParseResult DetailCode(const ParseObject& parser) {
 }  // namespace zelparse
 
 void ParseObjectInternal::ForgetDetail(ParseObject& parser) {
-    delete[] reinterpret_cast<char*>(parser.mDetail);
-    parser.mDetail = nullptr;
+    Hidden& hidden = StateOf(parser);
+    delete[] reinterpret_cast<char*>(hidden.detail);
+    hidden.detail = nullptr;
 }
 
 void ParseObjectInternal::DropDetail(ParseObject& parser) {
     ForgetDetail(parser);
-    delete[] parser.mCallerText;
-    parser.mCallerText = nullptr;
-    parser.mCallerTextLost = false;
+    Hidden& hidden = StateOf(parser);
+    delete[] hidden.callerText;
+    hidden.callerText = nullptr;
+    hidden.callerTextLost = false;
 }
 
 void ParseObjectInternal::SetCallerText(ParseObject& parser, const char* text) {
-    delete[] parser.mCallerText;
-    parser.mCallerText = nullptr;
-    parser.mCallerTextLost = false;
-    ++parser.mCallerTextCount;
+    Hidden& hidden = StateOf(parser);
+    delete[] hidden.callerText;
+    hidden.callerText = nullptr;
+    hidden.callerTextLost = false;
+    ++hidden.callerTextCount;
     if (!text) return;
     const size_t length = std::strlen(text);
     char* copy = new (std::nothrow) char[length + 1];
     if (!copy) {
-        parser.mCallerTextLost = true;
+        hidden.callerTextLost = true;
         return;
     }
     std::memcpy(copy, text, length + 1);
-    parser.mCallerText = copy;
+    hidden.callerText = copy;
 }
 
 void ParseObject::GetErrorDetail(char* buffer, uint64_t size) const {
@@ -614,7 +617,7 @@ void ParseObject::GetErrorDetail(char* buffer, uint64_t size) const {
     // Nothing failed: a clean result, or the normal end of the top level.
     if (mResult == Parse_OK || mResult == Parse_Error_EOF) return;
     char prefix[kPrefixSize];
-    const Detail* detail = mDetail;
+    const Detail* detail = ParseObjectInternal::DetailOf(*this);
     if (!detail || detail->code != mResult) {
         // The plain form: the place the object stands at and GetErrorString's message, or
         // that message alone when the place leaves no room for it.

@@ -16,7 +16,7 @@ struct ArrayFacts;
 }  // namespace zelparse
 
 // One table level being parsed, on the parse loop's stack; the object points at the innermost.
-struct ParseObject::Level {
+struct ParseObjectInternal::Level {
     const char* item;   // the name of the item being read at this level, as written
     uint64_t openLine;  // the line the level began on
     const Level* outer;

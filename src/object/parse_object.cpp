@@ -10,7 +10,8 @@ ParseResult ParseObject::sErrorCode = Parse_OK;
 double ParseObject::sDefaultDouble = 0.0;
 
 // mPushBack is left as it is: only mPushCount says what the stack holds. sErrorCode is the
-// openers' to set: the forms that give their reason through a pointer leave it alone.
+// openers' to set: the forms that give their reason through a pointer leave it alone. The
+// hidden state starts as ParseObjectInternal::Hidden says.
 ParseObject::ParseObject()
     : mIO(nullptr),
       mFlags(0),
@@ -23,27 +24,37 @@ ParseObject::ParseObject()
       mMeterProc(nullptr),
       mMeterData(nullptr),
       mResult(Parse_OK),
-      mFileSize(0),
-      mOwnedBuffer(nullptr),
-      mOwnedFile(nullptr),
-      mKeptStrings(nullptr),
-      mReadFailed(false),
-      mPlace(),
-      mLevel(nullptr),
-      mElements(nullptr),
-      mWriteFrame(nullptr),
-      mDetail(nullptr),
-      mDetailCount(0),
-      mCallerTextCount(0),
-      mCallerTextLost(false),
-      mCallerText(nullptr),
-      mStrict(0) {
+      mFileSize(0) {
     mFileName[0] = '\0';
 }
 
 ParseObject::~ParseObject() = default;
 
-ParseObject& ParseObject::operator=(const ParseObject& other) = default;
+// Each field is copied here by name: a field added to ParseObject is added here too.
+static_assert(sizeof(ParseObject) == 1152, "operator= copies every field of ParseObject");
+
+// Every object is a State (only ParseObjectInternal makes them), so the hidden state is copied
+// with the fields.
+ParseObject& ParseObject::operator=(const ParseObject& other) {
+    if (this == &other) return *this;
+    mIO = other.mIO;
+    mFlags = other.mFlags;
+    mLineNumber = other.mLineNumber;
+    mPushCount = other.mPushCount;
+    std::memcpy(mPushBack, other.mPushBack, sizeof mPushBack);
+    mDepth = other.mDepth;
+    mErrorName = other.mErrorName;
+    mAbortProc = other.mAbortProc;
+    mAbortData = other.mAbortData;
+    mMeterProc = other.mMeterProc;
+    mMeterData = other.mMeterData;
+    std::memcpy(mFileName, other.mFileName, sizeof mFileName);
+    mResult = other.mResult;
+    mFileSize = other.mFileSize;
+    static_cast<ParseObjectInternal::Hidden&>(ParseObjectInternal::StateOf(*this)) =
+        ParseObjectInternal::StateOf(other);
+    return *this;
+}
 
 ParseResult ParseObject::GetResult() const { return mResult; }
 
@@ -133,13 +144,14 @@ void ParseObjectInternal::ReleaseText(char* text) {
 void ParseObjectInternal::Keep(ParseObject& parser, char* text) {
     if (!text) return;
     char* block = BlockOf(text);
-    std::memcpy(block, &parser.mKeptStrings, kLinkSize);
-    parser.mKeptStrings = block;
+    char*& kept = StateOf(parser).keptStrings;
+    std::memcpy(block, &kept, kLinkSize);
+    kept = block;
 }
 
 void ParseObjectInternal::ReleaseKept(ParseObject& parser) {
-    char* block = parser.mKeptStrings;
-    parser.mKeptStrings = nullptr;
+    char* block = StateOf(parser).keptStrings;
+    StateOf(parser).keptStrings = nullptr;
     while (block) {
         char* next;
         std::memcpy(&next, block, kLinkSize);

@@ -42,7 +42,7 @@ ParseObject* Report(Opened opened, ParseResult* reason) {
 
 Opened OpenStream(ZelIO* stream) {
     if (!stream) return Fail(Parse_Error_Open, zelparse::kNoStream);
-    std::unique_ptr<ParseObject> parser = ParseObjectInternal::Create();
+    std::unique_ptr<ParseObjectInternal::State> parser = ParseObjectInternal::Create();
     if (!parser) return NoMemory();
     parser->mIO = stream;
     zelparse::StartPlace(*parser);
@@ -152,7 +152,7 @@ ParseObject* ParseOpenWriteFileResult(const char* path, ParseResult* reason) {
 
 ParseResult ParseClose(ParseObject* parser) {
     if (!parser) return Parse_OK;
-    std::unique_ptr<ParseObject> object(parser);
+    std::unique_ptr<ParseObjectInternal::State> object = ParseObjectInternal::Adopt(parser);
     if (!ParseObjectInternal::CloseOwned(*parser)) parser->mResult = Parse_Error_Write;
     parser->mIO = nullptr;
     delete[] parser->mErrorName;

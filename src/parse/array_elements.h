@@ -13,7 +13,7 @@
 
 // An array entry's function reading an element for the item of a level, with the data it was
 // given (the record of the level, or the entry's target), on the frame of the call.
-struct ParseObject::ArrayElement {
+struct ParseObjectInternal::ArrayElement {
     const Level* level;
     ParseVar* entry;
     ParseVarProc function;

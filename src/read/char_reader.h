@@ -6,6 +6,7 @@
 
 #include "../format_limits.h"
 #include "../object/object_internal.h"
+#include "../stream/stream_areas.h"
 #include "format_bytes.h"
 #include "reader_position.h"
 #include "zelparse.h"
@@ -20,7 +21,7 @@ template <typename Sink>
 inline void TakeRun(ParseObject& parser, uint8_t byteClass, uint64_t limit, Sink&& sink) {
     if (parser.mPushCount != 0) return;
     const unsigned char* end;
-    const unsigned char* begin = parser.mIO->Buffered(&end);
+    const unsigned char* begin = ZelIOAreas::Buffered(*parser.mIO, &end);
     if (static_cast<uint64_t>(end - begin) > limit) end = begin + limit;
     const unsigned char* p = begin;
     const uint8_t* classes = kByteClasses.of;
@@ -30,7 +31,7 @@ inline void TakeRun(ParseObject& parser, uint8_t byteClass, uint64_t limit, Sink
     while (p != end && (classes[*p] & byteClass)) ++p;
     if (p == begin) return;
     sink(begin, static_cast<uint64_t>(p - begin));
-    parser.mIO->SkipBuffered(static_cast<uint64_t>(p - begin));
+    ZelIOAreas::Skip(*parser.mIO, static_cast<uint64_t>(p - begin));
 }
 
 inline void SkipRun(ParseObject& parser, uint8_t byteClass) {
@@ -51,7 +52,7 @@ inline ParseResult CutOff(const ParseObject& parser) {
 // bytes over without a call; any other stream is asked for one at a time.
 inline int ReadRawChar(ParseObject& parser) {
     if (parser.mPushCount > 0) return parser.mPushBack[--parser.mPushCount];
-    int byte = parser.mIO->TakeBufferedByte();
+    int byte = ZelIOAreas::TakeByte(*parser.mIO);
     return byte >= 0 ? CharOfByte(byte) : ReadStreamChar(parser);
 }
 

@@ -119,7 +119,7 @@ struct Window {
 bool WindowOf(const ParseObject& parser, Window* window) {
     const Place& place = ParseObjectInternal::PlaceOf(parser);
     const unsigned char* end;
-    const unsigned char* next = parser.mIO->Buffered(&end);
+    const unsigned char* next = ZelIOAreas::Buffered(*parser.mIO, &end);
     if (place.lost || (!place.areaStart && next)) return false;
     *window = {&place, RecentFrom(place), TakenOffset(parser)};
     return true;
@@ -286,7 +286,7 @@ TextSpot TokenSpot(const ParseObject& parser, const Window& window, uint64_t end
 void StartPlace(ParseObject& parser) {
     Place& place = ParseObjectInternal::PlaceOf(parser);
     const unsigned char* end;
-    place.areaStart = parser.mIO->Buffered(&end);
+    place.areaStart = ZelIOAreas::Buffered(*parser.mIO, &end);
     place.areaOffset = 0;
     place.recentFrom = 0;
     place.lineStarts[0] = place.lineStarts[1] = 0;
@@ -303,20 +303,20 @@ void TookBytes(ParseObject& parser, const unsigned char* bytes, uint64_t count, 
     // Skipped bytes are no part of the text: it, and its first line, start after them.
     if (skipped) place.recentFrom = place.lineStarts[0] = place.lineStarts[1] = place.areaOffset;
     const unsigned char* end;
-    place.areaStart = parser.mIO->Buffered(&end);
+    place.areaStart = ZelIOAreas::Buffered(*parser.mIO, &end);
 }
 
 int RefillChar(ParseObject& parser) {
     Place& place = ParseObjectInternal::PlaceOf(parser);
     const unsigned char* end;
-    const unsigned char* next = parser.mIO->Buffered(&end);
+    const unsigned char* next = ZelIOAreas::Buffered(*parser.mIO, &end);
     if (!place.areaStart)
         place.lost = true;  // the bytes of this area were taken without the reader knowing where from
     else if (next != place.areaStart)
         LeaveArea(place, place.areaStart, next);
     unsigned char byte;
     const int64_t got = parser.mIO->Read(&byte, 1);
-    place.areaStart = parser.mIO->Buffered(&end);
+    place.areaStart = ZelIOAreas::Buffered(*parser.mIO, &end);
     if (got != 1) {
         if (got < 0) ParseObjectInternal::SetReadFailed(parser);
         return -1;

@@ -15,6 +15,7 @@
 #include "../format_limits.h"
 #include "../inlining.h"
 #include "../object/object_internal.h"
+#include "../stream/stream_areas.h"
 #include "format_bytes.h"
 
 namespace zelparse {
@@ -50,7 +51,7 @@ void TookBytes(ParseObject& parser, const unsigned char* bytes, uint64_t count, 
 inline uint64_t TakenOffset(const ParseObject& parser) {
     const Place& place = ParseObjectInternal::PlaceOf(parser);
     const unsigned char* end;
-    const unsigned char* next = parser.mIO->Buffered(&end);
+    const unsigned char* next = ZelIOAreas::Buffered(*parser.mIO, &end);
     // As numbers: a stream that buffers nothing has no area, and both are null.
     return place.areaOffset +
            (reinterpret_cast<uintptr_t>(next) - reinterpret_cast<uintptr_t>(place.areaStart));
@@ -86,7 +87,7 @@ int RefillChar(ParseObject& parser);
 ZELPARSE_ALWAYS_INLINE int ReadStreamChar(ParseObject& parser) {
     if (ParseObjectInternal::ReadFailed(parser)) return -1;
     const unsigned char* end;
-    if (parser.mIO->Buffered(&end)) return RefillChar(parser);
+    if (ZelIOAreas::Buffered(*parser.mIO, &end)) return RefillChar(parser);
     unsigned char byte;
     int64_t got = parser.mIO->Read(&byte, 1);
     if (got != 1) {

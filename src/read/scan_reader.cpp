@@ -11,20 +11,20 @@ void GiveBackScanLeft(ParseObject& parser) {
     // Read since: the reader has moved on from it as it would have from the stack.
     if (parser.mPushCount != 0 || TakenOffset(parser) != at) return;
     const unsigned char* end;
-    const unsigned char* next = parser.mIO->Buffered(&end);
+    const unsigned char* next = ZelIOAreas::Buffered(*parser.mIO, &end);
     if (next == end) return;
     const unsigned char byte = next[0];
     if (byte == '\r') {
         // The line end was read with the character after a lone CR, which was given back
         // first; the scan saw that character in the area.
         const unsigned char after = next[1];
-        parser.mIO->SkipBuffered(2);
+        ZelIOAreas::Skip(*parser.mIO, 2);
         if (after != '\n') parser.mPushBack[parser.mPushCount++] = CharOfByte(after);
         parser.mPushBack[parser.mPushCount++] = '\n';
         return;
     }
     // A line feed given back was counted and uncounted: the line number stands.
-    parser.mIO->SkipBuffered(1);
+    ZelIOAreas::Skip(*parser.mIO, 1);
     parser.mPushBack[parser.mPushCount++] = CharOfByte(byte);
 }
 

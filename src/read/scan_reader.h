@@ -42,7 +42,7 @@ public:
             if (c == '\n') ++parser.mLineNumber;
             --parser.mPushCount;
         }
-        mBegin = mAt = parser.mIO->Buffered(&mEnd);
+        mBegin = mAt = ZelIOAreas::Buffered(*parser.mIO, &mEnd);
         mLines = 0;
         return true;
     }
@@ -109,7 +109,7 @@ public:
     // Takes what the scan passed from the stream, its line ends counted.
     ZELPARSE_ALWAYS_INLINE void Take(ParseObject& parser) const {
         parser.mLineNumber += mLines;
-        parser.mIO->SkipBuffered(static_cast<uint64_t>(mAt - mBegin));
+        ZelIOAreas::Skip(*parser.mIO, static_cast<uint64_t>(mAt - mBegin));
     }
     // ...and leaves the next byte, which the character reader would have read and given back.
     ZELPARSE_ALWAYS_INLINE void TakeLeaving(ParseObject& parser) const {
@@ -188,7 +188,7 @@ ZELPARSE_ALWAYS_INLINE uint64_t StoreToken(const unsigned char* from, uint64_t c
 inline bool LeaveWordEnd(ParseObject& parser) {
     if (parser.mMeterProc || parser.mPushCount != 0) return false;
     const unsigned char* end;
-    const unsigned char* next = parser.mIO->Buffered(&end);
+    const unsigned char* next = ZelIOAreas::Buffered(*parser.mIO, &end);
     if (next == end || *next == kEndOfInputByte || (*next == '\r' && end - next < 2)) return false;
     ParseObjectInternal::PlaceOf(parser).scanLeft = TakenOffset(parser) + 1;
     return true;

@@ -40,7 +40,7 @@ ZELPARSE_NOINLINE Element AfterToken(ParseObject& parser) {
 ParseResult SkipSpacePlacing(ParseObject& parser, const char* buffer, uint64_t size, uint64_t from,
                              bool afterEquals, TextSpot* spot) {
     const unsigned char* end;
-    const bool area = parser.mIO->Buffered(&end) != nullptr;
+    const bool area = ZelIOAreas::Buffered(*parser.mIO, &end) != nullptr;
     for (;;) {
         if (area) SkipRun(parser, kBlankByte);
         if (spot->line == 0 && TakenOffset(parser) - from >= kRecentBytes / 2)

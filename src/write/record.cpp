@@ -16,7 +16,7 @@
 
 using namespace zelparse;
 
-struct ParseObject::WriteFrame {
+struct ParseObjectInternal::WriteFrame {
     const WritePath* path;   // the sections around the entry handed to the write function
     const ParseVar* handed;  // that entry; null while none is
     WriteFrame* outer;
@@ -334,7 +334,7 @@ bool ParseObject::WriteRecord(const ParseVar* table, const void* record, ParseWr
     // function writes for its entry: its entries are named from that entry's path.
     const WritePath* path = nullptr;
     WritePath handed{nullptr, nullptr};
-    if (const WriteFrame* active = mWriteFrame; active && active->handed) {
+    if (const ActiveRecord* active = ParseObjectInternal::WriteFrameOf(*this); active && active->handed) {
         path = active->path;
         if (active->handed->name) {
             handed = WritePath{active->handed->name, active->path};
@@ -344,11 +344,12 @@ bool ParseObject::WriteRecord(const ParseVar* table, const void* record, ParseWr
     // This call's frame is on the object's list while it runs, whatever way it ends.
     struct Frame {
         ParseObject& out;
-        WriteFrame frame;
-        explicit Frame(ParseObject& o) : out(o), frame{nullptr, nullptr, o.mWriteFrame} {
-            out.mWriteFrame = &frame;
+        ActiveRecord frame;
+        explicit Frame(ParseObject& o)
+            : out(o), frame{nullptr, nullptr, ParseObjectInternal::WriteFrameOf(o)} {
+            ParseObjectInternal::SetWriteFrame(out, &frame);
         }
-        ~Frame() { out.mWriteFrame = frame.outer; }
+        ~Frame() { ParseObjectInternal::SetWriteFrame(out, frame.outer); }
         Frame(const Frame&) = delete;
         Frame& operator=(const Frame&) = delete;
     } frame(*this);

@@ -14,29 +14,23 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "../stream/stream_areas.h"
 #include "zelio.h"
 #include "zelparse.h"
 
 namespace zelparse {
 
-// ZelIO keeps its write area for the classes derived from it. This class is never made: it
-// only names the two members, so that the writers may reach them in any stream.
-struct WriteAreaMembers : ZelIO {
-    static unsigned char* ZelIO::*Next() { return &WriteAreaMembers::mWriteNext; }
-    static unsigned char* ZelIO::*End() { return &WriteAreaMembers::mWriteEnd; }
-};
-
 // Where count bytes that PutByte would put one by one go, when io's write area has room for
 // all of them; null otherwise.
 inline char* ByteArea(ZelIO& io, uint64_t count) {
-    unsigned char* next = io.*WriteAreaMembers::Next();
-    if (static_cast<uint64_t>(io.*WriteAreaMembers::End() - next) < count) return nullptr;
+    unsigned char* next = ZelIOAreas::WriteNext(io);
+    if (static_cast<uint64_t>(ZelIOAreas::WriteEnd(io) - next) < count) return nullptr;
     return reinterpret_cast<char*>(next);
 }
 
 // The room io's write area has for bytes that PutByte would put.
 inline uint64_t ByteRoom(ZelIO& io) {
-    return static_cast<uint64_t>(io.*WriteAreaMembers::End() - io.*WriteAreaMembers::Next());
+    return static_cast<uint64_t>(ZelIOAreas::WriteEnd(io) - ZelIOAreas::WriteNext(io));
 }
 
 // Where a text of count bytes (at least 1) that one Write would take goes, when io is a
@@ -49,7 +43,7 @@ inline char* TextArea(ZelIO* io, uint64_t count) {
 
 // The area is filled up to end: the stream holds those bytes as if they had been written.
 inline void AreaFilled(ZelIO& io, char* end) {
-    io.*WriteAreaMembers::Next() = reinterpret_cast<unsigned char*>(end);
+    ZelIOAreas::Filled(io, reinterpret_cast<unsigned char*>(end));
 }
 
 // Filling: each returns where the next byte goes. Names, words and indentation are mostly a

@@ -1,8 +1,9 @@
-# Installs the built library into a fresh prefix and builds a consumer against it: with
-# find_package(zelparse CONFIG), and twice with pkg-config (with an rpath, and run with
-# LD_LIBRARY_PATH). Each consumer must run and succeed, its headers of the package's version,
-# and the folders the pkg-config file gives must be the prefix's, written plainly; installed
-# again under a DESTDIR, the pkg-config file names the prefix given, not the staging folder.
+# Installs the built library into a fresh prefix, compiles each installed header on its own,
+# and builds a consumer against it: with find_package(zelparse CONFIG), and twice with
+# pkg-config (with an rpath, and run with LD_LIBRARY_PATH). Each consumer must run and succeed,
+# its headers of the package's version, and the folders the pkg-config file gives must be the
+# prefix's, written plainly; installed again under a DESTDIR, the pkg-config file names the
+# prefix given, not the staging folder.
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 
 # The folders pkg-config gives are the installed ones, written plainly: an rpath or a message
@@ -24,6 +25,30 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${consumer})
 file(COPY ${CONSUMER_DIR}/ DESTINATION ${consumer})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+
+# Each installed header stands on its own, with nothing but the installed folder to include
+# from, under the consumer's warnings; and none names a file of the library's sources, which a
+# user does not have.
+file(GLOB installed_headers ${prefix}/${INCLUDEDIR}/*.h)
+list(LENGTH installed_headers header_count)
+if(header_count LESS 5)
+  message(FATAL_ERROR "the install has ${header_count} headers: ${installed_headers}")
+endif()
+separate_arguments(header_flags UNIX_COMMAND "${CXX_FLAGS}")
+foreach(header IN LISTS installed_headers)
+  file(STRINGS ${header} source_lines REGEX "(^|[^A-Za-z0-9_])src/")
+  if(source_lines)
+    message(FATAL_ERROR "${header} names the library's sources:\n${source_lines}")
+  endif()
+  # Included by a source of its own, as a caller includes it (a header compiled as the main
+  # file would draw warnings meant for sources, such as an unused constant).
+  get_filename_component(header_name ${header} NAME)
+  set(header_source ${WORK_DIR}/headers/${header_name}.cpp)
+  file(WRITE ${header_source} "#include <${header_name}>\n")
+  run(${CXX} -std=c++17 ${header_flags} -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+    -Wold-style-cast -Werror -fsyntax-only -I${prefix}/${INCLUDEDIR} ${header_source})
+endforeach()
+message(STATUS "installed headers, each on its own: ${header_count}")
 
 # Neither consumer may find the library through the environment unless the README says so.
 unset(ENV{LD_LIBRARY_PATH})

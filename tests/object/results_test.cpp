@@ -91,6 +91,9 @@ TEST(ParseObjectState, AssignmentCopiesEveryFieldAndOneCopyIsClosed) {
     int data = 0;
     ParseSetAbort(
         a, [](ParseObject*, void*) -> int32_t { return 1; }, &data);
+    int meterData = 0;
+    ParseSetMeter(
+        a, [](ParseObject*, void*, int32_t) -> int32_t { return 0; }, &meterData);
     a->SetResult(Parse_Error_Too_Small);
 
     *b = *a;
@@ -104,6 +107,8 @@ TEST(ParseObjectState, AssignmentCopiesEveryFieldAndOneCopyIsClosed) {
     EXPECT_EQ(b->mFlags, Parse_Quiet | Parse_No_New_Line);
     EXPECT_EQ(b->mAbortProc, a->mAbortProc);
     EXPECT_EQ(b->mAbortData, &data);
+    EXPECT_EQ(b->mMeterProc, a->mMeterProc);
+    EXPECT_EQ(b->mMeterData, &meterData);
     EXPECT_STREQ(b->mFileName, "first");
     EXPECT_EQ(b->mFileSize, 10u);
     EXPECT_EQ(b->GetResult(), Parse_Error_Too_Small);
@@ -114,6 +119,60 @@ TEST(ParseObjectState, AssignmentCopiesEveryFieldAndOneCopyIsClosed) {
     ParseClose(b);
     a->mDepth = 0;
     EXPECT_EQ(ParseClose(a), Parse_Error_Too_Small);
+}
+
+// What callers never see is copied too: the latest error's detail, and the reading choices
+// and place the next parse goes on from.
+ParseVar* WidthTable() {
+    static ParseVar table[] = {{"width", Parse_Type_Int, 0, 4, {1, 100}}, {}};
+    return table;
+}
+
+TEST(ParseObjectState, AssignmentCopiesTheDetailOfTheLatestError) {
+    static const char kText[] = "\r\nwidth = 9000\r\n";
+    ZelMemIO text(kText, sizeof kText - 1);
+    NamedStream other("other");
+    ParseObject* a = ParseOpen(&text);
+    ParseObject* b = ParseOpen(&other);
+    ParseObject* blank = ParseOpen(&other);
+    ASSERT_TRUE(a && b && blank);
+    int32_t width = 0;
+    ASSERT_EQ(a->Parse(WidthTable(), &width), Parse_Error_Too_Large);
+    char expected[256];
+    a->GetErrorDetail(expected, sizeof expected);
+    ASSERT_STREQ(expected, "ZelMemIO:2:9: 'width' = 9000 is above its maximum of 100");
+
+    *b = *a;
+    char copied[256];
+    b->GetErrorDetail(copied, sizeof copied);
+    EXPECT_STREQ(copied, expected);
+
+    // b lets go of the detail it shares with a, so that a alone releases it.
+    *b = *blank;
+    EXPECT_EQ(ParseClose(b), Parse_OK);
+    EXPECT_EQ(ParseClose(blank), Parse_OK);
+    EXPECT_EQ(ParseClose(a), Parse_Error_Too_Large);
+}
+
+TEST(ParseObjectState, AssignmentCopiesTheStrictReadingAndThePlace) {
+    static const char kText[] = "width = 5\r\n  widht = 6\r\n";
+    ZelMemIO text(kText, sizeof kText - 1);
+    NamedStream other("other");
+    ParseObject* a = ParseOpen(&text);
+    ParseObject* b = ParseOpen(&other);
+    ASSERT_TRUE(a && b);
+    ParseSetStrict(a, Parse_Strict_Unknown);
+
+    *b = *a;
+    int32_t width = 0;
+    EXPECT_EQ(b->Parse(WidthTable(), &width), Parse_Error_Unsupported);
+    EXPECT_EQ(width, 5);
+    char detail[256];
+    b->GetErrorDetail(detail, sizeof detail);
+    EXPECT_STREQ(detail, "ZelMemIO:2:3: unknown item 'widht'; did you mean 'width'?");
+
+    EXPECT_EQ(ParseClose(b), Parse_Error_Unsupported);
+    EXPECT_EQ(ParseClose(a), Parse_OK);
 }
 
 // What a parse with Float entries, writes of double items and the opening and closing of
