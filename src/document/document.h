@@ -44,7 +44,7 @@ struct DocumentFault {
     std::string message;
 };
 
-// A caller's visit of a text's elements as they are read (ParseVisitDocument).
+// A caller's visit of a text's elements as they are read (ParseDocumentVisit).
 struct Visit {
     ParseVisitProc proc;
     void* data;

@@ -158,7 +158,7 @@ void AppendBytes(const ParseDocument& doc, std::string* out) {
 
 using namespace zelparse;
 
-ParseResult ParseSaveDocument(const ParseDocument* doc, ZelIO* stream) {
+ParseResult ParseDocumentSave(const ParseDocument* doc, ZelIO* stream) {
     if (!doc || !stream) return Parse_Error_Write;
     try {
         std::string bytes;
@@ -175,7 +175,7 @@ ParseResult ParseSaveDocument(const ParseDocument* doc, ZelIO* stream) {
     }
 }
 
-ParseResult ParseSaveDocumentFile(const ParseDocument* doc, const char* path) {
+ParseResult ParseDocumentSaveFile(const ParseDocument* doc, const char* path) {
     if (!doc) return Parse_Error_Write;
     try {
         std::string bytes;
@@ -198,7 +198,7 @@ ParseResult ParseSaveDocumentFile(const ParseDocument* doc, const char* path) {
     }
 }
 
-ParseResult ParseWriteDocument(const ParseDocument* doc, ParseObject* out) {
+ParseResult ParseDocumentWrite(const ParseDocument* doc, ParseObject* out) {
     if (!doc || !out) return Parse_Error_Write;
     if (!doc->faults.empty()) return Parse_Error_Corrupt;
     try {

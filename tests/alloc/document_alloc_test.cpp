@@ -18,7 +18,7 @@ const char kText[] =
 
 std::string Saved(const ParseDocument* doc) {
     ZelMemIO out;
-    ParseSaveDocument(doc, &out);
+    ParseDocumentSave(doc, &out);
     return std::string(out.Data(), out.Size());
 }
 
@@ -26,12 +26,12 @@ TEST(DocumentAllocation, LoadWithEachAllocationFailedInTurn) {
     for (int n = 1;; ++n) {
         ParseResult result = Parse_OK;
         failing_new::Arm(n);
-        ParseDocument* doc = ParseLoadDocumentMemory(kText, sizeof kText - 1, "a.cfg", &result);
+        ParseDocument* doc = ParseDocumentLoadMemory(kText, sizeof kText - 1, "a.cfg", &result);
         const int made = failing_new::Disarm();
         if (doc) {
             EXPECT_EQ(result, Parse_OK);
             EXPECT_EQ(Saved(doc), kText);
-            ParseFreeDocument(doc);
+            ParseDocumentFree(doc);
             EXPECT_EQ(failing_new::Live(), 0);
             ASSERT_LT(made, n) << "the load made its every allocation and still failed";
             break;
@@ -45,21 +45,21 @@ TEST(DocumentAllocation, LoadWithEachAllocationFailedInTurn) {
 TEST(DocumentAllocation, CheckWithEachAllocationFailedInTurn) {
     const std::string text = std::string(kText) + "loose\r\ns = {\r\n\tt = {\r\n\t\tv = {cut\r\n";
     ParseResult first = Parse_OK;
-    ParseDocument* loaded = ParseLoadDocumentMemory(text.data(), text.size(), "a.cfg", &first);
+    ParseDocument* loaded = ParseDocumentLoadMemory(text.data(), text.size(), "a.cfg", &first);
     ASSERT_NE(loaded, nullptr);
     const uint64_t faults = ParseDocumentFaultCount(loaded);
     ASSERT_EQ(faults, 4u);
-    ParseFreeDocument(loaded);
+    ParseDocumentFree(loaded);
     for (int n = 1;; ++n) {
         ParseResult result = Parse_OK;
         ZelMemIO in(text.data(), text.size());
         failing_new::Arm(n);
-        ParseDocument* doc = ParseCheckDocument(&in, "a.cfg", nullptr, nullptr, &result);
+        ParseDocument* doc = ParseDocumentCheck(&in, "a.cfg", nullptr, nullptr, &result);
         const int made = failing_new::Disarm();
         if (doc) {
             EXPECT_EQ(result, first);
             EXPECT_EQ(ParseDocumentFaultCount(doc), faults);
-            ParseFreeDocument(doc);
+            ParseDocumentFree(doc);
             EXPECT_EQ(failing_new::Live(), 0);
             ASSERT_LT(made, n) << "the check made its every allocation and still failed";
             break;
@@ -88,7 +88,7 @@ TEST(DocumentAllocation, LoadThroughAParserWithEachAllocationFailedInTurn) {
                 ASSERT_NE(parser, nullptr);
                 ParseResult result = Parse_OK;
                 failing_new::Arm(n);
-                ParseDocument* doc = ParseLoadDocumentFrom(parser, flags, &result);
+                ParseDocument* doc = ParseDocumentLoadFrom(parser, flags, &result);
                 const int made = failing_new::Disarm();
                 EXPECT_EQ(parser->GetLineNumber(), 1u);
                 ParseClose(parser);
@@ -96,7 +96,7 @@ TEST(DocumentAllocation, LoadThroughAParserWithEachAllocationFailedInTurn) {
                     EXPECT_EQ(result, Parse_Error_Corrupt);
                     EXPECT_EQ(ParseDocumentFaultCount(doc), 1u);
                     EXPECT_EQ(Saved(doc), flags ? std::string() : text);
-                    ParseFreeDocument(doc);
+                    ParseDocumentFree(doc);
                     EXPECT_EQ(failing_new::Live(), 0);
                     ASSERT_LT(made, n) << "the load made its every allocation and still failed";
                     break;
@@ -121,20 +121,20 @@ TEST(DocumentAllocation, ChangesWithEachAllocationFailedInTurn) {
     for (const Step& step : steps) {
         for (int n = 1;; ++n) {
             ParseResult loaded;
-            ParseDocument* doc = ParseLoadDocumentMemory(kText, sizeof kText - 1, "a.cfg", &loaded);
+            ParseDocument* doc = ParseDocumentLoadMemory(kText, sizeof kText - 1, "a.cfg", &loaded);
             ASSERT_NE(doc, nullptr);
             failing_new::Arm(n);
             ParseResult result = ParseDocumentSet(doc, step.path, step.value, strlen(step.value));
             const int made = failing_new::Disarm();
             if (result == Parse_OK) {
                 EXPECT_NE(Saved(doc), kText);
-                ParseFreeDocument(doc);
+                ParseDocumentFree(doc);
                 EXPECT_EQ(failing_new::Live(), 0);
                 break;
             }
             EXPECT_EQ(result, Parse_Error_Memory) << step.path << ", allocation " << n;
             EXPECT_EQ(Saved(doc), kText) << step.path << ", allocation " << n << " changed the document";
-            ParseFreeDocument(doc);
+            ParseDocumentFree(doc);
             EXPECT_EQ(failing_new::Live(), 0) << step.path << ", allocation " << n << " leaves memory behind";
             ASSERT_GE(made, n);
         }
@@ -143,7 +143,7 @@ TEST(DocumentAllocation, ChangesWithEachAllocationFailedInTurn) {
 
 TEST(DocumentAllocation, ValuesAndWritingWithEachAllocationFailedInTurn) {
     ParseResult loaded;
-    ParseDocument* doc = ParseLoadDocumentMemory(kText, sizeof kText - 1, "a.cfg", &loaded);
+    ParseDocument* doc = ParseDocumentLoadMemory(kText, sizeof kText - 1, "a.cfg", &loaded);
     ASSERT_NE(doc, nullptr);
     for (int n = 1;; ++n) {
         char value[16];
@@ -164,7 +164,7 @@ TEST(DocumentAllocation, ValuesAndWritingWithEachAllocationFailedInTurn) {
             ParseObject* writer = ParseOpen(&out);
             ASSERT_NE(writer, nullptr);
             failing_new::Arm(n);
-            result = ParseWriteDocument(doc, writer);
+            result = ParseDocumentWrite(doc, writer);
             failing_new::Disarm();
             ParseClose(writer);
         }
@@ -174,7 +174,7 @@ TEST(DocumentAllocation, ValuesAndWritingWithEachAllocationFailedInTurn) {
                     result == Parse_Error_Corrupt)
             << "allocation " << n << ": " << result;
     }
-    ParseFreeDocument(doc);
+    ParseDocumentFree(doc);
     EXPECT_EQ(failing_new::Live(), 0);
 }
 

@@ -9,18 +9,18 @@
 #include "zeldoc.h"
 
 struct DocumentDeleter {
-    void operator()(ParseDocument* doc) const { ParseFreeDocument(doc); }
+    void operator()(ParseDocument* doc) const { ParseDocumentFree(doc); }
 };
 using Document = std::unique_ptr<ParseDocument, DocumentDeleter>;
 
 inline Document Load(const std::string& text, ParseResult* result = nullptr) {
     ParseResult ignored;
-    return Document(ParseLoadDocumentMemory(text.data(), text.size(), "a.cfg", result ? result : &ignored));
+    return Document(ParseDocumentLoadMemory(text.data(), text.size(), "a.cfg", result ? result : &ignored));
 }
 
 inline std::string Saved(const ParseDocument* doc) {
     ZelMemIO out;
-    ParseSaveDocument(doc, &out);
+    ParseDocumentSave(doc, &out);
     return std::string(out.Data(), out.Size());
 }
 

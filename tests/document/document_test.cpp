@@ -89,11 +89,11 @@ TEST(DocumentBytes, EveryStreamGivesTheSameDocument) {
         Document fromMemory = Load(text);
         OneByteStream oneByte(text);
         ParseResult result;
-        Document fromStream(ParseLoadDocument(&oneByte, "a.cfg", nullptr, nullptr, &result));
+        Document fromStream(ParseDocumentLoad(&oneByte, "a.cfg", nullptr, nullptr, &result));
         ASSERT_TRUE(fromStream);
         const std::string path = dir.File("a.cfg");
         WriteFile(path, text);
-        Document fromFile(ParseLoadDocumentFile(path.c_str(), nullptr, nullptr, &result));
+        Document fromFile(ParseDocumentLoadFile(path.c_str(), nullptr, nullptr, &result));
         ASSERT_TRUE(fromFile);
         EXPECT_EQ(Saved(fromStream.get()), text);
         EXPECT_EQ(Saved(fromFile.get()), text);
@@ -132,7 +132,7 @@ TEST(DocumentBytes, StreamsGivingOtherThanTheirSizeLoadWhole) {
     for (const auto& c : cases) {
         SizedStream stream(text, c.chunk, c.size);
         ParseResult result;
-        Document doc(ParseLoadDocument(&stream, "a.cfg", nullptr, nullptr, &result));
+        Document doc(ParseDocumentLoad(&stream, "a.cfg", nullptr, nullptr, &result));
         ASSERT_TRUE(doc) << c.size;
         EXPECT_EQ(result, Parse_OK) << c.size;
         EXPECT_EQ(Saved(doc.get()), text) << c.size << " " << c.chunk;
@@ -146,10 +146,10 @@ TEST(DocumentBytes, SavedFileIsTheTextAndReplacesTheOldOneWhole) {
     const std::string text = "# kept\r\nwidth = 640\r\n";
     WriteFile(path, "old contents");
     Document doc = Load(text);
-    EXPECT_EQ(ParseSaveDocumentFile(doc.get(), path.c_str()), Parse_OK);
+    EXPECT_EQ(ParseDocumentSaveFile(doc.get(), path.c_str()), Parse_OK);
     EXPECT_EQ(ReadFile(path), text);
     // A folder cannot take the file's place: the save fails and leaves the folder as it was.
-    EXPECT_NE(ParseSaveDocumentFile(doc.get(), dir.File("").c_str()), Parse_OK);
+    EXPECT_NE(ParseDocumentSaveFile(doc.get(), dir.File("").c_str()), Parse_OK);
     char error[256];
     ParseDocumentError(doc.get(), error, sizeof error);
     EXPECT_NE(std::string(error), "");
@@ -159,7 +159,7 @@ TEST(DocumentBytes, StreamThatRefusesBytesIsAWriteError) {
     Document doc = Load("width = 640\r\n");
     FailingStream out;
     out.writesAllowed = 4;
-    EXPECT_EQ(ParseSaveDocument(doc.get(), &out), Parse_Error_Write);
+    EXPECT_EQ(ParseDocumentSave(doc.get(), &out), Parse_Error_Write);
 }
 
 // ---- The tree agrees with the library's own parse --------------------------------------------
@@ -428,14 +428,14 @@ TEST(DocumentFaults, NestingBeyondTheLimitIsAFault) {
 TEST(DocumentFaults, FilesThatCannotBeRead) {
     TempDir dir;
     ParseResult result = Parse_OK;
-    EXPECT_EQ(ParseLoadDocumentFile(dir.File("missing.cfg").c_str(), nullptr, nullptr, &result), nullptr);
+    EXPECT_EQ(ParseDocumentLoadFile(dir.File("missing.cfg").c_str(), nullptr, nullptr, &result), nullptr);
     EXPECT_EQ(result, Parse_Error_Open);
     result = Parse_OK;
-    EXPECT_EQ(ParseLoadDocumentFile(dir.File("").c_str(), nullptr, nullptr, &result), nullptr);
+    EXPECT_EQ(ParseDocumentLoadFile(dir.File("").c_str(), nullptr, nullptr, &result), nullptr);
     EXPECT_EQ(result, Parse_Error_Open);
     ChunkStream failing("x = 1\r\n", 2);
     failing.FailFromNow();
-    EXPECT_EQ(ParseLoadDocument(&failing, nullptr, nullptr, nullptr, &result), nullptr);
+    EXPECT_EQ(ParseDocumentLoad(&failing, nullptr, nullptr, nullptr, &result), nullptr);
     EXPECT_EQ(result, Parse_Error_Invalid_File);
 }
 
@@ -445,7 +445,7 @@ TEST(DocumentFaults, ProgressMovesOnToAHundred) {
     ChunkStream in(text, 4096);
     std::vector<int32_t> seen;
     ParseResult result;
-    Document doc(ParseLoadDocument(
+    Document doc(ParseDocumentLoad(
         &in, "a.cfg",
         [](ParseObject* parser, void* data, int32_t percent) -> int32_t {
             EXPECT_EQ(parser, nullptr);
@@ -464,7 +464,7 @@ TEST(DocumentFaults, ProgressMovesOnToAHundred) {
         int64_t GetSize() override { return 0; }
     } unsized(text, 4096);
     seen.clear();
-    Document again(ParseLoadDocument(
+    Document again(ParseDocumentLoad(
         &unsized, "a.cfg",
         [](ParseObject*, void* data, int32_t percent) -> int32_t {
             static_cast<std::vector<int32_t>*>(data)->push_back(percent);
@@ -505,8 +505,8 @@ std::vector<int32_t> Percents(ZelIO* stream, bool check) {
         static_cast<std::vector<int32_t>*>(data)->push_back(percent);
         return 0;
     };
-    Document doc(check ? ParseCheckDocument(stream, "a.cfg", meter, &seen, &result)
-                       : ParseLoadDocument(stream, "a.cfg", meter, &seen, &result));
+    Document doc(check ? ParseDocumentCheck(stream, "a.cfg", meter, &seen, &result)
+                       : ParseDocumentLoad(stream, "a.cfg", meter, &seen, &result));
     EXPECT_TRUE(doc);
     return seen;
 }
@@ -519,7 +519,7 @@ TEST(DocumentCheck, SameFaultsAndResultAsTheLoadWithNothingElseKept) {
         OneByteStream oneByte(text);
         for (ZelIO* stream : {static_cast<ZelIO*>(&chunks), static_cast<ZelIO*>(&oneByte)}) {
             ParseResult checked = Parse_Error_Memory;
-            Document faults(ParseCheckDocument(stream, "a.cfg", nullptr, nullptr, &checked));
+            Document faults(ParseDocumentCheck(stream, "a.cfg", nullptr, nullptr, &checked));
             ASSERT_TRUE(faults) << Shown(text);
             EXPECT_EQ(checked, loaded) << Shown(text);
             EXPECT_EQ(Faults(faults.get()), Faults(doc.get())) << Shown(text);
@@ -540,7 +540,7 @@ TEST(DocumentCheck, SameFaultsAndResultAsTheLoadWithNothingElseKept) {
     const std::vector<int32_t> percents = Percents(&forLoad, false);
     EXPECT_EQ(percents.back(), 100);
     EXPECT_EQ(Percents(&forCheck, true), percents);
-    EXPECT_EQ(ParseCheckDocument(nullptr, "a.cfg", nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(ParseDocumentCheck(nullptr, "a.cfg", nullptr, nullptr, nullptr), nullptr);
 }
 
 // ---- The writers' layout -------------------------------------------------------------------
@@ -549,7 +549,7 @@ std::string Formatted(const ParseDocument* doc, bool slash) {
     ZelMemIO out;
     ParseObject* writer = ParseOpen(&out);
     writer->SetSlashComments(slash);
-    EXPECT_EQ(ParseWriteDocument(doc, writer), Parse_OK);
+    EXPECT_EQ(ParseDocumentWrite(doc, writer), Parse_OK);
     EXPECT_EQ(ParseClose(writer), Parse_OK);
     return std::string(out.Data(), out.Size());
 }
@@ -614,7 +614,7 @@ TEST(DocumentLayout, NameThatBeginsLikeAByteOrderMarkIsNotWrittenFirst) {
     ZelMemIO out;
     ParseObject* writer = ParseOpen(&out);
     writer->WriteComment("head");
-    EXPECT_EQ(ParseWriteDocument(doc.get(), writer), Parse_OK);
+    EXPECT_EQ(ParseDocumentWrite(doc.get(), writer), Parse_OK);
     EXPECT_EQ(ParseClose(writer), Parse_OK);
     EXPECT_EQ(Shown(std::string(out.Data(), out.Size())), Shown("#head\r\n" + mark + "a = 1\r\n"));
 }
@@ -623,7 +623,7 @@ TEST(DocumentLayout, DocumentWithFaultsIsNotWritten) {
     Document doc = Load("word\r\n");
     ZelMemIO out;
     ParseObject* writer = ParseOpen(&out);
-    EXPECT_EQ(ParseWriteDocument(doc.get(), writer), Parse_Error_Corrupt);
+    EXPECT_EQ(ParseDocumentWrite(doc.get(), writer), Parse_Error_Corrupt);
     ParseClose(writer);
     EXPECT_EQ(out.Size(), 0u);
 }

@@ -9,7 +9,7 @@ namespace zeltool {
 namespace {
 
 struct DocumentDeleter {
-    void operator()(ParseDocument* doc) const { ParseFreeDocument(doc); }
+    void operator()(ParseDocument* doc) const { ParseDocumentFree(doc); }
 };
 using Document = std::unique_ptr<ParseDocument, DocumentDeleter>;
 
@@ -78,7 +78,7 @@ struct Output {
 // The document in the writers' layout, through writer.
 ParseResult WriteFormatted(const ParseDocument* doc, ParseObject* writer, bool slash) {
     writer->SetSlashComments(slash);
-    return ParseWriteDocument(doc, writer);
+    return ParseDocumentWrite(doc, writer);
 }
 
 ParseResult FormatToFile(const ParseDocument* doc, const std::string& file, bool slash) {
@@ -173,7 +173,7 @@ int Format(const Args& args) {
                 continue;
             }
             ZelMemIO original;
-            ParseSaveDocument(doc.get(), &original);
+            ParseDocumentSave(doc.get(), &original);
             const bool same = formatted.Size() == original.Size() &&
                               std::memcmp(formatted.Data(), original.Data(), original.Size()) == 0;
             if (!same) {
@@ -264,10 +264,10 @@ int Set(const Args& args) {
     }
     const std::string target = output.inPlace ? plain[0] : output.file;
     if (!target.empty() && target != "-") {
-        result = ParseSaveDocumentFile(doc.get(), target.c_str());
+        result = ParseDocumentSaveFile(doc.get(), target.c_str());
     } else {
         StdoutIO out;
-        result = ParseSaveDocument(doc.get(), &out);
+        result = ParseDocumentSave(doc.get(), &out);
         if (!out.Close() && result == Parse_OK) result = Parse_Error_Write;
     }
     if (result != Parse_OK) {

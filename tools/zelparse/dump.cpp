@@ -33,7 +33,7 @@ const char kDumpHelp[] =
     "2 for a usage error or a file that cannot be read.\n";
 
 struct DocumentDeleter {
-    void operator()(ParseDocument* doc) const { ParseFreeDocument(doc); }
+    void operator()(ParseDocument* doc) const { ParseDocumentFree(doc); }
 };
 
 // n bytes from p to at, in a few moves of a fixed size for the short names most are.
@@ -930,8 +930,8 @@ int Dump(const Args& args) {
         }
     }
     std::unique_ptr<ParseDocument, DocumentDeleter> doc(
-        json ? ParseVisitDocument(parser, Visited<Json, JsonStep>, &dumpJson, &result)
-             : ParseVisitDocument(parser, Visited<Listing, ListStep>, &listing, &result));
+        json ? ParseDocumentVisit(parser, Visited<Json, JsonStep>, &dumpJson, &result)
+             : ParseDocumentVisit(parser, Visited<Listing, ListStep>, &listing, &result));
     reader.Close();
     if (doc && (dumpJson.outOfMemory || listing.outOfMemory)) {
         doc.reset();

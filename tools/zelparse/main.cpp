@@ -221,7 +221,7 @@ ParseDocument* LoadArgument(const std::string& file, bool faultsOnly) {
         }
         Progress progress;
         const bool bar = WantsBar(static_cast<uint64_t>(in.GetSize()));
-        const auto load = faultsOnly ? ParseCheckDocument : ParseLoadDocument;
+        const auto load = faultsOnly ? ParseDocumentCheck : ParseDocumentLoad;
         doc = load(&in, file.c_str(), bar ? ShowProgress : nullptr, &progress, &result);
         if (bar) ClearProgress();
         in.Close();
@@ -229,7 +229,7 @@ ParseDocument* LoadArgument(const std::string& file, bool faultsOnly) {
         ArgumentReader reader;
         ParseObject* parser = reader.Open(file, &result);
         if (!parser) return nullptr;
-        doc = ParseLoadDocumentFrom(parser, flags, &result);
+        doc = ParseDocumentLoadFrom(parser, flags, &result);
         reader.Close();
     }
     if (!doc) CannotRead(file, result);
