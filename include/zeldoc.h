@@ -46,6 +46,10 @@
 //
 // Nothing is thrown and nothing is logged: every failure is a ParseResult. A document serves
 // one thread at a time; separate documents may be used on any threads at once.
+//
+// Linkage. This header is C++, as zelparse.h is (its ParseObject and ZelIO are classes), so no
+// C program can include it, and its functions have C++ linkage, as ParseOpen and the
+// ParseObject members do: exported under their mangled names, on Linux and in the DLL alike.
 #ifndef ZELDOC_H
 #define ZELDOC_H
 
@@ -63,8 +67,6 @@ enum : int32_t {
     Parse_Node_Comment = 3,  // # or // and the rest of its line
     Parse_Node_Word = 4,     // a word without '=': CONTAINER, or a fault (a stray '}' among them)
 };
-
-extern "C" {
 
 // A document of the bytes a stream gives until it ends; name is the file name its messages
 // show (null: the stream's ClassName). meter, when not null, is called with a null parser as
@@ -206,7 +208,5 @@ ZELPARSE_API uint64_t ParseNodeLine(const ParseNode* node);
 ZELPARSE_API uint64_t ParseNodeColumn(const ParseNode* node);
 // An item's value as ParseDocumentGet gives it; Parse_Error_Unsupported for other nodes.
 ZELPARSE_API ParseResult ParseNodeValue(const ParseNode* node, char* buffer, uint64_t size, uint64_t* count);
-
-}  // extern "C"
 
 #endif  // ZELDOC_H
