@@ -47,6 +47,12 @@
 // Nothing is thrown and nothing is logged: every failure is a ParseResult. A document serves
 // one thread at a time; separate documents may be used on any threads at once.
 //
+// Const. A function takes the document const when it leaves its text and its tree as they are:
+// Get, Find, the faults, the saves and ParseDocumentWrite do, and a program holding a const
+// document may call them. Get and the saves still note their outcome in it, for
+// ParseDocumentError to tell, so const does not make a document one that threads may share:
+// the one-thread rule holds for the const functions too.
+//
 // Linkage. This header is C++, as zelparse.h is (its ParseObject and ZelIO are classes), so no
 // C program can include it, and its functions have C++ linkage, as ParseOpen and the
 // ParseObject members do: exported under their mangled names, on Linux and in the DLL alike.
@@ -145,7 +151,7 @@ ZELPARSE_API ParseResult ParseDocumentFault(const ParseDocument* doc, uint64_t i
 
 // The message of the latest Get, Set or save that failed, "FILE: message" or, for a place in
 // the text, "FILE:LINE:COLUMN: message"; the empty text when the latest one succeeded or failed for want of
-// memory.
+// memory. Get and the saves note it in a const document too.
 ZELPARSE_API void ParseDocumentError(const ParseDocument* doc, char* buffer, uint64_t size);
 
 // The value of the item at path, into buffer as ReadString stores it (size - 1 bytes at most,

@@ -164,11 +164,10 @@ ParseResult ParseDocumentSave(const ParseDocument* doc, ZelIO* stream) {
         std::string bytes;
         AppendBytes(*doc, &bytes);
         if (!WriteAll(*stream, bytes)) {
-            const_cast<ParseDocument*>(doc)->error =
-                Join(doc->name, ": the stream refused the document's bytes");
+            doc->error = Join(doc->name, ": the stream refused the document's bytes");
             return Parse_Error_Write;
         }
-        const_cast<ParseDocument*>(doc)->error.clear();
+        doc->error.clear();
         return Parse_OK;
     } catch (const std::bad_alloc&) {
         return Parse_Error_Memory;
@@ -183,15 +182,15 @@ ParseResult ParseDocumentSaveFile(const ParseDocument* doc, const char* path) {
         ParseResult reason;
         ParseObject* out = ParseOpenWriteFileResult(path, &reason);
         if (!out) {
-            const_cast<ParseDocument*>(doc)->error = Join(path ? path : "", ": cannot be written");
+            doc->error = Join(path ? path : "", ": cannot be written");
             return reason;
         }
         if (!WriteAll(*out->mIO, bytes)) out->SetResult(Parse_Error_Write);
         ParseResult result = ParseClose(out);
         if (result != Parse_OK)
-            const_cast<ParseDocument*>(doc)->error = Join(path, ": the file could not be written");
+            doc->error = Join(path, ": the file could not be written");
         else
-            const_cast<ParseDocument*>(doc)->error.clear();
+            doc->error.clear();
         return result;
     } catch (const std::bad_alloc&) {
         return Parse_Error_Memory;
