@@ -6,13 +6,13 @@
 // mark). Saving a document that nothing changed writes back every byte it was loaded from.
 //
 //     ParseResult result;
-//     ParseDocument* doc = ParseDocumentLoadFile("settings.cfg", nullptr, nullptr, &result);
+//     ParseDocumentPtr doc(ParseDocumentLoadFile("settings.cfg", nullptr, nullptr, &result));
 //     if (!doc) { /* result says why: Parse_Error_Open, _Memory, _Invalid_File */ }
 //     char width[64];
-//     ParseDocumentGet(doc, "window.width", width, sizeof width, nullptr);   // "640"
-//     ParseDocumentSet(doc, "window.title", "Main view", 9);      // title = {Main view}
-//     result = ParseDocumentSaveFile(doc, "settings.cfg");        // atomically, as ParseClose
-//     ParseDocumentFree(doc);
+//     ParseDocumentGet(doc.get(), "window.width", width, sizeof width, nullptr);  // "640"
+//     ParseDocumentSet(doc.get(), "window.title", "Main view", 9);  // title = {Main view}
+//     result = ParseDocumentSaveFile(doc.get(), "settings.cfg");    // atomically, as ParseClose
+//     // doc frees the document as it goes (ParseDocumentPtr, ParseDocumentFree)
 //
 // How the text is read. The text is read as Parse reads it with a catch-all that takes every
 // item (Parse_Flag_Any_Name) and reads its value with ReadString, and a nested Parse for every
@@ -53,13 +53,15 @@
 // ParseDocumentError to tell, so const does not make a document one that threads may share:
 // the one-thread rule holds for the const functions too.
 //
-// Linkage. This header is C++, as zelparse.h is (its ParseObject and ZelIO are classes), so no
-// C program can include it, and its functions have C++ linkage, as ParseOpen and the
-// ParseObject members do: exported under their mangled names, on Linux and in the DLL alike.
+// Linkage. This header is C++, as zelparse.h is (its ParseObject and ZelIO are classes, and
+// ParseDocumentPtr is a std::unique_ptr), so no C program can include it, and its functions
+// have C++ linkage, as ParseOpen and the ParseObject members do: exported under their mangled
+// names, on Linux and in the DLL alike.
 #ifndef ZELDOC_H
 #define ZELDOC_H
 
 #include <cstdint>
+#include <memory>
 
 #include "zelparse.h"
 
@@ -110,7 +112,7 @@ ZELPARSE_API ParseDocument* ParseDocumentLoadMemory(const void* data, uint64_t s
 //
 //     ParseObject* parser = ParseOpenFile("settings.cfg");
 //     ParseSetMeter(parser, ShowProgress, &bar);   // called with parser, 0 to 100
-//     ParseDocument* doc = ParseDocumentLoadFrom(parser, 0, &result);
+//     ParseDocumentPtr doc(ParseDocumentLoadFrom(parser, 0, &result));
 //     ParseClose(parser);
 constexpr int32_t Parse_Document_Faults_Only = 0x1;
 ZELPARSE_API ParseDocument* ParseDocumentLoadFrom(ParseObject* parser, int32_t flags, ParseResult* result);
@@ -134,12 +136,19 @@ typedef void (*ParseVisitProc)(void* data, const ParseNode* node, int32_t event,
 // Parse_Error_Unsupported for a null visit.
 //
 //     ParseObject* parser = ParseOpenFile("big.cfg");
-//     ParseDocument* faults = ParseDocumentVisit(parser, CountItems, &count, &result);
+//     ParseDocumentPtr faults(ParseDocumentVisit(parser, CountItems, &count, &result));
 //     ParseClose(parser);
 ZELPARSE_API ParseDocument* ParseDocumentVisit(ParseObject* parser, ParseVisitProc visit, void* data,
                                                ParseResult* result);
 // Releases the document and its nodes. A null document is ignored.
 ZELPARSE_API void ParseDocumentFree(ParseDocument* doc);
+
+// The owner of a document, which frees it as it goes: hold what the functions above give in
+// one, and no caller needs a deleter of its own. Inline, and no part of the library's exports.
+struct ParseDocumentDeleter {
+    void operator()(ParseDocument* doc) const noexcept { ParseDocumentFree(doc); }
+};
+using ParseDocumentPtr = std::unique_ptr<ParseDocument, ParseDocumentDeleter>;
 
 // The faults noted while loading, in the order of the text, and each one's code and message
 // ("FILE:LINE:COLUMN: message"), written into buffer as GetErrorDetail writes (never more

@@ -77,7 +77,7 @@ std::vector<std::string> AllTexts() {
 
 TEST(DocumentBytes, SavingAnUnchangedDocumentGivesBackEveryByte) {
     for (const std::string& text : AllTexts()) {
-        Document doc = Load(text);
+        ParseDocumentPtr doc = Load(text);
         ASSERT_TRUE(doc) << text;
         EXPECT_EQ(Saved(doc.get()), text);
     }
@@ -86,14 +86,14 @@ TEST(DocumentBytes, SavingAnUnchangedDocumentGivesBackEveryByte) {
 TEST(DocumentBytes, EveryStreamGivesTheSameDocument) {
     TempDir dir;
     for (const std::string& text : AllTexts()) {
-        Document fromMemory = Load(text);
+        ParseDocumentPtr fromMemory = Load(text);
         OneByteStream oneByte(text);
         ParseResult result;
-        Document fromStream(ParseDocumentLoad(&oneByte, "a.cfg", nullptr, nullptr, &result));
+        ParseDocumentPtr fromStream(ParseDocumentLoad(&oneByte, "a.cfg", nullptr, nullptr, &result));
         ASSERT_TRUE(fromStream);
         const std::string path = dir.File("a.cfg");
         WriteFile(path, text);
-        Document fromFile(ParseDocumentLoadFile(path.c_str(), nullptr, nullptr, &result));
+        ParseDocumentPtr fromFile(ParseDocumentLoadFile(path.c_str(), nullptr, nullptr, &result));
         ASSERT_TRUE(fromFile);
         EXPECT_EQ(Saved(fromStream.get()), text);
         EXPECT_EQ(Saved(fromFile.get()), text);
@@ -128,11 +128,11 @@ TEST(DocumentBytes, StreamsGivingOtherThanTheirSizeLoadWhole) {
         {length - 256, 1 << 20}, {length - 257, 3}, {length / 3, 1 << 20}, {1, 1 << 20},
         {length + 1, 1 << 20},   {length * 2, 5},
     };
-    const Document fromMemory = Load(text);
+    const ParseDocumentPtr fromMemory = Load(text);
     for (const auto& c : cases) {
         SizedStream stream(text, c.chunk, c.size);
         ParseResult result;
-        Document doc(ParseDocumentLoad(&stream, "a.cfg", nullptr, nullptr, &result));
+        ParseDocumentPtr doc(ParseDocumentLoad(&stream, "a.cfg", nullptr, nullptr, &result));
         ASSERT_TRUE(doc) << c.size;
         EXPECT_EQ(result, Parse_OK) << c.size;
         EXPECT_EQ(Saved(doc.get()), text) << c.size << " " << c.chunk;
@@ -145,7 +145,7 @@ TEST(DocumentBytes, SavedFileIsTheTextAndReplacesTheOldOneWhole) {
     const std::string path = dir.File("a.cfg");
     const std::string text = "# kept\r\nwidth = 640\r\n";
     WriteFile(path, "old contents");
-    Document doc = Load(text);
+    ParseDocumentPtr doc = Load(text);
     EXPECT_EQ(ParseDocumentSaveFile(doc.get(), path.c_str()), Parse_OK);
     EXPECT_EQ(ReadFile(path), text);
     // A folder cannot take the file's place: the save fails and leaves the folder as it was.
@@ -156,7 +156,7 @@ TEST(DocumentBytes, SavedFileIsTheTextAndReplacesTheOldOneWhole) {
 }
 
 TEST(DocumentBytes, StreamThatRefusesBytesIsAWriteError) {
-    Document doc = Load("width = 640\r\n");
+    ParseDocumentPtr doc = Load("width = 640\r\n");
     FailingStream out;
     out.writesAllowed = 4;
     EXPECT_EQ(ParseDocumentSave(doc.get(), &out), Parse_Error_Write);
@@ -256,7 +256,7 @@ void ItemsOf(const ParseNode* level, const std::string& prefix, std::string* log
 
 TEST(DocumentTree, ReadsEveryCleanTextAsTheLibrarysParseDoes) {
     for (const char* text : kCleanTexts) {
-        Document doc = Load(text);
+        ParseDocumentPtr doc = Load(text);
         ASSERT_TRUE(doc);
         EXPECT_EQ(Faults(doc.get()), std::vector<std::string>()) << text;
         std::string parsed;
@@ -279,7 +279,7 @@ TEST(DocumentTree, ReadsEveryCleanTextAsTheLibrarysParseDoes) {
 }
 
 TEST(DocumentTree, ElementsOfATextInOrder) {
-    Document doc = Load(
+    ParseDocumentPtr doc = Load(
         "# head\r\nwidth = 640\r\nCONTAINER scene = {\r\n\t// in\r\n\tname = {a b}\r\n}\r\nlist = {1 2 3}\r\n"
         "x = {}\r\nodd = }x\r\n");
     EXPECT_EQ(Tree(doc.get()),
@@ -352,14 +352,14 @@ TEST(DocumentFaults, EveryFaultOfATextInOneLoad) {
     };
     for (const FaultCase& c : cases) {
         ParseResult result;
-        Document doc = Load(c.text, &result);
+        ParseDocumentPtr doc = Load(c.text, &result);
         ASSERT_TRUE(doc);
         EXPECT_EQ(result, c.first) << c.text;
         EXPECT_EQ(Faults(doc.get()), c.faults) << c.text;
         EXPECT_EQ(Saved(doc.get()), c.text);
     }
     ParseResult result;
-    Document binary = Load(nul, &result);
+    ParseDocumentPtr binary = Load(nul, &result);
     EXPECT_EQ(result, Parse_Error_Corrupt);
     EXPECT_EQ(Faults(binary.get()),
               std::vector<std::string>{"a.cfg:1:4: a NUL byte: the file holds binary data, not text"});
@@ -374,7 +374,7 @@ TEST(DocumentFaults, PlaceAndTextAsTheParseGivesThem) {
         "s = {\r\n\tx = 1\r\n\t  loose\r\n}\r\n",
     };
     for (const char* text : texts) {
-        Document doc = Load(text);
+        ParseDocumentPtr doc = Load(text);
         ASSERT_FALSE(Faults(doc.get()).empty()) << text;
         Level top;
         std::string log;
@@ -395,7 +395,7 @@ TEST(DocumentFaults, PlaceAndTextAsTheParseGivesThem) {
 TEST(DocumentFaults, TenThousandFaultsThenOneThatCountsTheRest) {
     std::string text;
     for (int i = 0; i < 10005; ++i) text += "w\n";
-    Document doc = Load(text);
+    ParseDocumentPtr doc = Load(text);
     const std::vector<std::string> faults = Faults(doc.get());
     ASSERT_EQ(faults.size(), 10001u);
     EXPECT_EQ(faults[9999], "a.cfg:10000:1: 'w' has no '=' and no entry here takes bare words");
@@ -411,7 +411,7 @@ TEST(DocumentFaults, NestingBeyondTheLimitIsAFault) {
     for (int i = 0; i < Parse_Max_Depth; ++i) text += "s = {\n";
     text += "x = 1\n";
     for (int i = 0; i < Parse_Max_Depth; ++i) text += "}\n";
-    Document doc = Load(text);
+    ParseDocumentPtr doc = Load(text);
     std::vector<std::string> faults = Faults(doc.get());
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0].rfind("a.cfg:256:5: 's.s.s.", 0), 0u) << faults[0];
@@ -445,7 +445,7 @@ TEST(DocumentFaults, ProgressMovesOnToAHundred) {
     ChunkStream in(text, 4096);
     std::vector<int32_t> seen;
     ParseResult result;
-    Document doc(ParseDocumentLoad(
+    ParseDocumentPtr doc(ParseDocumentLoad(
         &in, "a.cfg",
         [](ParseObject* parser, void* data, int32_t percent) -> int32_t {
             EXPECT_EQ(parser, nullptr);
@@ -464,7 +464,7 @@ TEST(DocumentFaults, ProgressMovesOnToAHundred) {
         int64_t GetSize() override { return 0; }
     } unsized(text, 4096);
     seen.clear();
-    Document again(ParseDocumentLoad(
+    ParseDocumentPtr again(ParseDocumentLoad(
         &unsized, "a.cfg",
         [](ParseObject*, void* data, int32_t percent) -> int32_t {
             static_cast<std::vector<int32_t>*>(data)->push_back(percent);
@@ -505,8 +505,8 @@ std::vector<int32_t> Percents(ZelIO* stream, bool check) {
         static_cast<std::vector<int32_t>*>(data)->push_back(percent);
         return 0;
     };
-    Document doc(check ? ParseDocumentCheck(stream, "a.cfg", meter, &seen, &result)
-                       : ParseDocumentLoad(stream, "a.cfg", meter, &seen, &result));
+    ParseDocumentPtr doc(check ? ParseDocumentCheck(stream, "a.cfg", meter, &seen, &result)
+                               : ParseDocumentLoad(stream, "a.cfg", meter, &seen, &result));
     EXPECT_TRUE(doc);
     return seen;
 }
@@ -514,12 +514,12 @@ std::vector<int32_t> Percents(ZelIO* stream, bool check) {
 TEST(DocumentCheck, SameFaultsAndResultAsTheLoadWithNothingElseKept) {
     for (const std::string& text : CheckedTexts()) {
         ParseResult loaded;
-        Document doc = Load(text, &loaded);
+        ParseDocumentPtr doc = Load(text, &loaded);
         ChunkStream chunks(text, 7);
         OneByteStream oneByte(text);
         for (ZelIO* stream : {static_cast<ZelIO*>(&chunks), static_cast<ZelIO*>(&oneByte)}) {
             ParseResult checked = Parse_Error_Memory;
-            Document faults(ParseDocumentCheck(stream, "a.cfg", nullptr, nullptr, &checked));
+            ParseDocumentPtr faults(ParseDocumentCheck(stream, "a.cfg", nullptr, nullptr, &checked));
             ASSERT_TRUE(faults) << Shown(text);
             EXPECT_EQ(checked, loaded) << Shown(text);
             EXPECT_EQ(Faults(faults.get()), Faults(doc.get())) << Shown(text);
@@ -527,7 +527,7 @@ TEST(DocumentCheck, SameFaultsAndResultAsTheLoadWithNothingElseKept) {
             // as in an empty text.
             EXPECT_EQ(ParseNodeFirst(ParseDocumentRoot(faults.get())), nullptr);
             EXPECT_EQ(Saved(faults.get()), "");
-            Document empty = Load("");
+            ParseDocumentPtr empty = Load("");
             ASSERT_EQ(ParseDocumentSet(faults.get(), "s.x", "1 2", 3), Parse_OK);
             ASSERT_EQ(ParseDocumentSet(empty.get(), "s.x", "1 2", 3), Parse_OK);
             EXPECT_EQ(Saved(faults.get()), Saved(empty.get()));
@@ -557,9 +557,9 @@ std::string Formatted(const ParseDocument* doc, bool slash) {
 TEST(DocumentLayout, WrittenTextReadsBackAsTheSameTreeAndStaysSo) {
     for (const char* text : kCleanTexts) {
         for (bool slash : {false, true}) {
-            Document doc = Load(text);
+            ParseDocumentPtr doc = Load(text);
             const std::string formatted = Formatted(doc.get(), slash);
-            Document again = Load(formatted);
+            ParseDocumentPtr again = Load(formatted);
             EXPECT_EQ(Faults(again.get()), std::vector<std::string>()) << formatted;
             EXPECT_EQ(Tree(again.get()), Tree(doc.get())) << text;
             EXPECT_EQ(Formatted(again.get(), slash), formatted) << text;
@@ -568,7 +568,7 @@ TEST(DocumentLayout, WrittenTextReadsBackAsTheSameTreeAndStaysSo) {
 }
 
 TEST(DocumentLayout, CommentsStayInTheirPlaces) {
-    Document doc = Load(
+    ParseDocumentPtr doc = Load(
         "# head\nwidth=640 // why\nwindow = {   x = 1\n # inner\n  y = {a  b}\n}\nCONTAINER s = {\nz = "
         "1\n}\n");
     EXPECT_EQ(Formatted(doc.get(), false),
@@ -605,12 +605,12 @@ TEST(DocumentLayout, NameThatBeginsLikeAByteOrderMarkIsNotWrittenFirst) {
         {" " + partial + "a = 1\n", partial + "a = 1\r\n"},
     };
     for (const Case& c : cases) {
-        Document doc = Load(c.text);
+        ParseDocumentPtr doc = Load(c.text);
         ASSERT_EQ(Faults(doc.get()), std::vector<std::string>()) << Shown(c.text);
         EXPECT_EQ(Shown(Formatted(doc.get(), false)), Shown(c.formatted)) << Shown(c.text);
     }
     // After bytes of the caller's the name is not first: it is written as it is.
-    Document doc = Load(" " + mark + "a = 1\n");
+    ParseDocumentPtr doc = Load(" " + mark + "a = 1\n");
     ZelMemIO out;
     ParseObject* writer = ParseOpen(&out);
     writer->WriteComment("head");
@@ -620,7 +620,7 @@ TEST(DocumentLayout, NameThatBeginsLikeAByteOrderMarkIsNotWrittenFirst) {
 }
 
 TEST(DocumentLayout, DocumentWithFaultsIsNotWritten) {
-    Document doc = Load("word\r\n");
+    ParseDocumentPtr doc = Load("word\r\n");
     ZelMemIO out;
     ParseObject* writer = ParseOpen(&out);
     EXPECT_EQ(ParseDocumentWrite(doc.get(), writer), Parse_Error_Corrupt);

@@ -62,7 +62,7 @@ void PrintTo(const Loaded& loaded, std::ostream* out) {
 }
 
 Loaded Of(ParseDocument* made, ParseResult result) {
-    Document doc(made);
+    ParseDocumentPtr doc(made);
     return {doc != nullptr, Saved(doc.get()), Tree(doc.get()), Faults(doc.get()), result};
 }
 
@@ -188,7 +188,7 @@ TEST(DocumentFromParser, ParserThatHasReadOnIsRefusedAndLeftAsItWas) {
             const uint64_t line = parser->GetLineNumber();
             const ParseResult before = parser->GetResult();
             ParseResult result = Parse_OK;
-            Document doc(ParseDocumentLoadFrom(parser, 0, &result));
+            ParseDocumentPtr doc(ParseDocumentLoadFrom(parser, 0, &result));
             EXPECT_EQ(parser->GetLineNumber(), line);
             EXPECT_EQ(parser->GetResult(), before);
             if (c.rest) {
@@ -218,7 +218,7 @@ TEST(DocumentFromParser, NullParserFlagsItDoesNotKnowAndAWriter) {
     result = Parse_OK;
     EXPECT_EQ(ParseDocumentLoadFrom(parser, 0x2, &result), nullptr);
     EXPECT_EQ(result, Parse_Error_Unsupported);
-    Document doc(ParseDocumentLoadFrom(parser, Parse_Document_Faults_Only, &result));
+    ParseDocumentPtr doc(ParseDocumentLoadFrom(parser, Parse_Document_Faults_Only, &result));
     EXPECT_NE(doc, nullptr);
     EXPECT_EQ(result, Parse_OK);
     ParseClose(parser);
@@ -272,8 +272,8 @@ std::vector<int32_t> StreamPercents(ZelIO* stream, bool check) {
         return 0;
     };
     ParseResult result;
-    Document doc(check ? ParseDocumentCheck(stream, "a.cfg", meter, &seen, &result)
-                       : ParseDocumentLoad(stream, "a.cfg", meter, &seen, &result));
+    ParseDocumentPtr doc(check ? ParseDocumentCheck(stream, "a.cfg", meter, &seen, &result)
+                               : ParseDocumentLoad(stream, "a.cfg", meter, &seen, &result));
     EXPECT_NE(doc, nullptr);
     return seen;
 }
@@ -296,7 +296,8 @@ TEST(DocumentFromParser, ProgressGoesToTheParsersFunctionOncePerPercentage) {
             Calls calls;
             ParseSetMeter(parser, Record, &calls);
             ParseResult result;
-            Document doc(ParseDocumentLoadFrom(parser, check ? Parse_Document_Faults_Only : 0, &result));
+            ParseDocumentPtr doc(
+                ParseDocumentLoadFrom(parser, check ? Parse_Document_Faults_Only : 0, &result));
             ASSERT_NE(doc, nullptr);
             EXPECT_EQ(result, Parse_Error_Corrupt);
             std::vector<Call> wanted;
@@ -317,7 +318,7 @@ TEST(DocumentFromParser, NoProgressForAStreamWithoutASize) {
     Calls calls;
     ParseSetMeter(parser, Record, &calls);
     ParseResult result;
-    Document doc(ParseDocumentLoadFrom(parser, 0, &result));
+    ParseDocumentPtr doc(ParseDocumentLoadFrom(parser, 0, &result));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(result, Parse_OK);
     EXPECT_EQ(Saved(doc.get()), LongText());
@@ -339,7 +340,7 @@ TEST(DocumentFromParser, ProgressFunctionChangedWhileTheLoadRuns) {
             calls.next = next;
             ParseSetMeter(parser, Record, &calls);
             ParseResult result;
-            Document doc(ParseDocumentLoadFrom(parser, 0, &result));
+            ParseDocumentPtr doc(ParseDocumentLoadFrom(parser, 0, &result));
             ASSERT_NE(doc, nullptr);
             ZelMemIO again(text.data(), text.size());
             std::vector<Call> wanted;
@@ -362,7 +363,7 @@ TEST(DocumentFromParser, ProgressFunctionChangedWhileTheLoadRuns) {
     ParseSetMeter(parser, Record, &calls);
     ParseSetMeter(parser, nullptr, nullptr);
     ParseResult result;
-    Document doc(ParseDocumentLoadFrom(parser, 0, &result));
+    ParseDocumentPtr doc(ParseDocumentLoadFrom(parser, 0, &result));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(calls.seen.size(), 0u);
     ParseClose(parser);

@@ -84,10 +84,11 @@ TEST(DocumentVisit, TellsWhatAWalkOfTheTreeGivesWithTheSameFaults) {
         ASSERT_TRUE(treeParser && visitParser && faultsParser);
         ParseResult treeResult = Parse_Error_Generic, visitResult = Parse_Error_Generic,
                     faultsResult = Parse_Error_Generic;
-        Document tree(ParseDocumentLoadFrom(treeParser, 0, &treeResult));
+        ParseDocumentPtr tree(ParseDocumentLoadFrom(treeParser, 0, &treeResult));
         Visited visited;
-        Document faults(ParseDocumentVisit(visitParser, Record, &visited, &visitResult));
-        Document faultsOnly(ParseDocumentLoadFrom(faultsParser, Parse_Document_Faults_Only, &faultsResult));
+        ParseDocumentPtr faults(ParseDocumentVisit(visitParser, Record, &visited, &visitResult));
+        ParseDocumentPtr faultsOnly(
+            ParseDocumentLoadFrom(faultsParser, Parse_Document_Faults_Only, &faultsResult));
         ASSERT_TRUE(tree && faults && faultsOnly);
         std::vector<std::string> walked;
         Walk(ParseDocumentRoot(tree.get()), 1, &walked);
@@ -131,7 +132,7 @@ TEST(DocumentVisit, NamesStayAsTheyWereWhileTheVisitGoesOn) {
     ASSERT_NE(parser, nullptr);
     ParseResult result = Parse_Error_Generic;
     Kept kept;
-    Document faults(ParseDocumentVisit(parser, Keep, &kept, &result));
+    ParseDocumentPtr faults(ParseDocumentVisit(parser, Keep, &kept, &result));
     ParseClose(parser);
     ASSERT_TRUE(faults);
     EXPECT_EQ(result, Parse_OK);

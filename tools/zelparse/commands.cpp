@@ -1,17 +1,11 @@
 // check, fmt, get and set.
 #include <cstring>
-#include <memory>
 
 #include "tool.h"
 
 namespace zeltool {
 
 namespace {
-
-struct DocumentDeleter {
-    void operator()(ParseDocument* doc) const { ParseDocumentFree(doc); }
-};
-using Document = std::unique_ptr<ParseDocument, DocumentDeleter>;
 
 int Usage(const char* text) {
     std::fputs(text, stderr);
@@ -109,7 +103,7 @@ int Check(const Args& args) {
     if (files.empty()) return Usage(kCheckHelp);
     int status = kClean;
     for (const std::string& file : files) {
-        Document doc(LoadArgument(file, true));
+        ParseDocumentPtr doc = LoadArgument(file, true);
         if (!doc) {
             status = kUsage;
             continue;
@@ -156,7 +150,7 @@ int Format(const Args& args) {
             }
     int status = kClean;
     for (const std::string& file : files) {
-        Document doc(LoadArgument(file));
+        ParseDocumentPtr doc = LoadArgument(file);
         if (!doc) {
             status = kUsage;
             continue;
@@ -210,7 +204,7 @@ int Get(const Args& args) {
         plain.push_back(arg);
     }
     if (plain.size() != 2) return Usage(kGetHelp);
-    Document doc(LoadArgument(plain[0]));
+    ParseDocumentPtr doc = LoadArgument(plain[0]);
     if (!doc) return kUsage;
     uint64_t length = 0;
     ParseResult result = ParseDocumentGet(doc.get(), plain[1].c_str(), nullptr, 0, &length);
@@ -253,7 +247,7 @@ int Set(const Args& args) {
         Error("set --in-place needs a file, not standard input");
         return kUsage;
     }
-    Document doc(LoadArgument(plain[0]));
+    ParseDocumentPtr doc = LoadArgument(plain[0]);
     if (!doc) return kUsage;
     ParseResult result = ParseDocumentSet(doc.get(), plain[1].c_str(), plain[2].data(), plain[2].size());
     if (result != Parse_OK) {

@@ -25,7 +25,7 @@ using Args = std::vector<std::string>;
 // progress bar on stderr while they load, when stderr is a terminal, driven by the parser's
 // progress function (ParseSetMeter). With faultsOnly, the document holds the file's faults
 // alone (Parse_Document_Faults_Only).
-ParseDocument* LoadArgument(const std::string& file, bool faultsOnly = false);
+ParseDocumentPtr LoadArgument(const std::string& file, bool faultsOnly = false);
 
 // A parser over a file argument, as LoadArgument opens it ("-" is standard input), for a
 // caller that reads the file its own way (ParseDocumentVisit): with LoadArgument's progress
