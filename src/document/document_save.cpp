@@ -158,6 +158,16 @@ void AppendBytes(const ParseDocument& doc, std::string* out) {
 
 using namespace zelparse;
 
+namespace {
+
+// Without memory there is no message, nor the one of the call before.
+ParseResult NoMemory(const ParseDocument& doc) {
+    doc.error.clear();
+    return Parse_Error_Memory;
+}
+
+}  // namespace
+
 ParseResult ParseDocumentSave(const ParseDocument* doc, ZelIO* stream) {
     if (!doc || !stream) return Parse_Error_Write;
     try {
@@ -170,7 +180,7 @@ ParseResult ParseDocumentSave(const ParseDocument* doc, ZelIO* stream) {
         doc->error.clear();
         return Parse_OK;
     } catch (const std::bad_alloc&) {
-        return Parse_Error_Memory;
+        return NoMemory(*doc);
     }
 }
 
@@ -182,18 +192,20 @@ ParseResult ParseDocumentSaveFile(const ParseDocument* doc, const char* path) {
         ParseResult reason;
         ParseObject* out = ParseOpenWriteFileResult(path, &reason);
         if (!out) {
+            if (reason == Parse_Error_Memory) return NoMemory(*doc);
             doc->error = Join(path ? path : "", ": cannot be written");
             return reason;
         }
         if (!WriteAll(*out->mIO, bytes)) out->SetResult(Parse_Error_Write);
         ParseResult result = ParseClose(out);
+        if (result == Parse_Error_Memory) return NoMemory(*doc);
         if (result != Parse_OK)
             doc->error = Join(path, ": the file could not be written");
         else
             doc->error.clear();
         return result;
     } catch (const std::bad_alloc&) {
-        return Parse_Error_Memory;
+        return NoMemory(*doc);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "failing_new.h"
+#include "support/temp_dir.h"
 #include "zeldoc.h"
 #include "zelparse.h"
 
@@ -176,6 +177,47 @@ TEST(DocumentAllocation, ValuesAndWritingWithEachAllocationFailedInTurn) {
     }
     doc.reset();
     EXPECT_EQ(failing_new::Live(), 0);
+}
+
+// A save that runs out of memory leaves no message of its own, and none of the call before it:
+// ParseDocumentError gives the empty text after it, or the message the save itself noted (a
+// memory stream that cannot grow refuses the bytes).
+TEST(DocumentAllocation, SavesWithEachAllocationFailedInTurn) {
+    TempDir dir;
+    const std::string path = dir.File("a.cfg");
+    ParseResult loaded;
+    const ParseDocumentPtr doc(ParseDocumentLoadMemory(kText, sizeof kText - 1, "a.cfg", &loaded));
+    ASSERT_NE(doc, nullptr);
+    for (int toFile = 0; toFile < 2; ++toFile) {
+        for (int n = 1;; ++n) {
+            char value[16];
+            ASSERT_EQ(ParseDocumentGet(doc.get(), "missing", value, sizeof value, nullptr),
+                      Parse_Error_Required);
+            ParseResult result;
+            int made;
+            {
+                ZelMemIO out;
+                failing_new::Arm(n);
+                result = toFile ? ParseDocumentSaveFile(doc.get(), path.c_str())
+                                : ParseDocumentSave(doc.get(), &out);
+                made = failing_new::Disarm();
+            }
+            char error[512];
+            ParseDocumentError(doc.get(), error, sizeof error);
+            if (result == Parse_OK) {
+                EXPECT_STREQ(error, "") << "to file " << toFile;
+                break;
+            }
+            ASSERT_GE(made, n) << "the save made its every allocation and still failed: " << error;
+            if (result == Parse_Error_Memory) {
+                EXPECT_STREQ(error, "") << "to file " << toFile << ", allocation " << n;
+                EXPECT_EQ(failing_new::Live(), 0) << "allocation " << n << " leaves memory behind";
+            } else {
+                EXPECT_EQ(std::string(error).find("missing"), std::string::npos)
+                    << "to file " << toFile << ", allocation " << n << ": " << result << ", " << error;
+            }
+        }
+    }
 }
 
 // The owner zeldoc.h gives frees its document, as it goes and when reset to another: nothing
