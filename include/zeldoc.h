@@ -48,8 +48,8 @@
 // one thread at a time; separate documents may be used on any threads at once.
 //
 // Const. A function takes the document const when it leaves its text and its tree as they are:
-// Get, Find, the faults, the saves and ParseDocumentWrite do, and a program holding a const
-// document may call them. Get and the saves still note their outcome in it, for
+// Get, Find, Root, the faults, the error, the saves and ParseDocumentWrite do, and a program
+// holding a const document may call them. Get and the saves still note their outcome in it, for
 // ParseDocumentError to tell, so const does not make a document one that threads may share:
 // the one-thread rule holds for the const functions too.
 //
