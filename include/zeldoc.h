@@ -6,13 +6,13 @@
 // mark). Saving a document that nothing changed writes back every byte it was loaded from.
 //
 //     ParseResult result;
-//     ParseDocument* doc = ParseLoadDocumentFile("settings.cfg", nullptr, nullptr, &result);
+//     ParseDocumentPtr doc(ParseDocumentLoadFile("settings.cfg", nullptr, nullptr, &result));
 //     if (!doc) { /* result says why: Parse_Error_Open, _Memory, _Invalid_File */ }
 //     char width[64];
-//     ParseDocumentGet(doc, "window.width", width, sizeof width, nullptr);   // "640"
-//     ParseDocumentSet(doc, "window.title", "Main view", 9);      // title = {Main view}
-//     result = ParseSaveDocumentFile(doc, "settings.cfg");        // atomically, as ParseClose
-//     ParseFreeDocument(doc);
+//     ParseDocumentGet(doc.get(), "window.width", width, sizeof width, nullptr);  // "640"
+//     ParseDocumentSet(doc.get(), "window.title", "Main view", 9);  // title = {Main view}
+//     result = ParseDocumentSaveFile(doc.get(), "settings.cfg");    // atomically, as ParseClose
+//     // doc frees the document as it goes (ParseDocumentPtr, ParseDocumentFree)
 //
 // How the text is read. The text is read as Parse reads it with a catch-all that takes every
 // item (Parse_Flag_Any_Name) and reads its value with ReadString, and a nested Parse for every
@@ -46,10 +46,22 @@
 //
 // Nothing is thrown and nothing is logged: every failure is a ParseResult. A document serves
 // one thread at a time; separate documents may be used on any threads at once.
+//
+// Const. A function takes the document const when it leaves its text and its tree as they are:
+// Get, Find, Root, the faults, the error, the saves and ParseDocumentWrite do, and a program
+// holding a const document may call them. Get and the saves still note their outcome in it, for
+// ParseDocumentError to tell, so const does not make a document one that threads may share:
+// the one-thread rule holds for the const functions too.
+//
+// Linkage. This header is C++, as zelparse.h is (its ParseObject and ZelIO are classes, and
+// ParseDocumentPtr is a std::unique_ptr), so no C program can include it, and its functions
+// have C++ linkage, as ParseOpen and the ParseObject members do: exported under their mangled
+// names, on Linux and in the DLL alike.
 #ifndef ZELDOC_H
 #define ZELDOC_H
 
 #include <cstdint>
+#include <memory>
 
 #include "zelparse.h"
 
@@ -64,50 +76,48 @@ enum : int32_t {
     Parse_Node_Word = 4,     // a word without '=': CONTAINER, or a fault (a stray '}' among them)
 };
 
-extern "C" {
-
 // A document of the bytes a stream gives until it ends; name is the file name its messages
 // show (null: the stream's ClassName). meter, when not null, is called with a null parser as
 // the load moves on, each time the percentage of the stream's size read changes (never for a
 // stream without a size). Null without memory (Parse_Error_Memory) or when a read of the
 // stream fails (Parse_Error_Invalid_File), with the reason in *result; a text with faults is
 // loaded, and *result is the first fault's code (Parse_OK for a text without any).
-ZELPARSE_API ParseDocument* ParseLoadDocument(ZelIO* stream, const char* name, ParseMeterProc meter,
+ZELPARSE_API ParseDocument* ParseDocumentLoad(ZelIO* stream, const char* name, ParseMeterProc meter,
                                               void* meterData, ParseResult* result);
-// The faults alone: the bytes a stream gives read as ParseLoadDocument reads them, with the
+// The faults alone: the bytes a stream gives read as ParseDocumentLoad reads them, with the
 // same faults, messages, result and meter calls, but neither their tree nor the text kept (a
 // tree takes several times the memory of its text): the document holds the faults, and
 // otherwise is as one of no bytes. For a caller that only reports what is wrong in a text.
-ZELPARSE_API ParseDocument* ParseCheckDocument(ZelIO* stream, const char* name, ParseMeterProc meter,
+ZELPARSE_API ParseDocument* ParseDocumentCheck(ZelIO* stream, const char* name, ParseMeterProc meter,
                                                void* meterData, ParseResult* result);
 // The same over a file, read as ParseOpenFile reads it; Parse_Error_Open when it cannot be
 // opened (a folder, a missing file).
-ZELPARSE_API ParseDocument* ParseLoadDocumentFile(const char* path, ParseMeterProc meter, void* meterData,
+ZELPARSE_API ParseDocument* ParseDocumentLoadFile(const char* path, ParseMeterProc meter, void* meterData,
                                                   ParseResult* result);
 // The same over size bytes in memory, which are copied.
-ZELPARSE_API ParseDocument* ParseLoadDocumentMemory(const void* data, uint64_t size, const char* name,
+ZELPARSE_API ParseDocument* ParseDocumentLoadMemory(const void* data, uint64_t size, const char* name,
                                                     ParseResult* result);
-// A document as ParseLoadDocument loads it, of the stream a parser reads (ParseOpen,
+// A document as ParseDocumentLoad loads it, of the stream a parser reads (ParseOpen,
 // ParseOpenFile) and named as the parser's messages name it, for a parser that has given out no
 // character yet (PeekChar aside): the text whole, a byte-order mark that ParseOpenFile stepped
 // over included. In place of meter, the parser's own progress function is called with the
 // parser, at the same percentages: looked up as ParseSetMeter set it at each new percentage, so
 // that a function that changes or removes itself there is heeded from the next one on (never
 // for a stream that had no size at the open). With Parse_Document_Faults_Only in flags, loaded
-// as ParseCheckDocument loads. The parser stays the caller's, its result and line number as
+// as ParseDocumentCheck loads. The parser stays the caller's, its result and line number as
 // they were; its stream is read to the end (unless a failure cuts the load short), and the
 // parser stands as one opened there. Null with Parse_Error_Open for a null parser,
 // Parse_Error_Unsupported for one that has read on, one that writes, or other bits in flags;
-// otherwise as ParseLoadDocument.
+// otherwise as ParseDocumentLoad.
 //
 //     ParseObject* parser = ParseOpenFile("settings.cfg");
 //     ParseSetMeter(parser, ShowProgress, &bar);   // called with parser, 0 to 100
-//     ParseDocument* doc = ParseLoadDocumentFrom(parser, 0, &result);
+//     ParseDocumentPtr doc(ParseDocumentLoadFrom(parser, 0, &result));
 //     ParseClose(parser);
 constexpr int32_t Parse_Document_Faults_Only = 0x1;
-ZELPARSE_API ParseDocument* ParseLoadDocumentFrom(ParseObject* parser, int32_t flags, ParseResult* result);
+ZELPARSE_API ParseDocument* ParseDocumentLoadFrom(ParseObject* parser, int32_t flags, ParseResult* result);
 
-// What a visit tells of an element (ParseVisitDocument).
+// What a visit tells of an element (ParseDocumentVisit).
 enum : int32_t {
     Parse_Visit_Element = 1,  // an item, comment or word once read whole; a section before its elements
     Parse_Visit_End = 2,      // a section again, once its elements have all been told
@@ -116,22 +126,29 @@ enum : int32_t {
 // for the top level's elements, one more inside each section. node is valid during the call
 // only (ParseNodeKind, ParseNodeText, ParseNodeValue, ParseNodeLine and ParseNodeColumn of it
 // work; ParseNodeFirst and ParseNodeNext give null); the bytes ParseNodeText gives stay valid
-// until ParseVisitDocument returns. The function must let no exception out.
+// until ParseDocumentVisit returns. The function must let no exception out.
 typedef void (*ParseVisitProc)(void* data, const ParseNode* node, int32_t event, int32_t depth);
-// The text of the stream the parser reads, read as ParseLoadDocumentFrom reads it with
+// The text of the stream the parser reads, read as ParseDocumentLoadFrom reads it with
 // Parse_Document_Faults_Only (the same faults, messages, result and progress calls; a progress
 // function that a visit sets is not heard), each element told to visit as it is read, and no
 // tree kept: for a caller that goes through a large text once, in the memory of its text. The
-// document returned holds the faults alone. Null results as ParseLoadDocumentFrom's, and
+// document returned holds the faults alone. Null results as ParseDocumentLoadFrom's, and
 // Parse_Error_Unsupported for a null visit.
 //
 //     ParseObject* parser = ParseOpenFile("big.cfg");
-//     ParseDocument* faults = ParseVisitDocument(parser, CountItems, &count, &result);
+//     ParseDocumentPtr faults(ParseDocumentVisit(parser, CountItems, &count, &result));
 //     ParseClose(parser);
-ZELPARSE_API ParseDocument* ParseVisitDocument(ParseObject* parser, ParseVisitProc visit, void* data,
+ZELPARSE_API ParseDocument* ParseDocumentVisit(ParseObject* parser, ParseVisitProc visit, void* data,
                                                ParseResult* result);
 // Releases the document and its nodes. A null document is ignored.
-ZELPARSE_API void ParseFreeDocument(ParseDocument* doc);
+ZELPARSE_API void ParseDocumentFree(ParseDocument* doc);
+
+// The owner of a document, which frees it as it goes: hold what the functions above give in
+// one, and no caller needs a deleter of its own. Inline, and no part of the library's exports.
+struct ParseDocumentDeleter {
+    void operator()(ParseDocument* doc) const noexcept { ParseDocumentFree(doc); }
+};
+using ParseDocumentPtr = std::unique_ptr<ParseDocument, ParseDocumentDeleter>;
 
 // The faults noted while loading, in the order of the text, and each one's code and message
 // ("FILE:LINE:COLUMN: message"), written into buffer as GetErrorDetail writes (never more
@@ -155,7 +172,7 @@ ZELPARSE_API ParseResult ParseDocumentWarning(const ParseDocument* doc, uint64_t
 
 // The message of the latest Get, Set or save that failed, "FILE: message" or, for a place in
 // the text, "FILE:LINE:COLUMN: message"; the empty text when the latest one succeeded or failed for want of
-// memory.
+// memory. Get and the saves note it in a const document too.
 ZELPARSE_API void ParseDocumentError(const ParseDocument* doc, char* buffer, uint64_t size);
 
 // The value of the item at path, into buffer as ReadString stores it (size - 1 bytes at most,
@@ -178,11 +195,11 @@ ZELPARSE_API ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, 
 
 // Writes the document's bytes to the stream (the stream stays the caller's). Parse_Error_Write
 // when the stream refuses them.
-ZELPARSE_API ParseResult ParseSaveDocument(const ParseDocument* doc, ZelIO* stream);
+ZELPARSE_API ParseResult ParseDocumentSave(const ParseDocument* doc, ZelIO* stream);
 // Writes the document's bytes to the file through ParseOpenWriteFile: the old file stays as it
 // was until the new one is complete and takes its place. Parse_Error_Open or Parse_Error_Write
 // as ParseOpenWriteFile and ParseClose give them.
-ZELPARSE_API ParseResult ParseSaveDocumentFile(const ParseDocument* doc, const char* path);
+ZELPARSE_API ParseResult ParseDocumentSaveFile(const ParseDocument* doc, const char* path);
 // Writes the tree in the writers' layout with out's writers: every comment in its place (as
 // WriteComment writes it, "#" or "// " as out's Parse_Slash_Comments chooses, the text after
 // the comment's own mark kept, less one space before it for "// "; a comment whose first word
@@ -197,7 +214,7 @@ ZELPARSE_API ParseResult ParseSaveDocumentFile(const ParseDocument* doc, const c
 // as the same tree, item for item, value for value and comment for comment. A document with
 // faults is not written:
 // Parse_Error_Corrupt. Otherwise out's result.
-ZELPARSE_API ParseResult ParseWriteDocument(const ParseDocument* doc, ParseObject* out);
+ZELPARSE_API ParseResult ParseDocumentWrite(const ParseDocument* doc, ParseObject* out);
 
 // The nodes. The root stands for the whole text and holds the top level's elements; its kind
 // is Parse_Node_Section. Nodes stay valid until the document is freed or changed by Set.
@@ -218,7 +235,5 @@ ZELPARSE_API uint64_t ParseNodeLine(const ParseNode* node);
 ZELPARSE_API uint64_t ParseNodeColumn(const ParseNode* node);
 // An item's value as ParseDocumentGet gives it; Parse_Error_Unsupported for other nodes.
 ZELPARSE_API ParseResult ParseNodeValue(const ParseNode* node, char* buffer, uint64_t size, uint64_t* count);
-
-}  // extern "C"
 
 #endif  // ZELDOC_H

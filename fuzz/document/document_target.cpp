@@ -1,11 +1,11 @@
 // The document target: any text loaded as a document through the three streams (memory, a small
 // buffer over a stream of the target's own, and that stream alone). The three must agree on
 // the tree, the faults and the bytes, and saving must give back every byte of the text; the
-// check (ParseCheckDocument) must give the load's faults and result, and keep nothing else. A
+// check (ParseDocumentCheck) must give the load's faults and result, and keep nothing else. A
 // text without faults is then written in the writers' layout, both comment marks, which must
 // load without faults as the same tree and write again as the same bytes; every item must be
 // found by its path with its value; and a value set from the input must read back, with every
-// byte before the item and after its value kept. A visit through a parser (ParseVisitDocument)
+// byte before the item and after its value kept. A visit through a parser (ParseDocumentVisit)
 // must tell every element as a walk of the loaded tree finds it, with the same faults.
 //
 // Input: three bytes for the streams (fuzz_support.h), then a byte for the length of the value
@@ -22,14 +22,9 @@
 
 namespace {
 
-struct Deleter {
-    void operator()(ParseDocument* doc) const { ParseFreeDocument(doc); }
-};
-using Document = std::unique_ptr<ParseDocument, Deleter>;
-
 std::string Saved(const ParseDocument* doc) {
     ZelMemIO out;
-    fuzz::Check(ParseSaveDocument(doc, &out) == Parse_OK, "a document saves into memory");
+    fuzz::Check(ParseDocumentSave(doc, &out) == Parse_OK, "a document saves into memory");
     return std::string(out.Data(), out.Size());
 }
 
@@ -117,7 +112,7 @@ std::string Formatted(const ParseDocument* doc, bool slash) {
     ParseObject* writer = ParseOpen(&out);
     fuzz::Check(writer != nullptr, "a writer opens over memory");
     writer->SetSlashComments(slash);
-    fuzz::Check(ParseWriteDocument(doc, writer) == Parse_OK, "a document without faults is written");
+    fuzz::Check(ParseDocumentWrite(doc, writer) == Parse_OK, "a document without faults is written");
     fuzz::Check(ParseClose(writer) == Parse_OK, "the writer closes");
     return std::string(out.Data(), out.Size());
 }
@@ -133,7 +128,7 @@ bool StaysAString(const std::string& value) {
     const std::string braced(out.Data(), out.Size());
     ParseResult result;
     const std::string text = "v = " + braced + "\n";
-    Document doc(ParseLoadDocumentMemory(text.data(), text.size(), "a.cfg", &result));
+    ParseDocumentPtr doc(ParseDocumentLoadMemory(text.data(), text.size(), "a.cfg", &result));
     const ParseNode* node = ParseNodeFirst(ParseDocumentRoot(doc.get()));
     return result == Parse_OK && ParseNodeKind(node) == Parse_Node_Item;
 }
@@ -163,9 +158,9 @@ void Tell(void* data, const ParseNode* node, int32_t event, int32_t depth) {
     *static_cast<std::string*>(data) += Told(node, event, depth);
 }
 
-Document LoadText(const std::string& text) {
+ParseDocumentPtr LoadText(const std::string& text) {
     ParseResult result;
-    Document doc(ParseLoadDocumentMemory(text.data(), text.size(), "a.cfg", &result));
+    ParseDocumentPtr doc(ParseDocumentLoadMemory(text.data(), text.size(), "a.cfg", &result));
     fuzz::Check(doc != nullptr, "a text in memory loads");
     return doc;
 }
@@ -183,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (fuzz::Way way : fuzz::kWays) {
         fuzz::WayStream stream(way, text, shape);
         ParseResult result;
-        Document doc(ParseLoadDocument(stream.Stream(), nullptr, nullptr, nullptr, &result));
+        ParseDocumentPtr doc(ParseDocumentLoad(stream.Stream(), nullptr, nullptr, nullptr, &result));
         fuzz::Check(doc != nullptr, "a text loads from every stream");
         fuzz::Same(Saved(doc.get()), text, "the saved document and its text");
         fuzz::Check((result == Parse_OK) == (ParseDocumentFaultCount(doc.get()) == 0),
@@ -199,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The faults alone, as the load gives them, with nothing else kept.
         fuzz::WayStream again(way, text, shape);
         ParseResult checked;
-        Document faultsOnly(ParseCheckDocument(again.Stream(), nullptr, nullptr, nullptr, &checked));
+        ParseDocumentPtr faultsOnly(ParseDocumentCheck(again.Stream(), nullptr, nullptr, nullptr, &checked));
         fuzz::Check(faultsOnly != nullptr, "a text is checked from every stream");
         fuzz::Check(checked == result, "the check's result is the load's");
         fuzz::Same(Faults(faultsOnly.get()), ownFaults, "the check's faults and the load's");
@@ -214,9 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ParseObject* visitParser = ParseOpen(&forVisit);
         fuzz::Check(treeParser && visitParser, "parsers open over memory");
         ParseResult loaded, visitedResult;
-        Document loadedDoc(ParseLoadDocumentFrom(treeParser, 0, &loaded));
+        ParseDocumentPtr loadedDoc(ParseDocumentLoadFrom(treeParser, 0, &loaded));
         std::string told;
-        Document visitedDoc(ParseVisitDocument(visitParser, Tell, &told, &visitedResult));
+        ParseDocumentPtr visitedDoc(ParseDocumentVisit(visitParser, Tell, &told, &visitedResult));
         fuzz::Check(loadedDoc && visitedDoc, "a text is loaded and visited through a parser");
         std::string walked;
         Walk(ParseDocumentRoot(loadedDoc.get()), 1, &walked);
@@ -227,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ParseClose(visitParser);
     }
 
-    Document doc = LoadText(text);
+    ParseDocumentPtr doc = LoadText(text);
     std::vector<Item> items;
     Tree(doc.get(), &items);
     // Every item by its path, with its value.
@@ -252,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The writers' layout reads back as the same tree, and writes again as the same bytes.
     for (bool slash : {false, true}) {
         const std::string formatted = Formatted(doc.get(), slash);
-        Document again = LoadText(formatted);
+        ParseDocumentPtr again = LoadText(formatted);
         fuzz::Same(Faults(again.get()), "", "the faults of the formatted text");
         fuzz::Same(Tree(again.get()), tree, "the tree of the formatted text");
         fuzz::Same(Formatted(again.get(), slash), formatted, "the formatted text formatted again");
@@ -267,11 +262,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
     for (const char* path : {first, "zz_added_item"}) {
-        Document changed = LoadText(text);
+        ParseDocumentPtr changed = LoadText(text);
         const std::string chosen = path;
         fuzz::Check(ParseDocumentSet(changed.get(), chosen.c_str(), value.data(), value.size()) == Parse_OK,
                     "a value is set");
-        Document again = LoadText(Saved(changed.get()));
+        ParseDocumentPtr again = LoadText(Saved(changed.get()));
         fuzz::Same(Faults(again.get()), "", "the faults after a set");
         uint64_t length = 0;
         ParseDocumentGet(again.get(), chosen.c_str(), nullptr, 0, &length);

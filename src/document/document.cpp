@@ -171,13 +171,13 @@ ParseDocument* LoadFromParser(ParseObject* parser, bool keepTree, const Visit* v
 
 }  // namespace
 
-ParseDocument* ParseLoadDocumentFrom(ParseObject* parser, int32_t flags, ParseResult* result) {
+ParseDocument* ParseDocumentLoadFrom(ParseObject* parser, int32_t flags, ParseResult* result) {
     if (!parser) return Failed(Parse_Error_Open, result);
     if ((flags & ~Parse_Document_Faults_Only) != 0) return Failed(Parse_Error_Unsupported, result);
     return LoadFromParser(parser, (flags & Parse_Document_Faults_Only) == 0, nullptr, result);
 }
 
-ParseDocument* ParseVisitDocument(ParseObject* parser, ParseVisitProc visit, void* data,
+ParseDocument* ParseDocumentVisit(ParseObject* parser, ParseVisitProc visit, void* data,
                                   ParseResult* result) {
     if (!parser) return Failed(Parse_Error_Open, result);
     if (!visit) return Failed(Parse_Error_Unsupported, result);
@@ -185,28 +185,28 @@ ParseDocument* ParseVisitDocument(ParseObject* parser, ParseVisitProc visit, voi
     return LoadFromParser(parser, false, &told, result);
 }
 
-ParseDocument* ParseLoadDocument(ZelIO* stream, const char* name, ParseMeterProc meter, void* meterData,
+ParseDocument* ParseDocumentLoad(ZelIO* stream, const char* name, ParseMeterProc meter, void* meterData,
                                  ParseResult* result) {
     return LoadStream(stream, name, meter, meterData, result, true);
 }
 
-ParseDocument* ParseCheckDocument(ZelIO* stream, const char* name, ParseMeterProc meter, void* meterData,
+ParseDocument* ParseDocumentCheck(ZelIO* stream, const char* name, ParseMeterProc meter, void* meterData,
                                   ParseResult* result) {
     return LoadStream(stream, name, meter, meterData, result, false);
 }
 
-ParseDocument* ParseLoadDocumentFile(const char* path, ParseMeterProc meter, void* meterData,
+ParseDocument* ParseDocumentLoadFile(const char* path, ParseMeterProc meter, void* meterData,
                                      ParseResult* result) {
     if (!path) return Failed(Parse_Error_Open, result);
     std::unique_ptr<ZelFileIO> file(new (std::nothrow) ZelFileIO());
     if (!file) return Failed(Parse_Error_Memory, result);
     if (!file->Open(path, Zel_Mode_Read)) return Failed(Parse_Error_Open, result);
-    ParseDocument* doc = ParseLoadDocument(file.get(), path, meter, meterData, result);
+    ParseDocument* doc = ParseDocumentLoad(file.get(), path, meter, meterData, result);
     file->Close();
     return doc;
 }
 
-ParseDocument* ParseLoadDocumentMemory(const void* data, uint64_t size, const char* name,
+ParseDocument* ParseDocumentLoadMemory(const void* data, uint64_t size, const char* name,
                                        ParseResult* result) {
     if (!data && size) return Failed(Parse_Error_Open, result);
     try {
@@ -220,7 +220,7 @@ ParseDocument* ParseLoadDocumentMemory(const void* data, uint64_t size, const ch
     }
 }
 
-void ParseFreeDocument(ParseDocument* doc) { delete doc; }
+void ParseDocumentFree(ParseDocument* doc) { delete doc; }
 
 uint64_t ParseDocumentFaultCount(const ParseDocument* doc) { return doc ? doc->faults.size() : 0; }
 

@@ -44,7 +44,7 @@ struct DocumentFault {
     std::string message;
 };
 
-// A caller's visit of a text's elements as they are read (ParseVisitDocument).
+// A caller's visit of a text's elements as they are read (ParseDocumentVisit).
 struct Visit {
     ParseVisitProc proc;
     void* data;
@@ -205,7 +205,11 @@ struct ParseDocument {
     std::vector<zelparse::DocumentFault> warnings;  // what is legal but likely a mistake
     std::forward_list<std::string> added;  // the texts Set added, which spans point into
     std::string lineEnd;                   // the line end the text uses first, CR LF for a text without any
-    std::string error;                     // the message of the latest call that failed
+    // The message of the latest Get, Set or save that failed (ParseDocumentError). Get and the
+    // saves take the document const, as calls that leave its text and tree alone, and still
+    // note their message here: it is no part of the text, and a document serves one thread at
+    // a time, const or not (zeldoc.h), so no other call reads or writes it meanwhile.
+    mutable std::string error;
 };
 
 #endif  // ZELPARSE_DOCUMENT_H

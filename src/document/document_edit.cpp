@@ -248,13 +248,13 @@ ParseNode* Find(const ParseDocument& doc, const std::vector<PathPart>& parts) {
 }
 
 ParseResult Fail(const ParseDocument& doc, ParseResult code, const std::string& message) {
-    const_cast<ParseDocument&>(doc).error = Join(doc.name, ": ", message);
+    doc.error = Join(doc.name, ": ", message);
     return code;
 }
 
 // Without memory there is no message either.
 ParseResult NoMemory(const ParseDocument& doc) {
-    const_cast<ParseDocument&>(doc).error.clear();
+    doc.error.clear();
     return Parse_Error_Memory;
 }
 
@@ -363,7 +363,7 @@ ParseResult ParseDocumentGet(const ParseDocument* doc, const char* path, char* b
         if (result == Parse_Error_String)
             return Fail(*doc, result, Join("'", path, "' has a '{' inside its braced value"));
         if (result != Parse_OK && result != Parse_Error_Unexpected_EOF) return NoMemory(*doc);
-        const_cast<ParseDocument*>(doc)->error.clear();
+        doc->error.clear();
         return Parse_OK;
     } catch (const std::bad_alloc&) {
         return NoMemory(*doc);

@@ -158,24 +158,33 @@ void AppendBytes(const ParseDocument& doc, std::string* out) {
 
 using namespace zelparse;
 
-ParseResult ParseSaveDocument(const ParseDocument* doc, ZelIO* stream) {
+namespace {
+
+// Without memory there is no message, nor the one of the call before.
+ParseResult NoMemory(const ParseDocument& doc) {
+    doc.error.clear();
+    return Parse_Error_Memory;
+}
+
+}  // namespace
+
+ParseResult ParseDocumentSave(const ParseDocument* doc, ZelIO* stream) {
     if (!doc || !stream) return Parse_Error_Write;
     try {
         std::string bytes;
         AppendBytes(*doc, &bytes);
         if (!WriteAll(*stream, bytes)) {
-            const_cast<ParseDocument*>(doc)->error =
-                Join(doc->name, ": the stream refused the document's bytes");
+            doc->error = Join(doc->name, ": the stream refused the document's bytes");
             return Parse_Error_Write;
         }
-        const_cast<ParseDocument*>(doc)->error.clear();
+        doc->error.clear();
         return Parse_OK;
     } catch (const std::bad_alloc&) {
-        return Parse_Error_Memory;
+        return NoMemory(*doc);
     }
 }
 
-ParseResult ParseSaveDocumentFile(const ParseDocument* doc, const char* path) {
+ParseResult ParseDocumentSaveFile(const ParseDocument* doc, const char* path) {
     if (!doc) return Parse_Error_Write;
     try {
         std::string bytes;
@@ -183,22 +192,24 @@ ParseResult ParseSaveDocumentFile(const ParseDocument* doc, const char* path) {
         ParseResult reason;
         ParseObject* out = ParseOpenWriteFileResult(path, &reason);
         if (!out) {
-            const_cast<ParseDocument*>(doc)->error = Join(path ? path : "", ": cannot be written");
+            if (reason == Parse_Error_Memory) return NoMemory(*doc);
+            doc->error = Join(path ? path : "", ": cannot be written");
             return reason;
         }
         if (!WriteAll(*out->mIO, bytes)) out->SetResult(Parse_Error_Write);
         ParseResult result = ParseClose(out);
+        if (result == Parse_Error_Memory) return NoMemory(*doc);
         if (result != Parse_OK)
-            const_cast<ParseDocument*>(doc)->error = Join(path, ": the file could not be written");
+            doc->error = Join(path, ": the file could not be written");
         else
-            const_cast<ParseDocument*>(doc)->error.clear();
+            doc->error.clear();
         return result;
     } catch (const std::bad_alloc&) {
-        return Parse_Error_Memory;
+        return NoMemory(*doc);
     }
 }
 
-ParseResult ParseWriteDocument(const ParseDocument* doc, ParseObject* out) {
+ParseResult ParseDocumentWrite(const ParseDocument* doc, ParseObject* out) {
     if (!doc || !out) return Parse_Error_Write;
     if (!doc->faults.empty()) return Parse_Error_Corrupt;
     try {

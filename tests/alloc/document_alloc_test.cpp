@@ -7,6 +7,7 @@
 #include <string>
 
 #include "failing_new.h"
+#include "support/temp_dir.h"
 #include "zeldoc.h"
 #include "zelparse.h"
 
@@ -18,7 +19,7 @@ const char kText[] =
 
 std::string Saved(const ParseDocument* doc) {
     ZelMemIO out;
-    ParseSaveDocument(doc, &out);
+    ParseDocumentSave(doc, &out);
     return std::string(out.Data(), out.Size());
 }
 
@@ -26,12 +27,12 @@ TEST(DocumentAllocation, LoadWithEachAllocationFailedInTurn) {
     for (int n = 1;; ++n) {
         ParseResult result = Parse_OK;
         failing_new::Arm(n);
-        ParseDocument* doc = ParseLoadDocumentMemory(kText, sizeof kText - 1, "a.cfg", &result);
+        ParseDocumentPtr doc(ParseDocumentLoadMemory(kText, sizeof kText - 1, "a.cfg", &result));
         const int made = failing_new::Disarm();
         if (doc) {
             EXPECT_EQ(result, Parse_OK);
-            EXPECT_EQ(Saved(doc), kText);
-            ParseFreeDocument(doc);
+            EXPECT_EQ(Saved(doc.get()), kText);
+            doc.reset();
             EXPECT_EQ(failing_new::Live(), 0);
             ASSERT_LT(made, n) << "the load made its every allocation and still failed";
             break;
@@ -45,21 +46,20 @@ TEST(DocumentAllocation, LoadWithEachAllocationFailedInTurn) {
 TEST(DocumentAllocation, CheckWithEachAllocationFailedInTurn) {
     const std::string text = std::string(kText) + "loose\r\nCONTAINER s = {\r\n\tt = {\r\n\t\tv = {cut\r\n";
     ParseResult first = Parse_OK;
-    ParseDocument* loaded = ParseLoadDocumentMemory(text.data(), text.size(), "a.cfg", &first);
+    const ParseDocumentPtr loaded(ParseDocumentLoadMemory(text.data(), text.size(), "a.cfg", &first));
     ASSERT_NE(loaded, nullptr);
-    const uint64_t faults = ParseDocumentFaultCount(loaded);
+    const uint64_t faults = ParseDocumentFaultCount(loaded.get());
     ASSERT_EQ(faults, 3u);
-    ParseFreeDocument(loaded);
     for (int n = 1;; ++n) {
         ParseResult result = Parse_OK;
         ZelMemIO in(text.data(), text.size());
         failing_new::Arm(n);
-        ParseDocument* doc = ParseCheckDocument(&in, "a.cfg", nullptr, nullptr, &result);
+        ParseDocumentPtr doc(ParseDocumentCheck(&in, "a.cfg", nullptr, nullptr, &result));
         const int made = failing_new::Disarm();
         if (doc) {
             EXPECT_EQ(result, first);
-            EXPECT_EQ(ParseDocumentFaultCount(doc), faults);
-            ParseFreeDocument(doc);
+            EXPECT_EQ(ParseDocumentFaultCount(doc.get()), faults);
+            doc.reset();
             EXPECT_EQ(failing_new::Live(), 0);
             ASSERT_LT(made, n) << "the check made its every allocation and still failed";
             break;
@@ -88,15 +88,15 @@ TEST(DocumentAllocation, LoadThroughAParserWithEachAllocationFailedInTurn) {
                 ASSERT_NE(parser, nullptr);
                 ParseResult result = Parse_OK;
                 failing_new::Arm(n);
-                ParseDocument* doc = ParseLoadDocumentFrom(parser, flags, &result);
+                ParseDocumentPtr doc(ParseDocumentLoadFrom(parser, flags, &result));
                 const int made = failing_new::Disarm();
                 EXPECT_EQ(parser->GetLineNumber(), 1u);
                 ParseClose(parser);
                 if (doc) {
                     EXPECT_EQ(result, Parse_Error_Corrupt);
-                    EXPECT_EQ(ParseDocumentFaultCount(doc), 1u);
-                    EXPECT_EQ(Saved(doc), flags ? std::string() : text);
-                    ParseFreeDocument(doc);
+                    EXPECT_EQ(ParseDocumentFaultCount(doc.get()), 1u);
+                    EXPECT_EQ(Saved(doc.get()), flags ? std::string() : text);
+                    doc.reset();
                     EXPECT_EQ(failing_new::Live(), 0);
                     ASSERT_LT(made, n) << "the load made its every allocation and still failed";
                     break;
@@ -121,20 +121,21 @@ TEST(DocumentAllocation, ChangesWithEachAllocationFailedInTurn) {
     for (const Step& step : steps) {
         for (int n = 1;; ++n) {
             ParseResult loaded;
-            ParseDocument* doc = ParseLoadDocumentMemory(kText, sizeof kText - 1, "a.cfg", &loaded);
+            ParseDocumentPtr doc(ParseDocumentLoadMemory(kText, sizeof kText - 1, "a.cfg", &loaded));
             ASSERT_NE(doc, nullptr);
             failing_new::Arm(n);
-            ParseResult result = ParseDocumentSet(doc, step.path, step.value, strlen(step.value));
+            ParseResult result = ParseDocumentSet(doc.get(), step.path, step.value, strlen(step.value));
             const int made = failing_new::Disarm();
             if (result == Parse_OK) {
-                EXPECT_NE(Saved(doc), kText);
-                ParseFreeDocument(doc);
+                EXPECT_NE(Saved(doc.get()), kText);
+                doc.reset();
                 EXPECT_EQ(failing_new::Live(), 0);
                 break;
             }
             EXPECT_EQ(result, Parse_Error_Memory) << step.path << ", allocation " << n;
-            EXPECT_EQ(Saved(doc), kText) << step.path << ", allocation " << n << " changed the document";
-            ParseFreeDocument(doc);
+            EXPECT_EQ(Saved(doc.get()), kText)
+                << step.path << ", allocation " << n << " changed the document";
+            doc.reset();
             EXPECT_EQ(failing_new::Live(), 0) << step.path << ", allocation " << n << " leaves memory behind";
             ASSERT_GE(made, n);
         }
@@ -143,12 +144,12 @@ TEST(DocumentAllocation, ChangesWithEachAllocationFailedInTurn) {
 
 TEST(DocumentAllocation, ValuesAndWritingWithEachAllocationFailedInTurn) {
     ParseResult loaded;
-    ParseDocument* doc = ParseLoadDocumentMemory(kText, sizeof kText - 1, "a.cfg", &loaded);
+    ParseDocumentPtr doc(ParseDocumentLoadMemory(kText, sizeof kText - 1, "a.cfg", &loaded));
     ASSERT_NE(doc, nullptr);
     for (int n = 1;; ++n) {
         char value[16];
         failing_new::Arm(n);
-        ParseResult result = ParseDocumentGet(doc, "note", value, sizeof value, nullptr);
+        ParseResult result = ParseDocumentGet(doc.get(), "note", value, sizeof value, nullptr);
         failing_new::Disarm();
         if (result == Parse_OK) {
             EXPECT_STREQ(value, "a\tb");
@@ -164,7 +165,7 @@ TEST(DocumentAllocation, ValuesAndWritingWithEachAllocationFailedInTurn) {
             ParseObject* writer = ParseOpen(&out);
             ASSERT_NE(writer, nullptr);
             failing_new::Arm(n);
-            result = ParseWriteDocument(doc, writer);
+            result = ParseDocumentWrite(doc.get(), writer);
             failing_new::Disarm();
             ParseClose(writer);
         }
@@ -174,8 +175,68 @@ TEST(DocumentAllocation, ValuesAndWritingWithEachAllocationFailedInTurn) {
                     result == Parse_Error_Corrupt)
             << "allocation " << n << ": " << result;
     }
-    ParseFreeDocument(doc);
+    doc.reset();
     EXPECT_EQ(failing_new::Live(), 0);
+}
+
+// A save that runs out of memory leaves no message of its own, and none of the call before it:
+// ParseDocumentError gives the empty text after it, or the message the save itself noted (a
+// memory stream that cannot grow refuses the bytes).
+TEST(DocumentAllocation, SavesWithEachAllocationFailedInTurn) {
+    TempDir dir;
+    const std::string path = dir.File("a.cfg");
+    ParseResult loaded;
+    const ParseDocumentPtr doc(ParseDocumentLoadMemory(kText, sizeof kText - 1, "a.cfg", &loaded));
+    ASSERT_NE(doc, nullptr);
+    for (int toFile = 0; toFile < 2; ++toFile) {
+        for (int n = 1;; ++n) {
+            char value[16];
+            ASSERT_EQ(ParseDocumentGet(doc.get(), "missing", value, sizeof value, nullptr),
+                      Parse_Error_Required);
+            ParseResult result;
+            int made;
+            {
+                ZelMemIO out;
+                failing_new::Arm(n);
+                result = toFile ? ParseDocumentSaveFile(doc.get(), path.c_str())
+                                : ParseDocumentSave(doc.get(), &out);
+                made = failing_new::Disarm();
+            }
+            char error[512];
+            ParseDocumentError(doc.get(), error, sizeof error);
+            if (result == Parse_OK) {
+                EXPECT_STREQ(error, "") << "to file " << toFile;
+                break;
+            }
+            ASSERT_GE(made, n) << "the save made its every allocation and still failed: " << error;
+            if (result == Parse_Error_Memory) {
+                EXPECT_STREQ(error, "") << "to file " << toFile << ", allocation " << n;
+                EXPECT_EQ(failing_new::Live(), 0) << "allocation " << n << " leaves memory behind";
+            } else {
+                EXPECT_EQ(std::string(error).find("missing"), std::string::npos)
+                    << "to file " << toFile << ", allocation " << n << ": " << result << ", " << error;
+            }
+        }
+    }
+}
+
+// The owner zeldoc.h gives frees its document, as it goes and when reset to another: nothing
+// the loads allocated is left once the last owner has gone.
+TEST(DocumentAllocation, OwnerFreesItsDocument) {
+    failing_new::Arm(0);
+    long held = 0;
+    {
+        ParseResult result;
+        ParseDocumentPtr doc(ParseDocumentLoadMemory(kText, sizeof kText - 1, "a.cfg", &result));
+        EXPECT_NE(doc, nullptr);
+        held = failing_new::Live();
+        doc.reset(ParseDocumentLoadMemory(kText, sizeof kText - 1, "b.cfg", &result));
+        EXPECT_NE(doc, nullptr);
+        EXPECT_EQ(failing_new::Live(), held) << "reset leaves the first document behind";
+    }
+    EXPECT_EQ(failing_new::Live(), 0) << "the owner leaves its document behind";
+    failing_new::Disarm();
+    EXPECT_GT(held, 0) << "the load allocated nothing to free";
 }
 
 }  // namespace

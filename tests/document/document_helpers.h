@@ -2,25 +2,20 @@
 #ifndef ZELPARSE_DOCUMENT_HELPERS_H
 #define ZELPARSE_DOCUMENT_HELPERS_H
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "zeldoc.h"
 
-struct DocumentDeleter {
-    void operator()(ParseDocument* doc) const { ParseFreeDocument(doc); }
-};
-using Document = std::unique_ptr<ParseDocument, DocumentDeleter>;
-
-inline Document Load(const std::string& text, ParseResult* result = nullptr) {
+inline ParseDocumentPtr Load(const std::string& text, ParseResult* result = nullptr) {
     ParseResult ignored;
-    return Document(ParseLoadDocumentMemory(text.data(), text.size(), "a.cfg", result ? result : &ignored));
+    return ParseDocumentPtr(
+        ParseDocumentLoadMemory(text.data(), text.size(), "a.cfg", result ? result : &ignored));
 }
 
 inline std::string Saved(const ParseDocument* doc) {
     ZelMemIO out;
-    ParseSaveDocument(doc, &out);
+    ParseDocumentSave(doc, &out);
     return std::string(out.Data(), out.Size());
 }
 

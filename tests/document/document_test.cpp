@@ -77,7 +77,7 @@ std::vector<std::string> AllTexts() {
 
 TEST(DocumentBytes, SavingAnUnchangedDocumentGivesBackEveryByte) {
     for (const std::string& text : AllTexts()) {
-        Document doc = Load(text);
+        ParseDocumentPtr doc = Load(text);
         ASSERT_TRUE(doc) << text;
         EXPECT_EQ(Saved(doc.get()), text);
     }
@@ -86,14 +86,14 @@ TEST(DocumentBytes, SavingAnUnchangedDocumentGivesBackEveryByte) {
 TEST(DocumentBytes, EveryStreamGivesTheSameDocument) {
     TempDir dir;
     for (const std::string& text : AllTexts()) {
-        Document fromMemory = Load(text);
+        ParseDocumentPtr fromMemory = Load(text);
         OneByteStream oneByte(text);
         ParseResult result;
-        Document fromStream(ParseLoadDocument(&oneByte, "a.cfg", nullptr, nullptr, &result));
+        ParseDocumentPtr fromStream(ParseDocumentLoad(&oneByte, "a.cfg", nullptr, nullptr, &result));
         ASSERT_TRUE(fromStream);
         const std::string path = dir.File("a.cfg");
         WriteFile(path, text);
-        Document fromFile(ParseLoadDocumentFile(path.c_str(), nullptr, nullptr, &result));
+        ParseDocumentPtr fromFile(ParseDocumentLoadFile(path.c_str(), nullptr, nullptr, &result));
         ASSERT_TRUE(fromFile);
         EXPECT_EQ(Saved(fromStream.get()), text);
         EXPECT_EQ(Saved(fromFile.get()), text);
@@ -128,11 +128,11 @@ TEST(DocumentBytes, StreamsGivingOtherThanTheirSizeLoadWhole) {
         {length - 256, 1 << 20}, {length - 257, 3}, {length / 3, 1 << 20}, {1, 1 << 20},
         {length + 1, 1 << 20},   {length * 2, 5},
     };
-    const Document fromMemory = Load(text);
+    const ParseDocumentPtr fromMemory = Load(text);
     for (const auto& c : cases) {
         SizedStream stream(text, c.chunk, c.size);
         ParseResult result;
-        Document doc(ParseLoadDocument(&stream, "a.cfg", nullptr, nullptr, &result));
+        ParseDocumentPtr doc(ParseDocumentLoad(&stream, "a.cfg", nullptr, nullptr, &result));
         ASSERT_TRUE(doc) << c.size;
         EXPECT_EQ(result, Parse_OK) << c.size;
         EXPECT_EQ(Saved(doc.get()), text) << c.size << " " << c.chunk;
@@ -145,21 +145,21 @@ TEST(DocumentBytes, SavedFileIsTheTextAndReplacesTheOldOneWhole) {
     const std::string path = dir.File("a.cfg");
     const std::string text = "# kept\r\nwidth = 640\r\n";
     WriteFile(path, "old contents");
-    Document doc = Load(text);
-    EXPECT_EQ(ParseSaveDocumentFile(doc.get(), path.c_str()), Parse_OK);
+    ParseDocumentPtr doc = Load(text);
+    EXPECT_EQ(ParseDocumentSaveFile(doc.get(), path.c_str()), Parse_OK);
     EXPECT_EQ(ReadFile(path), text);
     // A folder cannot take the file's place: the save fails and leaves the folder as it was.
-    EXPECT_NE(ParseSaveDocumentFile(doc.get(), dir.File("").c_str()), Parse_OK);
+    EXPECT_NE(ParseDocumentSaveFile(doc.get(), dir.File("").c_str()), Parse_OK);
     char error[256];
     ParseDocumentError(doc.get(), error, sizeof error);
     EXPECT_NE(std::string(error), "");
 }
 
 TEST(DocumentBytes, StreamThatRefusesBytesIsAWriteError) {
-    Document doc = Load("width = 640\r\n");
+    ParseDocumentPtr doc = Load("width = 640\r\n");
     FailingStream out;
     out.writesAllowed = 4;
-    EXPECT_EQ(ParseSaveDocument(doc.get(), &out), Parse_Error_Write);
+    EXPECT_EQ(ParseDocumentSave(doc.get(), &out), Parse_Error_Write);
 }
 
 // ---- The tree agrees with the library's own parse --------------------------------------------
@@ -256,7 +256,7 @@ void ItemsOf(const ParseNode* level, const std::string& prefix, std::string* log
 
 TEST(DocumentTree, ReadsEveryCleanTextAsTheLibrarysParseDoes) {
     for (const char* text : kCleanTexts) {
-        Document doc = Load(text);
+        ParseDocumentPtr doc = Load(text);
         ASSERT_TRUE(doc);
         EXPECT_EQ(Faults(doc.get()), std::vector<std::string>()) << text;
         std::string parsed;
@@ -279,7 +279,7 @@ TEST(DocumentTree, ReadsEveryCleanTextAsTheLibrarysParseDoes) {
 }
 
 TEST(DocumentTree, ElementsOfATextInOrder) {
-    Document doc = Load(
+    ParseDocumentPtr doc = Load(
         "# head\r\nwidth = 640\r\nCONTAINER scene = {\r\n\t// in\r\n\tname = {a b}\r\n}\r\nlist = {1 2 3}\r\n"
         "x = {}\r\nodd = }x\r\n");
     EXPECT_EQ(Tree(doc.get()),
@@ -402,7 +402,7 @@ TEST(DocumentFaults, EveryFaultOfATextInOneLoad) {
     };
     for (const FaultCase& c : cases) {
         ParseResult result;
-        Document doc = Load(c.text, &result);
+        ParseDocumentPtr doc = Load(c.text, &result);
         ASSERT_TRUE(doc);
         EXPECT_EQ(result, c.first) << c.text;
         EXPECT_EQ(Faults(doc.get()), c.faults) << c.text;
@@ -410,7 +410,7 @@ TEST(DocumentFaults, EveryFaultOfATextInOneLoad) {
         EXPECT_EQ(Saved(doc.get()), c.text);
     }
     ParseResult result;
-    Document binary = Load(nul, &result);
+    ParseDocumentPtr binary = Load(nul, &result);
     EXPECT_EQ(result, Parse_Error_Corrupt);
     EXPECT_EQ(Faults(binary.get()),
               std::vector<std::string>{"a.cfg:1:4: a NUL byte: the file holds binary data, not text"});
@@ -425,7 +425,7 @@ TEST(DocumentFaults, PlaceAndTextAsTheParseGivesThem) {
         "CONTAINER s = {\r\n\tx = 1\r\n\t  loose\r\n}\r\n",
     };
     for (const char* text : texts) {
-        Document doc = Load(text);
+        ParseDocumentPtr doc = Load(text);
         ASSERT_FALSE(Faults(doc.get()).empty()) << text;
         Level top;
         std::string log;
@@ -447,7 +447,7 @@ TEST(DocumentFaults, TenThousandFaultsThenOneThatCountsTheRest) {
     std::string text;
     for (int i = 0; i < 10005; ++i) text += "w\n";
     text += "x = 1\n";
-    Document doc = Load(text);
+    ParseDocumentPtr doc = Load(text);
     const std::vector<std::string> faults = Faults(doc.get());
     ASSERT_EQ(faults.size(), 10001u);
     EXPECT_EQ(faults[9999], "a.cfg:10000:1: 'w' has no '=' and no entry here takes bare words");
@@ -465,7 +465,7 @@ TEST(DocumentFaults, NestingBeyondTheLimit) {
         for (int i = 0; i < Parse_Max_Depth; ++i) text += open;
         text += "x = 1\n";
         for (int i = 0; i < Parse_Max_Depth; ++i) text += "}\n";
-        Document doc = Load(text);
+        ParseDocumentPtr doc = Load(text);
         const bool container = open[0] == 'C';
         const std::vector<std::string> faults = Faults(doc.get());
         const std::vector<std::string> warnings = Warnings(doc.get());
@@ -481,7 +481,7 @@ TEST(DocumentFaults, NestingBeyondTheLimit) {
         for (int i = 1; i < Parse_Max_Depth; ++i) within += open;
         within += "x = 1\n";
         for (int i = 1; i < Parse_Max_Depth; ++i) within += "}\n";
-        Document whole = Load(within);
+        ParseDocumentPtr whole = Load(within);
         EXPECT_EQ(Faults(whole.get()), std::vector<std::string>());
         EXPECT_EQ(Warnings(whole.get()), std::vector<std::string>());
         const ParseNode* node = ParseDocumentRoot(whole.get());
@@ -497,14 +497,14 @@ TEST(DocumentFaults, NestingBeyondTheLimit) {
 TEST(DocumentFaults, FilesThatCannotBeRead) {
     TempDir dir;
     ParseResult result = Parse_OK;
-    EXPECT_EQ(ParseLoadDocumentFile(dir.File("missing.cfg").c_str(), nullptr, nullptr, &result), nullptr);
+    EXPECT_EQ(ParseDocumentLoadFile(dir.File("missing.cfg").c_str(), nullptr, nullptr, &result), nullptr);
     EXPECT_EQ(result, Parse_Error_Open);
     result = Parse_OK;
-    EXPECT_EQ(ParseLoadDocumentFile(dir.File("").c_str(), nullptr, nullptr, &result), nullptr);
+    EXPECT_EQ(ParseDocumentLoadFile(dir.File("").c_str(), nullptr, nullptr, &result), nullptr);
     EXPECT_EQ(result, Parse_Error_Open);
     ChunkStream failing("x = 1\r\n", 2);
     failing.FailFromNow();
-    EXPECT_EQ(ParseLoadDocument(&failing, nullptr, nullptr, nullptr, &result), nullptr);
+    EXPECT_EQ(ParseDocumentLoad(&failing, nullptr, nullptr, nullptr, &result), nullptr);
     EXPECT_EQ(result, Parse_Error_Invalid_File);
 }
 
@@ -514,7 +514,7 @@ TEST(DocumentFaults, ProgressMovesOnToAHundred) {
     ChunkStream in(text, 4096);
     std::vector<int32_t> seen;
     ParseResult result;
-    Document doc(ParseLoadDocument(
+    ParseDocumentPtr doc(ParseDocumentLoad(
         &in, "a.cfg",
         [](ParseObject* parser, void* data, int32_t percent) -> int32_t {
             EXPECT_EQ(parser, nullptr);
@@ -533,7 +533,7 @@ TEST(DocumentFaults, ProgressMovesOnToAHundred) {
         int64_t GetSize() override { return 0; }
     } unsized(text, 4096);
     seen.clear();
-    Document again(ParseLoadDocument(
+    ParseDocumentPtr again(ParseDocumentLoad(
         &unsized, "a.cfg",
         [](ParseObject*, void* data, int32_t percent) -> int32_t {
             static_cast<std::vector<int32_t>*>(data)->push_back(percent);
@@ -574,8 +574,8 @@ std::vector<int32_t> Percents(ZelIO* stream, bool check) {
         static_cast<std::vector<int32_t>*>(data)->push_back(percent);
         return 0;
     };
-    Document doc(check ? ParseCheckDocument(stream, "a.cfg", meter, &seen, &result)
-                       : ParseLoadDocument(stream, "a.cfg", meter, &seen, &result));
+    ParseDocumentPtr doc(check ? ParseDocumentCheck(stream, "a.cfg", meter, &seen, &result)
+                               : ParseDocumentLoad(stream, "a.cfg", meter, &seen, &result));
     EXPECT_TRUE(doc);
     return seen;
 }
@@ -583,12 +583,12 @@ std::vector<int32_t> Percents(ZelIO* stream, bool check) {
 TEST(DocumentCheck, SameFaultsAndResultAsTheLoadWithNothingElseKept) {
     for (const std::string& text : CheckedTexts()) {
         ParseResult loaded;
-        Document doc = Load(text, &loaded);
+        ParseDocumentPtr doc = Load(text, &loaded);
         ChunkStream chunks(text, 7);
         OneByteStream oneByte(text);
         for (ZelIO* stream : {static_cast<ZelIO*>(&chunks), static_cast<ZelIO*>(&oneByte)}) {
             ParseResult checked = Parse_Error_Memory;
-            Document faults(ParseCheckDocument(stream, "a.cfg", nullptr, nullptr, &checked));
+            ParseDocumentPtr faults(ParseDocumentCheck(stream, "a.cfg", nullptr, nullptr, &checked));
             ASSERT_TRUE(faults) << Shown(text);
             EXPECT_EQ(checked, loaded) << Shown(text);
             EXPECT_EQ(Faults(faults.get()), Faults(doc.get())) << Shown(text);
@@ -596,7 +596,7 @@ TEST(DocumentCheck, SameFaultsAndResultAsTheLoadWithNothingElseKept) {
             // as in an empty text.
             EXPECT_EQ(ParseNodeFirst(ParseDocumentRoot(faults.get())), nullptr);
             EXPECT_EQ(Saved(faults.get()), "");
-            Document empty = Load("");
+            ParseDocumentPtr empty = Load("");
             ASSERT_EQ(ParseDocumentSet(faults.get(), "s.x", "1 2", 3), Parse_OK);
             ASSERT_EQ(ParseDocumentSet(empty.get(), "s.x", "1 2", 3), Parse_OK);
             EXPECT_EQ(Saved(faults.get()), Saved(empty.get()));
@@ -609,7 +609,7 @@ TEST(DocumentCheck, SameFaultsAndResultAsTheLoadWithNothingElseKept) {
     const std::vector<int32_t> percents = Percents(&forLoad, false);
     EXPECT_EQ(percents.back(), 100);
     EXPECT_EQ(Percents(&forCheck, true), percents);
-    EXPECT_EQ(ParseCheckDocument(nullptr, "a.cfg", nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(ParseDocumentCheck(nullptr, "a.cfg", nullptr, nullptr, nullptr), nullptr);
 }
 
 // ---- The writers' layout -------------------------------------------------------------------
@@ -618,7 +618,7 @@ std::string Formatted(const ParseDocument* doc, bool slash) {
     ZelMemIO out;
     ParseObject* writer = ParseOpen(&out);
     writer->SetSlashComments(slash);
-    EXPECT_EQ(ParseWriteDocument(doc, writer), Parse_OK);
+    EXPECT_EQ(ParseDocumentWrite(doc, writer), Parse_OK);
     EXPECT_EQ(ParseClose(writer), Parse_OK);
     return std::string(out.Data(), out.Size());
 }
@@ -626,9 +626,9 @@ std::string Formatted(const ParseDocument* doc, bool slash) {
 TEST(DocumentLayout, WrittenTextReadsBackAsTheSameTreeAndStaysSo) {
     for (const char* text : kCleanTexts) {
         for (bool slash : {false, true}) {
-            Document doc = Load(text);
+            ParseDocumentPtr doc = Load(text);
             const std::string formatted = Formatted(doc.get(), slash);
-            Document again = Load(formatted);
+            ParseDocumentPtr again = Load(formatted);
             EXPECT_EQ(Faults(again.get()), std::vector<std::string>()) << formatted;
             EXPECT_EQ(Tree(again.get()), Tree(doc.get())) << text;
             EXPECT_EQ(Formatted(again.get(), slash), formatted) << text;
@@ -637,7 +637,7 @@ TEST(DocumentLayout, WrittenTextReadsBackAsTheSameTreeAndStaysSo) {
 }
 
 TEST(DocumentLayout, CommentsStayInTheirPlaces) {
-    Document doc = Load(
+    ParseDocumentPtr doc = Load(
         "# head\nwidth=640 // why\nwindow = {   x = 1\n # inner\n  y = {a  b}\n}\nCONTAINER s = {\nz = "
         "1\n}\n");
     EXPECT_EQ(Formatted(doc.get(), false),
@@ -674,25 +674,25 @@ TEST(DocumentLayout, NameThatBeginsLikeAByteOrderMarkIsNotWrittenFirst) {
         {" " + partial + "a = 1\n", partial + "a = 1\r\n"},
     };
     for (const Case& c : cases) {
-        Document doc = Load(c.text);
+        ParseDocumentPtr doc = Load(c.text);
         ASSERT_EQ(Faults(doc.get()), std::vector<std::string>()) << Shown(c.text);
         EXPECT_EQ(Shown(Formatted(doc.get(), false)), Shown(c.formatted)) << Shown(c.text);
     }
     // After bytes of the caller's the name is not first: it is written as it is.
-    Document doc = Load(" " + mark + "a = 1\n");
+    ParseDocumentPtr doc = Load(" " + mark + "a = 1\n");
     ZelMemIO out;
     ParseObject* writer = ParseOpen(&out);
     writer->WriteComment("head");
-    EXPECT_EQ(ParseWriteDocument(doc.get(), writer), Parse_OK);
+    EXPECT_EQ(ParseDocumentWrite(doc.get(), writer), Parse_OK);
     EXPECT_EQ(ParseClose(writer), Parse_OK);
     EXPECT_EQ(Shown(std::string(out.Data(), out.Size())), Shown("#head\r\n" + mark + "a = 1\r\n"));
 }
 
 TEST(DocumentLayout, DocumentWithFaultsIsNotWritten) {
-    Document doc = Load("word\r\nx = 1\r\n");
+    ParseDocumentPtr doc = Load("word\r\nx = 1\r\n");
     ZelMemIO out;
     ParseObject* writer = ParseOpen(&out);
-    EXPECT_EQ(ParseWriteDocument(doc.get(), writer), Parse_Error_Corrupt);
+    EXPECT_EQ(ParseDocumentWrite(doc.get(), writer), Parse_Error_Corrupt);
     ParseClose(writer);
     EXPECT_EQ(out.Size(), 0u);
 }

@@ -45,7 +45,7 @@ const char kText[] =
     "}\r\n";
 
 TEST(DocumentGet, ValuesByPath) {
-    Document doc = Load(kText);
+    ParseDocumentPtr doc = Load(kText);
     struct Case {
         const char* path;
         const char* value;
@@ -68,7 +68,7 @@ TEST(DocumentGet, ValuesByPath) {
 }
 
 TEST(DocumentGet, BufferRulesAreReadStrings) {
-    Document doc = Load(kText);
+    ParseDocumentPtr doc = Load(kText);
     char small[4] = {'#', '#', '#', '#'};
     uint64_t count = 0;
     EXPECT_EQ(ParseDocumentGet(doc.get(), "title", small, sizeof small, &count), Parse_OK);
@@ -81,7 +81,7 @@ TEST(DocumentGet, BufferRulesAreReadStrings) {
 }
 
 TEST(DocumentGet, Errors) {
-    Document doc = Load(kText + std::string("bad = {a {b} c}\r\n"));
+    ParseDocumentPtr doc = Load(kText + std::string("bad = {a {b} c}\r\n"));
     struct Case {
         const char* path;
         ParseResult result;
@@ -154,12 +154,12 @@ TEST(DocumentSet, ChangesKeepEveryOtherByte) {
         {"s = {\n\tx = 1\n}\n", "s[1].x", "2", "s = {\n\tx = 1\n}\ns = {\n\tx = 2\n}\n"},
     };
     for (const SetCase& c : cases) {
-        Document doc = Load(c.text);
+        ParseDocumentPtr doc = Load(c.text);
         EXPECT_EQ(ParseDocumentSet(doc.get(), c.path, c.value.data(), c.value.size()), Parse_OK) << c.path;
         EXPECT_EQ(Saved(doc.get()), c.after) << c.text << " " << c.path;
         // The value reads back whole, and so does the changed text.
         EXPECT_EQ(Get(doc.get(), c.path), c.value) << c.path;
-        Document again = Load(Saved(doc.get()));
+        ParseDocumentPtr again = Load(Saved(doc.get()));
         EXPECT_EQ(Faults(again.get()), std::vector<std::string>()) << c.after;
         EXPECT_EQ(Get(again.get(), c.path), c.value) << c.path;
     }
@@ -169,7 +169,7 @@ TEST(DocumentSet, LongValuesAreWrappedAsTheWritersWrapThem) {
     const std::string value(500, 'v');
     std::string spaced = value;
     spaced[10] = ' ';
-    Document doc = Load("a = 1\r\n");
+    ParseDocumentPtr doc = Load("a = 1\r\n");
     ASSERT_EQ(ParseDocumentSet(doc.get(), "a", spaced.data(), spaced.size()), Parse_OK);
     ZelMemIO expected;
     ParseObject* writer = ParseOpen(&expected);
@@ -202,7 +202,7 @@ TEST(DocumentSet, ErrorsChangeNothing) {
     };
     const char text[] = "a = 1\r\ns = {\r\n\tx = 1\r\n}\r\n";
     for (const Case& c : cases) {
-        Document doc = Load(text);
+        ParseDocumentPtr doc = Load(text);
         EXPECT_EQ(ParseDocumentSet(doc.get(), c.path, "v", 1), c.result) << c.path;
         EXPECT_EQ(Error(doc.get()), c.message) << c.path;
         EXPECT_EQ(Saved(doc.get()), text) << c.path;
@@ -210,7 +210,7 @@ TEST(DocumentSet, ErrorsChangeNothing) {
 }
 
 TEST(DocumentSet, NodesOfAddedItemsHaveNoPlace) {
-    Document doc = Load("a = 1\r\n");
+    ParseDocumentPtr doc = Load("a = 1\r\n");
     ASSERT_EQ(ParseDocumentSet(doc.get(), "b", "2", 1), Parse_OK);
     const ParseNode* added = ParseDocumentFind(doc.get(), "b");
     ASSERT_TRUE(added);

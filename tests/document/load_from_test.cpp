@@ -62,20 +62,20 @@ void PrintTo(const Loaded& loaded, std::ostream* out) {
 }
 
 Loaded Of(ParseDocument* made, ParseResult result) {
-    Document doc(made);
+    ParseDocumentPtr doc(made);
     return {doc != nullptr, Saved(doc.get()), Tree(doc.get()), Faults(doc.get()), result};
 }
 
 Loaded FromParser(ParseObject* parser, int32_t flags) {
     ParseResult result = Parse_Error_Generic;
-    ParseDocument* doc = ParseLoadDocumentFrom(parser, flags, &result);
+    ParseDocument* doc = ParseDocumentLoadFrom(parser, flags, &result);
     return Of(doc, result);
 }
 
 Loaded FromStream(ZelIO* stream, const char* name, bool check) {
     ParseResult result = Parse_Error_Generic;
-    ParseDocument* doc = check ? ParseCheckDocument(stream, name, nullptr, nullptr, &result)
-                               : ParseLoadDocument(stream, name, nullptr, nullptr, &result);
+    ParseDocument* doc = check ? ParseDocumentCheck(stream, name, nullptr, nullptr, &result)
+                               : ParseDocumentLoad(stream, name, nullptr, nullptr, &result);
     return Of(doc, result);
 }
 
@@ -134,7 +134,7 @@ TEST(DocumentFromParser, PipeWhoseFirstBytesTheOpenHolds) {
         writer.join();
         unlink(path.c_str());
         ParseResult result = Parse_Error_Generic;
-        ParseDocument* doc = ParseLoadDocumentMemory(text.data(), text.size(), path.c_str(), &result);
+        ParseDocument* doc = ParseDocumentLoadMemory(text.data(), text.size(), path.c_str(), &result);
         const Loaded expected = Of(doc, result);
         EXPECT_EQ(loaded, expected);
     }
@@ -188,7 +188,7 @@ TEST(DocumentFromParser, ParserThatHasReadOnIsRefusedAndLeftAsItWas) {
             const uint64_t line = parser->GetLineNumber();
             const ParseResult before = parser->GetResult();
             ParseResult result = Parse_OK;
-            Document doc(ParseLoadDocumentFrom(parser, 0, &result));
+            ParseDocumentPtr doc(ParseDocumentLoadFrom(parser, 0, &result));
             EXPECT_EQ(parser->GetLineNumber(), line);
             EXPECT_EQ(parser->GetResult(), before);
             if (c.rest) {
@@ -210,15 +210,15 @@ TEST(DocumentFromParser, ParserThatHasReadOnIsRefusedAndLeftAsItWas) {
 
 TEST(DocumentFromParser, NullParserFlagsItDoesNotKnowAndAWriter) {
     ParseResult result = Parse_OK;
-    EXPECT_EQ(ParseLoadDocumentFrom(nullptr, 0, &result), nullptr);
+    EXPECT_EQ(ParseDocumentLoadFrom(nullptr, 0, &result), nullptr);
     EXPECT_EQ(result, Parse_Error_Open);
-    EXPECT_EQ(ParseLoadDocumentFrom(nullptr, 0, nullptr), nullptr);
+    EXPECT_EQ(ParseDocumentLoadFrom(nullptr, 0, nullptr), nullptr);
     ZelMemIO text("x = 1\r\n", 7);
     ParseObject* parser = ParseOpen(&text);
     result = Parse_OK;
-    EXPECT_EQ(ParseLoadDocumentFrom(parser, 0x2, &result), nullptr);
+    EXPECT_EQ(ParseDocumentLoadFrom(parser, 0x2, &result), nullptr);
     EXPECT_EQ(result, Parse_Error_Unsupported);
-    Document doc(ParseLoadDocumentFrom(parser, Parse_Document_Faults_Only, &result));
+    ParseDocumentPtr doc(ParseDocumentLoadFrom(parser, Parse_Document_Faults_Only, &result));
     EXPECT_NE(doc, nullptr);
     EXPECT_EQ(result, Parse_OK);
     ParseClose(parser);
@@ -227,7 +227,7 @@ TEST(DocumentFromParser, NullParserFlagsItDoesNotKnowAndAWriter) {
     ParseObject* writer = ParseOpenWriteFile(path.c_str());
     ASSERT_NE(writer, nullptr);
     result = Parse_OK;
-    EXPECT_EQ(ParseLoadDocumentFrom(writer, 0, &result), nullptr);
+    EXPECT_EQ(ParseDocumentLoadFrom(writer, 0, &result), nullptr);
     EXPECT_EQ(result, Parse_Error_Unsupported);
     EXPECT_EQ(ParseClose(writer), Parse_OK);
 }
@@ -272,8 +272,8 @@ std::vector<int32_t> StreamPercents(ZelIO* stream, bool check) {
         return 0;
     };
     ParseResult result;
-    Document doc(check ? ParseCheckDocument(stream, "a.cfg", meter, &seen, &result)
-                       : ParseLoadDocument(stream, "a.cfg", meter, &seen, &result));
+    ParseDocumentPtr doc(check ? ParseDocumentCheck(stream, "a.cfg", meter, &seen, &result)
+                               : ParseDocumentLoad(stream, "a.cfg", meter, &seen, &result));
     EXPECT_NE(doc, nullptr);
     return seen;
 }
@@ -296,7 +296,8 @@ TEST(DocumentFromParser, ProgressGoesToTheParsersFunctionOncePerPercentage) {
             Calls calls;
             ParseSetMeter(parser, Record, &calls);
             ParseResult result;
-            Document doc(ParseLoadDocumentFrom(parser, check ? Parse_Document_Faults_Only : 0, &result));
+            ParseDocumentPtr doc(
+                ParseDocumentLoadFrom(parser, check ? Parse_Document_Faults_Only : 0, &result));
             ASSERT_NE(doc, nullptr);
             EXPECT_EQ(result, Parse_Error_Corrupt);
             std::vector<Call> wanted;
@@ -317,7 +318,7 @@ TEST(DocumentFromParser, NoProgressForAStreamWithoutASize) {
     Calls calls;
     ParseSetMeter(parser, Record, &calls);
     ParseResult result;
-    Document doc(ParseLoadDocumentFrom(parser, 0, &result));
+    ParseDocumentPtr doc(ParseDocumentLoadFrom(parser, 0, &result));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(result, Parse_OK);
     EXPECT_EQ(Saved(doc.get()), LongText());
@@ -339,7 +340,7 @@ TEST(DocumentFromParser, ProgressFunctionChangedWhileTheLoadRuns) {
             calls.next = next;
             ParseSetMeter(parser, Record, &calls);
             ParseResult result;
-            Document doc(ParseLoadDocumentFrom(parser, 0, &result));
+            ParseDocumentPtr doc(ParseDocumentLoadFrom(parser, 0, &result));
             ASSERT_NE(doc, nullptr);
             ZelMemIO again(text.data(), text.size());
             std::vector<Call> wanted;
@@ -362,7 +363,7 @@ TEST(DocumentFromParser, ProgressFunctionChangedWhileTheLoadRuns) {
     ParseSetMeter(parser, Record, &calls);
     ParseSetMeter(parser, nullptr, nullptr);
     ParseResult result;
-    Document doc(ParseLoadDocumentFrom(parser, 0, &result));
+    ParseDocumentPtr doc(ParseDocumentLoadFrom(parser, 0, &result));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(calls.seen.size(), 0u);
     ParseClose(parser);

@@ -84,10 +84,11 @@ TEST(DocumentVisit, TellsWhatAWalkOfTheTreeGivesWithTheSameFaults) {
         ASSERT_TRUE(treeParser && visitParser && faultsParser);
         ParseResult treeResult = Parse_Error_Generic, visitResult = Parse_Error_Generic,
                     faultsResult = Parse_Error_Generic;
-        Document tree(ParseLoadDocumentFrom(treeParser, 0, &treeResult));
+        ParseDocumentPtr tree(ParseDocumentLoadFrom(treeParser, 0, &treeResult));
         Visited visited;
-        Document faults(ParseVisitDocument(visitParser, Record, &visited, &visitResult));
-        Document faultsOnly(ParseLoadDocumentFrom(faultsParser, Parse_Document_Faults_Only, &faultsResult));
+        ParseDocumentPtr faults(ParseDocumentVisit(visitParser, Record, &visited, &visitResult));
+        ParseDocumentPtr faultsOnly(
+            ParseDocumentLoadFrom(faultsParser, Parse_Document_Faults_Only, &faultsResult));
         ASSERT_TRUE(tree && faults && faultsOnly);
         std::vector<std::string> walked;
         Walk(ParseDocumentRoot(tree.get()), 1, &walked);
@@ -131,7 +132,7 @@ TEST(DocumentVisit, NamesStayAsTheyWereWhileTheVisitGoesOn) {
     ASSERT_NE(parser, nullptr);
     ParseResult result = Parse_Error_Generic;
     Kept kept;
-    Document faults(ParseVisitDocument(parser, Keep, &kept, &result));
+    ParseDocumentPtr faults(ParseDocumentVisit(parser, Keep, &kept, &result));
     ParseClose(parser);
     ASSERT_TRUE(faults);
     EXPECT_EQ(result, Parse_OK);
@@ -142,14 +143,14 @@ TEST(DocumentVisit, NamesStayAsTheyWereWhileTheVisitGoesOn) {
 TEST(DocumentVisit, RefusesNoParserNoVisitAndAWritingParser) {
     ParseResult result = Parse_OK;
     Visited visited;
-    EXPECT_EQ(ParseVisitDocument(nullptr, Record, &visited, &result), nullptr);
+    EXPECT_EQ(ParseDocumentVisit(nullptr, Record, &visited, &result), nullptr);
     EXPECT_EQ(result, Parse_Error_Open);
     const std::string text = "a = 1\n";
     ZelMemIO in(text.data(), text.size());
     ParseObject* parser = ParseOpen(&in);
     ASSERT_NE(parser, nullptr);
     result = Parse_OK;
-    EXPECT_EQ(ParseVisitDocument(parser, nullptr, nullptr, &result), nullptr);
+    EXPECT_EQ(ParseDocumentVisit(parser, nullptr, nullptr, &result), nullptr);
     EXPECT_EQ(result, Parse_Error_Unsupported);
     ParseClose(parser);
     TempDir dir;
@@ -157,7 +158,7 @@ TEST(DocumentVisit, RefusesNoParserNoVisitAndAWritingParser) {
     ParseObject* writer = ParseOpenWriteFile(path.c_str());
     ASSERT_NE(writer, nullptr);
     result = Parse_OK;
-    EXPECT_EQ(ParseVisitDocument(writer, Record, &visited, &result), nullptr);
+    EXPECT_EQ(ParseDocumentVisit(writer, Record, &visited, &result), nullptr);
     EXPECT_EQ(result, Parse_Error_Unsupported);
     EXPECT_EQ(ParseClose(writer), Parse_OK);
     EXPECT_TRUE(visited.lines.empty());

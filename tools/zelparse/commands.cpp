@@ -1,17 +1,11 @@
 // check, fmt, get and set.
 #include <cstring>
-#include <memory>
 
 #include "tool.h"
 
 namespace zeltool {
 
 namespace {
-
-struct DocumentDeleter {
-    void operator()(ParseDocument* doc) const { ParseFreeDocument(doc); }
-};
-using Document = std::unique_ptr<ParseDocument, DocumentDeleter>;
 
 int Usage(const char* text) {
     std::fputs(text, stderr);
@@ -84,7 +78,7 @@ struct Output {
 // The document in the writers' layout, through writer.
 ParseResult WriteFormatted(const ParseDocument* doc, ParseObject* writer, bool slash) {
     writer->SetSlashComments(slash);
-    return ParseWriteDocument(doc, writer);
+    return ParseDocumentWrite(doc, writer);
 }
 
 ParseResult FormatToFile(const ParseDocument* doc, const std::string& file, bool slash) {
@@ -120,7 +114,7 @@ int Check(const Args& args) {
     if (files.empty()) return Usage(kCheckHelp);
     int status = kClean;
     for (const std::string& file : files) {
-        Document doc(LoadArgument(file, true));
+        ParseDocumentPtr doc = LoadArgument(file, true);
         if (!doc) {
             status = kUsage;
             continue;
@@ -169,7 +163,7 @@ int Format(const Args& args) {
             }
     int status = kClean;
     for (const std::string& file : files) {
-        Document doc(LoadArgument(file));
+        ParseDocumentPtr doc = LoadArgument(file);
         if (!doc) {
             status = kUsage;
             continue;
@@ -186,7 +180,7 @@ int Format(const Args& args) {
                 continue;
             }
             ZelMemIO original;
-            ParseSaveDocument(doc.get(), &original);
+            ParseDocumentSave(doc.get(), &original);
             const bool same = formatted.Size() == original.Size() &&
                               std::memcmp(formatted.Data(), original.Data(), original.Size()) == 0;
             if (!same) {
@@ -223,7 +217,7 @@ int Get(const Args& args) {
         plain.push_back(arg);
     }
     if (plain.size() != 2) return Usage(kGetHelp);
-    Document doc(LoadArgument(plain[0]));
+    ParseDocumentPtr doc = LoadArgument(plain[0]);
     if (!doc) return kUsage;
     uint64_t length = 0;
     ParseResult result = ParseDocumentGet(doc.get(), plain[1].c_str(), nullptr, 0, &length);
@@ -266,7 +260,7 @@ int Set(const Args& args) {
         Error("set --in-place needs a file, not standard input");
         return kUsage;
     }
-    Document doc(LoadArgument(plain[0]));
+    ParseDocumentPtr doc = LoadArgument(plain[0]);
     if (!doc) return kUsage;
     ParseResult result = ParseDocumentSet(doc.get(), plain[1].c_str(), plain[2].data(), plain[2].size());
     if (result != Parse_OK) {
@@ -277,10 +271,10 @@ int Set(const Args& args) {
     }
     const std::string target = output.inPlace ? plain[0] : output.file;
     if (!target.empty() && target != "-") {
-        result = ParseSaveDocumentFile(doc.get(), target.c_str());
+        result = ParseDocumentSaveFile(doc.get(), target.c_str());
     } else {
         StdoutIO out;
-        result = ParseSaveDocument(doc.get(), &out);
+        result = ParseDocumentSave(doc.get(), &out);
         if (!out.Close() && result == Parse_OK) result = Parse_Error_Write;
     }
     if (result != Parse_OK) {

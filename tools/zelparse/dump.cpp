@@ -32,10 +32,6 @@ const char kDumpHelp[] =
     "Exit status: 0 with the tree, 1 for a file with faults (reported as check reports them),\n"
     "2 for a usage error or a file that cannot be read.\n";
 
-struct DocumentDeleter {
-    void operator()(ParseDocument* doc) const { ParseFreeDocument(doc); }
-};
-
 // n bytes from p to at, in a few moves of a fixed size for the short names most are.
 inline char* CopyBytes(char* at, const char* p, size_t n) {
     if (n > 16) {
@@ -929,9 +925,8 @@ int Dump(const Args& args) {
             return kUsage;
         }
     }
-    std::unique_ptr<ParseDocument, DocumentDeleter> doc(
-        json ? ParseVisitDocument(parser, Visited<Json, JsonStep>, &dumpJson, &result)
-             : ParseVisitDocument(parser, Visited<Listing, ListStep>, &listing, &result));
+    ParseDocumentPtr doc(json ? ParseDocumentVisit(parser, Visited<Json, JsonStep>, &dumpJson, &result)
+                              : ParseDocumentVisit(parser, Visited<Listing, ListStep>, &listing, &result));
     reader.Close();
     if (doc && (dumpJson.outOfMemory || listing.outOfMemory)) {
         doc.reset();

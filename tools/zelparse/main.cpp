@@ -208,9 +208,9 @@ void ArgumentReader::Close() {
     if (mStreams->file) mStreams->file->Close();
 }
 
-ParseDocument* LoadArgument(const std::string& file, bool faultsOnly) {
+ParseDocumentPtr LoadArgument(const std::string& file, bool faultsOnly) {
     ParseResult result = Parse_OK;
-    ParseDocument* doc = nullptr;
+    ParseDocumentPtr doc;
     const int32_t flags = faultsOnly ? Parse_Document_Faults_Only : 0;
     if (file != "-" && file.size() >= sizeof ParseObject::mFileName) {
         // Longer than a parser's file name holds: loaded from the file stream itself, so that
@@ -222,15 +222,15 @@ ParseDocument* LoadArgument(const std::string& file, bool faultsOnly) {
         }
         Progress progress;
         const bool bar = WantsBar(static_cast<uint64_t>(in.GetSize()));
-        const auto load = faultsOnly ? ParseCheckDocument : ParseLoadDocument;
-        doc = load(&in, file.c_str(), bar ? ShowProgress : nullptr, &progress, &result);
+        const auto load = faultsOnly ? ParseDocumentCheck : ParseDocumentLoad;
+        doc.reset(load(&in, file.c_str(), bar ? ShowProgress : nullptr, &progress, &result));
         if (bar) ClearProgress();
         in.Close();
     } else {
         ArgumentReader reader;
         ParseObject* parser = reader.Open(file, &result);
         if (!parser) return nullptr;
-        doc = ParseLoadDocumentFrom(parser, flags, &result);
+        doc.reset(ParseDocumentLoadFrom(parser, flags, &result));
         reader.Close();
     }
     if (!doc) CannotRead(file, result);

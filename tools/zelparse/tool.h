@@ -20,15 +20,15 @@ enum : int { kClean = 0, kFaulty = 1, kUsage = 2 };
 // The arguments after the subcommand's name.
 using Args = std::vector<std::string>;
 
-// A file's document, loaded through a parser over it (ParseLoadDocumentFrom): "-" is standard
+// A file's document, loaded through a parser over it (ParseDocumentLoadFrom): "-" is standard
 // input. Null, with the message on stderr, when it cannot be read. Files over 8 MB show a
 // progress bar on stderr while they load, when stderr is a terminal, driven by the parser's
 // progress function (ParseSetMeter). With faultsOnly, the document holds the file's faults
 // alone (Parse_Document_Faults_Only).
-ParseDocument* LoadArgument(const std::string& file, bool faultsOnly = false);
+ParseDocumentPtr LoadArgument(const std::string& file, bool faultsOnly = false);
 
 // A parser over a file argument, as LoadArgument opens it ("-" is standard input), for a
-// caller that reads the file its own way (ParseVisitDocument): with LoadArgument's progress
+// caller that reads the file its own way (ParseDocumentVisit): with LoadArgument's progress
 // bar set on it (ParseSetMeter), and closed with the bar cleared by Close or the destructor.
 // A path longer than a parser's file name holds is read through a stream named by it, and its
 // parser's messages show the path cut there: ReportFaults shows it whole, as LoadArgument's.
