@@ -203,8 +203,8 @@ struct ParseDocument {
     zelparse::NodePool nodes;  // every other node
     std::vector<zelparse::DocumentFault> faults;
     std::vector<zelparse::DocumentFault> warnings;  // what is legal but likely a mistake
-    std::forward_list<std::string> added;  // the texts Set added, which spans point into
-    std::string lineEnd;                   // the line end the text uses first, CR LF for a text without any
+    std::forward_list<std::string> added;           // the texts Set added, which spans point into
+    std::string lineEnd;  // the line end the text uses first, CR LF for a text without any
     // The message of the latest Get, Set or save that failed (ParseDocumentError). Get and the
     // saves take the document const, as calls that leave its text and tree alone, and still
     // note their message here: it is no part of the text, and a document serves one thread at

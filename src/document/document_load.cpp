@@ -252,7 +252,8 @@ private:
     }
 
     void Record(ParseResult code, const Spot& spot, const std::string& text) {
-        mDoc.faults.push_back({spot.line, spot.at - spot.lineStart + 1, code, Join(mDoc.name, Placed(spot, text))});
+        mDoc.faults.push_back(
+            {spot.line, spot.at - spot.lineStart + 1, code, Join(mDoc.name, Placed(spot, text))});
     }
 
     // ":LINE:COLUMN: text".
@@ -266,8 +267,8 @@ private:
     // A text that is legal but likely not what its writer meant: told, not a fault.
     void Warn(ParseResult code, const Spot& spot, const std::string& text) {
         if (mTrial > 0 || mDoc.warnings.size() >= kMaxFaults) return;
-        mDoc.warnings.push_back(
-            {spot.line, spot.at - spot.lineStart + 1, code, Join(mDoc.name, Placed(spot, Join("warning: ", text)))});
+        mDoc.warnings.push_back({spot.line, spot.at - spot.lineStart + 1, code,
+                                 Join(mDoc.name, Placed(spot, Join("warning: ", text)))});
     }
 
     // The item's path from the top, for a message.
@@ -487,7 +488,8 @@ private:
                 // there: the parse drops the word or the item, and its bytes are the level's tail.
                 Warn(Parse_Error_EOF, wordSpot,
                      bare ? Join(Quoted(word), " is the last word of the text, without '=': it is not read")
-                          : Join("the text ends before the value of ", Quoted(word), ": the item is not read"));
+                          : Join("the text ends before the value of ", Quoted(word),
+                                 ": the item is not read"));
                 SetEnd(level, From(leadStart), Span{});
                 return LevelEnd::End;
             }
@@ -553,7 +555,8 @@ private:
         }
         if (fits && TrySection(item, depth, brace)) return;
         if (!fits) {
-            const std::string deep = Join(Quoted(item.Text()), " is nested deeper than ", Decimal(kMaxDepth), " levels");
+            const std::string deep =
+                Join(Quoted(item.Text()), " is nested deeper than ", Decimal(kMaxDepth), " levels");
             if (afterContainer)
                 Note(Parse_Error_Corrupt, brace, deep);
             else
@@ -592,8 +595,8 @@ private:
         uint64_t itemsAtWatch;
     };
     Saved Save() const {
-        return {mHere, mNoted, mDoc.faults.size(), mDoc.warnings.size(), mDropped, mFirstDropped, mItemCount,
-                mWatchNoted, mItemsAtWatch};
+        return {mHere,         mNoted,     mDoc.faults.size(), mDoc.warnings.size(), mDropped,
+                mFirstDropped, mItemCount, mWatchNoted,        mItemsAtWatch};
     }
 
     // Reads the value as a section when that reading has no fault: true. Otherwise false, and
@@ -680,7 +683,8 @@ private:
         if (rawBrace.line != 0) {
             Note(Parse_Error_String, rawBrace,
                  Join("the braced value of ", Quoted(item.Text()), ", begun at ", Decimal(brace.line), ":",
-                      Decimal(Column(brace)), ", holds a raw '{' (a '}' missing before it, or write it as \\{)"),
+                      Decimal(Column(brace)),
+                      ", holds a raw '{' (a '}' missing before it, or write it as \\{)"),
                  false);
         } else if (!closed) {
             Note(Parse_Error_Unexpected_EOF, mHere,

@@ -84,13 +84,15 @@ TEST_F(Tool, CheckReportsEveryFaultOfEveryFile) {
         {"motd = {cut off\r\n", {"2:1: end of file inside the value of 'motd' begun at line 1"}, {}},
         {"x = 1\r\n}\r\n}\r\n", {"2:1: '}' closes no section", "3:1: '}' closes no section"}, {}},
         {"title = {a {b} c}\r\nx = 1\r\n",
-         {"1:12: the braced value of 'title', begun at 1:9, holds a raw '{' (a '}' missing before it, or write "
+         {"1:12: the braced value of 'title', begun at 1:9, holds a raw '{' (a '}' missing before it, or "
+          "write "
           "it as \\{)",
           "1:16: 'c}' has no '=' and no entry here takes bare words"},
          {}},
         {"c = {\r\n\tn = 12}\r\n",
          {},
-         {"2:8: warning: 'c.n' = 12}: this '}' belongs to the word for a program that reads a number or a word; "
+         {"2:8: warning: 'c.n' = 12}: this '}' belongs to the word for a program that reads a number or a "
+          "word; "
           "the section then stays open: put a space before it"}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -120,7 +122,8 @@ TEST_F(Tool, CheckNestingBeyondTheLimit) {
         Ran ran = Run({"check", path});
         EXPECT_EQ(ran.status, 1);
         const bool container = open[0] == 'C';
-        EXPECT_NE(ran.err.find(path + (container ? ":256:15: 's.s." : ":256:5: warning: 's.s.")), std::string::npos)
+        EXPECT_NE(ran.err.find(path + (container ? ":256:15: 's.s." : ":256:5: warning: 's.s.")),
+                  std::string::npos)
             << ran.err;
         EXPECT_NE(ran.err.find(container ? "' is nested deeper than 256 levels\n"
                                          : "' is nested deeper than 256 levels: it is read as a string\n"),
@@ -174,7 +177,8 @@ TEST_F(Tool, CheckReadsStandardInput) {
     // A last word is dropped, as the parse drops it: a warning, a fault only with --strict.
     ran = Run({"check", "-"}, "a = 1\nstray\n");
     EXPECT_EQ(ran.status, 0);
-    EXPECT_EQ(ran.err, "<stdin>:2:1: warning: 'stray' is the last word of the text, without '=': it is not read\n");
+    EXPECT_EQ(ran.err,
+              "<stdin>:2:1: warning: 'stray' is the last word of the text, without '=': it is not read\n");
     EXPECT_EQ(Run({"check", "--strict", "-"}, "a = 1\nstray\n").status, 1);
     EXPECT_EQ(Run({"check", "-"}, kSettings).status, 0);
 }
