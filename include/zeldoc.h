@@ -14,30 +14,43 @@
 //     result = ParseDocumentSaveFile(doc.get(), "settings.cfg");    // atomically, as ParseClose
 //     // doc frees the document as it goes (ParseDocumentPtr, ParseDocumentFree)
 //
-// How the text is read. The text is read as Parse reads it with a catch-all that takes every
-// item (Parse_Flag_Any_Name) and reads its value with ReadString, and a nested Parse for every
-// section: a token followed by '=' is an item's name; its value is a bare word (up to
-// whitespace, '{' or '}') or a braced value through its matching '}'. A braced value is a
-// section when its content begins with an item (after any comments: a name holding no '}'
-// and its '='), and is then read as a section's items through the token that closes it;
-// otherwise it is a string through its matching '}', decoded as ReadString decodes it. So
-// {Main view} and {1 2 3} are strings and {x = 1} is a section, also where a table reads it
-// as a string: a value set or formatted whose braced text begins so loads as a section. A token beginning
-// with "#" or "//" is a comment to the end of its line (a balanced block in it is part of it, and a backslash
-// hides the character after it, a line end too). The keyword CONTAINER before an item is kept as a bare word
-// of its own.
+// How the text is read. A document's items, values and faults are, for every text, those of a
+// generic parse: Parse with one catch-all entry (Parse_Flag_Any_Name) at every level, which
+// takes each value as a section when it is one and as a string (ReadString) otherwise. A token
+// followed by '=' is an item's name; a token beginning with "#" or "//" is a comment to the end
+// of its line (a balanced block in it is part of it, and a backslash hides the character after
+// it, a line end too); a token beginning with '}' closes the section (the whole token: "}}"
+// closes one); any other token is a bare word, and the keyword CONTAINER among them is kept as
+// a word of its own. A value is a bare word (from its first byte up to whitespace, '{' or '}')
+// or a braced value. A braced value is a section
+//   - after the keyword CONTAINER, whatever it holds;
+//   - when its content read as a section's items, through the token that closes it, has no
+//     fault of the text's structure (below): empty content, and content of whitespace and
+//     comments alone, among them; a braced value inside it is itself a section or a string by
+//     this same rule, and a string's own fault (a raw '{') is not one of the section's;
+//   - and only within the depth a text may nest: the elements of a section are at most
+//     Parse_Max_Depth levels deep, and a braced value deeper is a string (a warning says so),
+//     after CONTAINER a fault.
+// Otherwise it is a string, through its first '}' that no backslash hides, decoded as
+// ReadString decodes it (an octal escape takes the two characters after its first digit,
+// whatever they are). So {Main view}, {1 2 3} and {x = 1 AND y = 2} are strings, and {x = 1},
+// {} and { # off } are sections, also where a program's table reads such a value as a string:
+// a value set whose braced text reads so loads as a section. The end of the text right after a
+// word, or after a name and its '=', ends the reading there, as it ends a parse: the word or
+// item is not read (a warning says so), and its bytes belong to the text after the last element.
 //
-// Faults. Loading never stops at a fault: it notes each one, reads on where the library's own
-// reading would, and keeps every byte in the tree. The faults are those a parse reports for
-// the text's structure: a word without '=' (other than CONTAINER), a '}' that closes nothing,
-// the end of the text inside a section (with the line the section opened on), inside a braced
-// value or inside a block of a comment, a raw '{' inside a braced string, sections nested
-// deeper than Parse_Max_Depth levels, an item whose '=' the end of the text follows; and, as
-// signs of a file that is no text, a NUL byte and a byte 0x04 before the end (which ends the
-// input for the readers: the bytes after it are kept, not read). Each has a result code and a
-// message in the form GetErrorDetail gives (the first 10000 of them; one more fault then tells
-// how many followed, at the place of the first of those):
+// Faults. Loading never stops at a fault: it notes each one, reads on, and keeps every byte in
+// the tree. The faults are those a generic parse reports for the text, with its codes, places
+// and words (the first of them is the one such a parse stops at): a word without '=' (other
+// than CONTAINER), a '}' that closes nothing, the end of the text inside a section (with the
+// line the section opened on), inside a braced value or inside a block of a comment, a raw '{'
+// inside a braced string, sections after CONTAINER nested deeper than Parse_Max_Depth levels;
+// and, as signs of a file that is no text, a NUL byte and a byte 0x04 before the end (which
+// ends the input for the readers: the bytes after it are kept, not read). Each has a result
+// code and a message in the form GetErrorDetail gives (the first 10000 of them; one more fault
+// then tells how many followed, at the place of the first of those):
 //     settings.cfg:14:1: end of file inside section 'server.map' opened at line 9
+// What is legal but likely a mistake is a warning (ParseDocumentWarning), never a fault.
 //
 // Paths. A path names an item by its sections from the top, with '.' between the names:
 // "window.x". Names are compared without regard to ASCII case, as a parse compares them. A
@@ -71,7 +84,7 @@ struct ParseNode;      // one element of it: an item, a section, a comment or a 
 // What a node is.
 enum : int32_t {
     Parse_Node_Item = 1,     // name = value, the value a bare word or a braced string
-    Parse_Node_Section = 2,  // name = { items }
+    Parse_Node_Section = 2,  // name = { items }, CONTAINER name = { ... }, name = {}
     Parse_Node_Comment = 3,  // # or // and the rest of its line
     Parse_Node_Word = 4,     // a word without '=': CONTAINER, or a fault (a stray '}' among them)
 };

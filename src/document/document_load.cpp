@@ -53,13 +53,13 @@ public:
             std::snprintf(text, sizeof text,
                           "the byte 0x04 ends the text here: the %llu bytes after it are not read",
                           static_cast<unsigned long long>(mSize - mHere.at - 1));
-            Note(Parse_Error_Corrupt, mHere, text);
+            Note(Parse_Error_Corrupt, mHere, [&] { return std::string(text); });
         }
         const void* nul = std::memchr(mBytes, 0, mSize);
         if (nul) {
             Note(Parse_Error_Corrupt,
                  SpotOf(static_cast<uint64_t>(static_cast<const unsigned char*>(nul) - mBytes)),
-                 "a NUL byte: the file holds binary data, not text");
+                 [&] { return std::string("a NUL byte: the file holds binary data, not text"); });
         }
         if (mMeter && mSize > 0 && mPercent != 100) mMeter(nullptr, mMeterData, 100);
         SortFaults(mDoc.faults);
@@ -96,8 +96,9 @@ private:
     // The first fault of the braced value being tried, for the warning that it is read as a
     // string, and whether items came before it (a value that begins as items); the faults
     // met when the innermost try began (none is being tried: the largest count).
-    std::string mTrialReason;
+    std::string* mTrialReason = nullptr;  // the innermost try's
     uint64_t mWatchNoted = UINT64_MAX;
+    uint64_t mTryItems = 0;  // the items begun when the innermost try began
     uint64_t mItemCount = 0;
     uint64_t mItemsAtWatch = 0;
     // For a visit, which is told of a section's elements as they are read and so cannot take
@@ -238,17 +239,26 @@ private:
 
     // A fault of the text's structure, which makes a braced value being tried a string; or,
     // not structural, a fault of a string's own bytes (a raw '{'), which does not.
-    void Note(ParseResult code, const Spot& spot, const std::string& text, bool structural = true) {
-        if (structural && mNoted++ == mWatchNoted) {
-            mItemsAtWatch = mItemCount;
-            if (mTrial > 0) mTrialReason = Placed(spot, text);
+    // The text is made by make, only where it is kept: a fault inside a section being tried
+    // makes that section a string, and is then forgotten.
+    template <typename Make>
+    void Note(ParseResult code, const Spot& spot, Make&& make, bool structural = true) {
+        if (structural && mWatchNoted != UINT64_MAX) {
+            // Inside a section being tried, which this fault makes a string: only the first
+            // one's text is kept, for the warning of a value that began as items.
+            if (mNoted++ == mWatchNoted) {
+                mItemsAtWatch = mItemCount;
+                if (mItemCount > mTryItems) *mTrialReason = Placed(spot, make());
+            }
+            return;
         }
+        if (structural) ++mNoted;
         if (mTrial > 0) return;
         if (mDoc.faults.size() >= kMaxFaults) {
             if (mDropped++ == 0) mFirstDropped = spot;
             return;
         }
-        Record(code, spot, text);
+        Record(code, spot, make());
     }
 
     void Record(ParseResult code, const Spot& spot, const std::string& text) {
@@ -265,10 +275,11 @@ private:
     }
 
     // A text that is legal but likely not what its writer meant: told, not a fault.
-    void Warn(ParseResult code, const Spot& spot, const std::string& text) {
+    template <typename Make>
+    void Warn(ParseResult code, const Spot& spot, Make&& make) {
         if (mTrial > 0 || mDoc.warnings.size() >= kMaxFaults) return;
         mDoc.warnings.push_back({spot.line, spot.at - spot.lineStart + 1, code,
-                                 Join(mDoc.name, Placed(spot, Join("warning: ", text)))});
+                                 Join(mDoc.name, Placed(spot, Join("warning: ", make())))});
     }
 
     // The item's path from the top, for a message.
@@ -452,22 +463,26 @@ private:
                 const bool ended = SkipCommentLine();
                 append(NewNode(Parse_Node_Comment, lead, From(wordSpot.at), wordSpot, depth));
                 if (!ended) {
-                    Note(Parse_Error_Unexpected_EOF, mHere,
-                         Join("end of file inside a block of the comment at line ", Decimal(wordSpot.line)));
+                    Note(Parse_Error_Unexpected_EOF, mHere, [&] {
+                        return std::string(Join("end of file inside a block of the comment at line ",
+                                                Decimal(wordSpot.line)));
+                    });
                 }
                 continue;
             }
             if (!braced && seen > 0 && word.data[0] == '}') {
                 if (word.size > 1 && word.data[1] == '}')
-                    Warn(Parse_Error_Corrupt, wordSpot,
-                         "this '}}' closes one section: the second '}' is part of its token; put a space "
-                         "between them");
+                    Warn(Parse_Error_Corrupt, wordSpot, [&] {
+                        return std::string(
+                            "this '}}' closes one section: the second '}' is part of its token; put a space "
+                            "between them");
+                    });
                 if (depth > 1) {
                     SetEnd(level, lead, word);
                     return LevelEnd::Close;
                 }
                 append(NewNode(Parse_Node_Word, lead, word, wordSpot, depth));
-                Note(Parse_Error_Corrupt, wordSpot, "'}' closes no section");
+                Note(Parse_Error_Corrupt, wordSpot, [&] { return std::string("'}' closes no section"); });
                 continue;
             }
             bool bare = braced;
@@ -486,10 +501,13 @@ private:
             if (AtEnd() && !braced) {
                 // The end of the text after a word, or after a name and its '=', ends the reading
                 // there: the parse drops the word or the item, and its bytes are the level's tail.
-                Warn(Parse_Error_EOF, wordSpot,
-                     bare ? Join(Quoted(word), " is the last word of the text, without '=': it is not read")
-                          : Join("the text ends before the value of ", Quoted(word),
-                                 ": the item is not read"));
+                Warn(Parse_Error_EOF, wordSpot, [&] {
+                    return std::string(
+                        bare
+                            ? Join(Quoted(word), " is the last word of the text, without '=': it is not read")
+                            : Join("the text ends before the value of ", Quoted(word),
+                                   ": the item is not read"));
+                });
                 SetEnd(level, From(leadStart), Span{});
                 return LevelEnd::End;
             }
@@ -497,8 +515,10 @@ private:
                 mHere = afterWord;  // the whitespace after the word leads the next element
                 append(NewNode(Parse_Node_Word, lead, word, wordSpot, depth));
                 if (seen != word.size || !IsContainerWord(word))
-                    Note(Parse_Error_Corrupt, wordSpot,
-                         Join(Quoted(word), " has no '=' and no entry here takes bare words"));
+                    Note(Parse_Error_Corrupt, wordSpot, [&] {
+                        return std::string(
+                            Join(Quoted(word), " has no '=' and no entry here takes bare words"));
+                    });
                 else
                     afterContainer = true;
                 continue;
@@ -530,16 +550,20 @@ private:
         mHere.at = Offset(RunOf(mBytes + from + 1, kBareByte));
         SetValue(item, From(from));
         if (depth > 1 && mHere.at < mSize && mBytes[mHere.at] == '}')
-            Warn(Parse_Error_Unexpected_EOF, mHere,
-                 Join(Quoted(item.Text()), " = ", ShownName(item.Value().data, item.Value().size),
-                      "}: this '}' belongs to the word for a program that reads a number or a word; the "
-                      "section then stays open: put a space before it"));
+            Warn(Parse_Error_Unexpected_EOF, mHere, [&] {
+                return std::string(
+                    Join(Quoted(item.Text()), " = ", ShownName(item.Value().data, item.Value().size),
+                         "}: this '}' belongs to the word for a program that reads a number or a word; the "
+                         "section then stays open: put a space before it"));
+            });
     }
 
     void WarnLongName(const Span& name, const Spot& at) {
-        Warn(Parse_Error_Corrupt, at,
-             Join("the name '", ShownName(name.data, name.size), "' is longer than ", Decimal(kNameSize - 1),
-                  " bytes: a parse reads its first ", Decimal(kNameSize - 1)));
+        Warn(Parse_Error_Corrupt, at, [&] {
+            return std::string(Join("the name '", ShownName(name.data, name.size), "' is longer than ",
+                                    Decimal(kNameSize - 1), " bytes: a parse reads its first ",
+                                    Decimal(kNameSize - 1)));
+        });
     }
 
     // A braced value: a section after the CONTAINER keyword, or when its content reads as
@@ -558,9 +582,10 @@ private:
             const std::string deep =
                 Join(Quoted(item.Text()), " is nested deeper than ", Decimal(kMaxDepth), " levels");
             if (afterContainer)
-                Note(Parse_Error_Corrupt, brace, deep);
+                Note(Parse_Error_Corrupt, brace, [&] { return std::string(deep); });
             else
-                Warn(Parse_Error_Corrupt, brace, Join(deep, ": it is read as a string"));
+                Warn(Parse_Error_Corrupt, brace,
+                     [&] { return std::string(Join(deep, ": it is read as a string")); });
         }
         StringValue(item, brace);
     }
@@ -576,9 +601,10 @@ private:
         mPath.pop_back();
         if (Visiting()) mVisit->proc(mVisit->data, &item, Parse_Visit_End, depth);
         if (end == LevelEnd::End) {
-            Note(Parse_Error_Unexpected_EOF, mHere,
-                 Join("end of file inside section ", Quoted(item.Text()), " opened at line ",
-                      Decimal(brace.line)));
+            Note(Parse_Error_Unexpected_EOF, mHere, [&] {
+                return std::string(Join("end of file inside section ", Quoted(item.Text()),
+                                        " opened at line ", Decimal(brace.line)));
+            });
         }
     }
 
@@ -593,16 +619,18 @@ private:
         uint64_t items;
         uint64_t watchNoted;
         uint64_t itemsAtWatch;
+        uint64_t tryItems;
     };
     Saved Save() const {
         return {mHere,         mNoted,     mDoc.faults.size(), mDoc.warnings.size(), mDropped,
-                mFirstDropped, mItemCount, mWatchNoted,        mItemsAtWatch};
+                mFirstDropped, mItemCount, mWatchNoted,        mItemsAtWatch,        mTryItems};
     }
 
     // Reads the value as a section when that reading has no fault: true. Otherwise false, and
     // the reader back at the '{' with nothing noted of the trial but the warning that a value
     // that begins as items is read as a string.
     bool TrySection(ParseNode& item, int32_t depth, const Spot& brace) {
+        if (BeginsWithWord(brace.at)) return false;
         if (Visiting()) {
             const Decision decision = Decide(item, depth, brace);
             if (decision.section) {
@@ -613,21 +641,19 @@ private:
             return false;
         }
         const Saved saved = Save();
-        std::string outerReason;
-        outerReason.swap(mTrialReason);
+        std::string reason;
+        std::string* const outerReason = mTrialReason;
+        mTrialReason = &reason;
         mWatchNoted = mNoted;
+        mTryItems = mItemCount;
         ReadSection(item, depth, brace);
         const bool section = mNoted == saved.noted;
-        Decision decision{section, mItemsAtWatch > saved.items, std::string()};
-        if (!section) {
-            if (mTrial > 0)
-                decision.reason = mTrialReason;
-            else if (saved.faults < mDoc.faults.size())
-                decision.reason = mDoc.faults[saved.faults].message.substr(mDoc.name.size());
-        }
-        outerReason.swap(mTrialReason);
+        Decision decision{section, !section && mItemsAtWatch > saved.items, std::string()};
+        if (decision.warn) decision.reason.swap(reason);
+        mTrialReason = outerReason;
         mWatchNoted = saved.watchNoted;
         mItemsAtWatch = saved.itemsAtWatch;
+        mTryItems = saved.tryItems;
         if (mVisit) mDecided[brace.at] = decision;
         if (section) return true;
         mHere = saved.here;
@@ -639,6 +665,25 @@ private:
         mItemCount = saved.items;
         if (decision.warn) WarnString(item, brace, decision.reason);
         return false;
+    }
+
+    // Whether the content of the braced value at brace begins with a word that no '=' follows
+    // (CONTAINER aside), or that the end of the text follows: a fault of a section's first
+    // element, so that the value is a string, found in one pass. False where the trial decides.
+    bool BeginsWithWord(uint64_t brace) const {
+        const unsigned char* const end = mBytes + mSize;
+        const unsigned char* p = mBytes + brace + 1;
+        while (p != end && (ByteIs(*p, kBlankByte) || *p == '\n' || *p == '\r')) ++p;
+        if (p == end || *p == kEndOfInputByte || *p == '#' || *p == '}' ||
+            (*p == '/' && end - p >= 2 && p[1] == '/'))
+            return false;
+        const unsigned char* const word = p;
+        p = RunOf(p, kNameByte);
+        if (p == word || (p != end && ByteIs(*p, kTokenByte))) return false;  // a '{' or a NUL in it
+        if (IsContainerWord({reinterpret_cast<const char*>(word), static_cast<uint64_t>(p - word)}))
+            return false;
+        while (p != end && (ByteIs(*p, kBlankByte) || *p == '\n' || *p == '\r')) ++p;
+        return p == end || *p != '=';
     }
 
     // For a visit: what a trial, or one made inside another's, found the value to be.
@@ -664,10 +709,11 @@ private:
     }
 
     void WarnString(const ParseNode& item, const Spot& brace, const std::string& reason) {
-        Warn(Parse_Error_String, brace,
-             Join("the braced value of ", Quoted(item.Text()),
-                  " is read as a string: read as a section's items it has a fault",
-                  reason.empty() ? std::string() : Join(" (", reason.substr(1), ")")));
+        Warn(Parse_Error_String, brace, [&] {
+            return std::string(Join("the braced value of ", Quoted(item.Text()),
+                                    " is read as a string: read as a section's items it has a fault",
+                                    reason.empty() ? std::string() : Join(" (", reason.substr(1), ")")));
+        });
     }
 
     // A braced string through its matching '}'.
@@ -681,15 +727,20 @@ private:
         // A string ends at its first '}' that no backslash hides: a raw '{' before that is the
         // string's fault, where the parse's reading of it stops.
         if (rawBrace.line != 0) {
-            Note(Parse_Error_String, rawBrace,
-                 Join("the braced value of ", Quoted(item.Text()), ", begun at ", Decimal(brace.line), ":",
-                      Decimal(Column(brace)),
-                      ", holds a raw '{' (a '}' missing before it, or write it as \\{)"),
-                 false);
+            Note(
+                Parse_Error_String, rawBrace,
+                [&] {
+                    return std::string(
+                        Join("the braced value of ", Quoted(item.Text()), ", begun at ", Decimal(brace.line),
+                             ":", Decimal(Column(brace)),
+                             ", holds a raw '{' (a '}' missing before it, or write it as \\{)"));
+                },
+                false);
         } else if (!closed) {
-            Note(Parse_Error_Unexpected_EOF, mHere,
-                 Join("end of file inside the value of ", Quoted(item.Text()), " begun at line ",
-                      Decimal(brace.line)));
+            Note(Parse_Error_Unexpected_EOF, mHere, [&] {
+                return std::string(Join("end of file inside the value of ", Quoted(item.Text()),
+                                        " begun at line ", Decimal(brace.line)));
+            });
         }
     }
 };
