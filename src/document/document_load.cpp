@@ -109,6 +109,17 @@ private:
         std::string reason;
     };
     std::unordered_map<uint64_t, Decision> mDecided;
+    // The elements a visit is yet to be told of, while the outermost try that read them is
+    // not known to stand (mHolding), up to kMaxHeld of them: past those the try is read again.
+    struct Held {
+        ParseSection node;
+        int32_t event;
+        int32_t depth;
+    };
+    static constexpr size_t kMaxHeld = size_t{1} << 16;
+    std::vector<Held> mHeld;
+    bool mHolding = false;
+    bool mHeldTooMuch = false;
 
     Span SpanOf(uint64_t from, uint64_t count) const {
         return {reinterpret_cast<const char*>(mBytes) + from, count};
@@ -436,12 +447,12 @@ private:
                 last = node;
             }
             // A section was told of before its elements were read.
-            if (Visiting() && node->Kind() != Parse_Node_Section)
-                mVisit->proc(mVisit->data, node, Parse_Visit_Element, depth);
+            if (Visiting() && node->Kind() != Parse_Node_Section) Tell(*node, Parse_Visit_Element, depth);
         };
         for (;;) {
-            // A section being tried is a string once it has a fault: it is not read on.
-            if (mNoted > mWatchNoted) return LevelEnd::Abandoned;
+            // A section being tried is a string once it has a fault: it is not read on; nor is
+            // one that holds back more than a visit keeps.
+            if (mNoted > mWatchNoted || mHeldTooMuch) return LevelEnd::Abandoned;
             if (ParseNode* item = CommonItem(depth, afterContainer)) {
                 append(item);
                 afterContainer = false;
@@ -595,11 +606,11 @@ private:
         item.SetKind(Parse_Node_Section);
         SetValue(item, SpanOf(brace.at, 1));
         mHere.at = brace.at + 1;
-        if (Visiting()) mVisit->proc(mVisit->data, &item, Parse_Visit_Element, depth);
+        if (Visiting()) Tell(item, Parse_Visit_Element, depth);
         mPath.push_back(item.Text());
         const LevelEnd end = Elements(AsSection(item), depth + 1);
         mPath.pop_back();
-        if (Visiting()) mVisit->proc(mVisit->data, &item, Parse_Visit_End, depth);
+        if (Visiting()) Tell(item, Parse_Visit_End, depth);
         if (end == LevelEnd::End) {
             Note(Parse_Error_Unexpected_EOF, mHere, [&] {
                 return std::string(Join("end of file inside section ", Quoted(item.Text()),
@@ -632,15 +643,76 @@ private:
     bool TrySection(ParseNode& item, int32_t depth, const Spot& brace) {
         if (BeginsWithWord(brace.at)) return false;
         if (Visiting()) {
-            const Decision decision = Decide(item, depth, brace);
-            if (decision.section) {
-                ReadSection(item, depth, brace);
-                return true;
+            // A visit is told of what a try read once the outermost try is known to stand, and
+            // of nothing of one taken back. A try that would hold back too much is read twice
+            // instead: a trial first, then the reading told as it goes.
+            const auto found = mDecided.find(brace.at);
+            if (found != mDecided.end()) {
+                const Decision decision = std::move(found->second);
+                mDecided.erase(found);
+                return Decided(item, depth, brace, decision);
             }
-            if (decision.warn) WarnString(item, brace, decision.reason);
-            return false;
+            if (!mHolding) {
+                mHolding = true;
+                const Saved saved = Save();
+                const bool section = TryHeld(item, depth, brace);
+                mHolding = false;
+                if (!mHeldTooMuch) {
+                    for (const Held& held : mHeld)
+                        mVisit->proc(mVisit->data, &held.node, held.event, held.depth);
+                    mHeld.clear();
+                    return section;
+                }
+                mHeldTooMuch = false;
+                mHeld.clear();
+                Restore(saved);
+                return Decided(item, depth, brace, Decide(item, depth, brace));
+            }
         }
+        return TryHeld(item, depth, brace);
+    }
+
+    // A reading a trial decided.
+    bool Decided(ParseNode& item, int32_t depth, const Spot& brace, const Decision& decision) {
+        if (decision.section) {
+            ReadSection(item, depth, brace);
+            return true;
+        }
+        if (decision.warn) WarnString(item, brace, decision.reason);
+        return false;
+    }
+
+    // The visit told of an element, or, while a try is held, the element kept for it.
+    void Tell(const ParseNode& node, int32_t event, int32_t depth) {
+        if (!mHolding) {
+            mVisit->proc(mVisit->data, &node, event, depth);
+            return;
+        }
+        if (mHeld.size() >= kMaxHeld) {
+            mHeldTooMuch = true;
+            return;
+        }
+        mHeld.emplace_back();
+        Held& held = mHeld.back();
+        static_cast<ParseNode&>(held.node) = node;
+        held.event = event;
+        held.depth = depth;
+    }
+
+    void Restore(const Saved& saved) {
+        mHere = saved.here;
+        mNoted = saved.noted;
+        mDoc.faults.resize(saved.faults);
+        mDoc.warnings.resize(saved.warnings);
+        mDropped = saved.dropped;
+        mFirstDropped = saved.firstDropped;
+        mItemCount = saved.items;
+    }
+
+    // The section read as the try reads it, and taken back when it has a fault.
+    bool TryHeld(ParseNode& item, int32_t depth, const Spot& brace) {
         const Saved saved = Save();
+        const size_t held = mHeld.size();
         std::string reason;
         std::string* const outerReason = mTrialReason;
         mTrialReason = &reason;
@@ -654,15 +726,10 @@ private:
         mWatchNoted = saved.watchNoted;
         mItemsAtWatch = saved.itemsAtWatch;
         mTryItems = saved.tryItems;
-        if (mVisit) mDecided[brace.at] = decision;
-        if (section) return true;
-        mHere = saved.here;
-        mNoted = saved.noted;
-        mDoc.faults.resize(saved.faults);
-        mDoc.warnings.resize(saved.warnings);
-        mDropped = saved.dropped;
-        mFirstDropped = saved.firstDropped;
-        mItemCount = saved.items;
+        if (mTrial > 0) mDecided[brace.at] = decision;
+        if (section || mHeldTooMuch) return section;
+        Restore(saved);
+        if (mHeld.size() > held) mHeld.resize(held);
         if (decision.warn) WarnString(item, brace, decision.reason);
         return false;
     }
@@ -688,23 +755,16 @@ private:
 
     // For a visit: what a trial, or one made inside another's, found the value to be.
     Decision Decide(ParseNode& item, int32_t depth, const Spot& brace) {
-        const auto found = mDecided.find(brace.at);
-        if (found != mDecided.end()) {
-            Decision decision = std::move(found->second);
-            mDecided.erase(found);
-            return decision;
-        }
         ++mTrial;
         // The trial's own nodes are scratch ones: the item is the visit's, left as it was.
         ParseSection copy;
         static_cast<ParseNode&>(copy) = item;
-        const bool section = TrySection(copy, depth, brace);
+        TryHeld(copy, depth, brace);
         --mTrial;
         mHere = brace;
         const auto made = mDecided.find(brace.at);
         Decision decision = std::move(made->second);
         mDecided.erase(made);
-        decision.section = section;
         return decision;
     }
 

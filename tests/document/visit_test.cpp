@@ -55,6 +55,10 @@ std::vector<std::string> Texts() {
     for (int i = 0; i < 300; ++i) deep += "a = {\n";
     deep += "x = 1\n";
     for (int i = 0; i < 300; ++i) deep += "}\n";
+    // Sections of more elements than a visit holds back while it cannot yet tell whether they
+    // are sections: read twice, and told the same.
+    std::string many;
+    for (int i = 0; i < 70000; ++i) many += "x = " + std::to_string(i) + "\n";
     return {
         "",
         "width = 640\r\nheight = 480\r\n",
@@ -70,6 +74,12 @@ std::vector<std::string> Texts() {
         "x = 1\x04 after the end\r\n",
         std::string("bin\0ary = 1\r\n", 13),
         deep,
+        "big = {\n" + many + "}\nafter = 1\n",
+        "outer = {\n\tbig = {\n" + many + "\t}\n\tnext = {y = 2}\n}\n",
+        "big = {\n" + many + "oops\n}\nafter = 1\n",
+        "big = {\n" + many + "\tinner = {\n" + many + "\t\toops\n\t}\n}\n",
+        "plugins = {\n# chat = on\n}\nq = {x = 1 AND y = 2}\nc = {\nn = 12}\nCONTAINER p = {\nCONTAINER chat "
+        "= {\n}\n}\n",
     };
 }
 
@@ -97,6 +107,8 @@ TEST(DocumentVisit, TellsWhatAWalkOfTheTreeGivesWithTheSameFaults) {
         EXPECT_EQ(visitResult, treeResult);
         EXPECT_EQ(Faults(faults.get()), Faults(tree.get()));
         EXPECT_EQ(Faults(faults.get()), Faults(faultsOnly.get()));
+        EXPECT_EQ(Warnings(faults.get()), Warnings(tree.get()));
+        EXPECT_EQ(Warnings(faults.get()), Warnings(faultsOnly.get()));
         // The visit keeps no tree: the document it gives is as a faults-only load's.
         EXPECT_EQ(ParseNodeFirst(ParseDocumentRoot(faults.get())), nullptr);
         EXPECT_EQ(Saved(faults.get()), "");
