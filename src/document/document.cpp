@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "../format_limits.h"
+#include "../format/limits.h"
 #include "../object/object_internal.h"
 #include "../read/reader_position.h"
 

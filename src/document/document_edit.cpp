@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "../read/format_bytes.h"
+#include "../format/bytes.h"
 #include "../read/string_reader.h"
 #include "../write/write_area.h"
 #include "document.h"

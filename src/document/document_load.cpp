@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../format_limits.h"
-#include "../inlining.h"
-#include "../read/format_bytes.h"
+#include "../format/limits.h"
+#include "../format/inlining.h"
+#include "../format/bytes.h"
 #include "document.h"
 
 namespace zelparse {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "../read/format_bytes.h"
+#include "../format/bytes.h"
 #include "document.h"
 
 namespace zelparse {

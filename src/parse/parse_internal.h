@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../format_limits.h"
-#include "../inlining.h"
+#include "../format/limits.h"
+#include "../format/inlining.h"
 #include "number_words.h"
 #include "zelparse.h"
 

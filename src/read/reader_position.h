@@ -12,10 +12,10 @@
 
 #include <cstdint>
 
-#include "../format_limits.h"
-#include "../inlining.h"
+#include "../format/limits.h"
+#include "../format/inlining.h"
 #include "../object/object_internal.h"
-#include "format_bytes.h"
+#include "../format/bytes.h"
 
 namespace zelparse {
 

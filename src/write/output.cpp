@@ -8,9 +8,9 @@
 #include <cstring>
 #include <new>
 
-#include "../format_limits.h"
+#include "../format/limits.h"
 #include "../object/write_detail.h"
-#include "../read/format_bytes.h"
+#include "../format/bytes.h"
 #include "write_area.h"
 
 namespace zelparse {

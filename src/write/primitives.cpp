@@ -1,7 +1,7 @@
 // The exported output primitives, for callers that compose values and lines of their own.
 #include <cstring>
 
-#include "../format_limits.h"
+#include "../format/limits.h"
 #include "output.h"
 #include "write_area.h"
 

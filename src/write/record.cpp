@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstring>
 
-#include "../format_limits.h"
+#include "../format/limits.h"
 #include "../object/object_internal.h"
 #include "../object/write_detail.h"
 #include "../parse/number_words.h"
 #include "../parse/parse_internal.h"
-#include "../read/format_bytes.h"
+#include "../format/bytes.h"
 #include "number_text.h"
 #include "output.h"
 
