@@ -8,6 +8,7 @@
 #include <new>
 
 #include "../format/limits.h"
+#include "../format/short_copy.h"
 #include "../object/object_internal.h"
 #include "../read/reader_position.h"
 
@@ -46,13 +47,6 @@ void zelparse::FreeNodeBlock(void* block, size_t bytes) {
 }
 
 namespace {
-
-void CopyText(const std::string& text, char* buffer, uint64_t size) {
-    if (size == 0 || !buffer) return;
-    const uint64_t stored = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(buffer, text.data(), stored);
-    buffer[stored] = '\0';
-}
 
 ParseDocument* Finish(std::unique_ptr<ParseDocument> doc, ParseMeterProc meter, void* meterData,
                       ParseResult* result, bool keepTree = true, const Visit* visit = nullptr) {
@@ -226,15 +220,17 @@ uint64_t ParseDocumentFaultCount(const ParseDocument* doc) { return doc ? doc->f
 
 ParseResult ParseDocumentFault(const ParseDocument* doc, uint64_t index, char* buffer, uint64_t size) {
     if (!doc || index >= doc->faults.size()) {
-        CopyText(std::string(), buffer, size);
+        StoreCut(buffer, size, "", 0);
         return Parse_OK;
     }
-    CopyText(doc->faults[index].message, buffer, size);
+    const std::string& message = doc->faults[index].message;
+    StoreCut(buffer, size, message.data(), message.size());
     return doc->faults[index].code;
 }
 
 void ParseDocumentError(const ParseDocument* doc, char* buffer, uint64_t size) {
-    CopyText(doc ? doc->error : std::string(), buffer, size);
+    const std::string& error = doc ? doc->error : std::string();
+    StoreCut(buffer, size, error.data(), error.size());
 }
 
 const ParseNode* ParseDocumentRoot(const ParseDocument* doc) { return doc ? &doc->root : nullptr; }

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <new>
 
+#include "../format/ascii_case.h"
 #include "../format/bytes.h"
+#include "../format/short_copy.h"
 #include "../read/string_reader.h"
-#include "../write/write_area.h"
 #include "document.h"
 
 namespace zelparse {
@@ -48,21 +49,12 @@ bool SplitPath(const char* path, std::vector<PathPart>* parts) {
     }
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(const Span& a, const Span& b) {
-    if (a.size != b.size) return false;
-    for (uint64_t i = 0; i < a.size; ++i)
-        if (Lower(a.data[i]) != Lower(b.data[i])) return false;
-    return true;
-}
-
 // The index-th item or section of the level named so; count gets how many there are before it.
 ParseNode* FindNamed(const ParseSection& level, const Span& name, uint64_t index, uint64_t* count) {
     uint64_t seen = 0;
     for (ParseNode* node = level.first; node; node = node->Next()) {
         if (node->Kind() != Parse_Node_Item && node->Kind() != Parse_Node_Section) continue;
-        if (!SameName(node->Text(), name)) continue;
+        if (!EqualNoCase(node->Text().data, node->Text().size, name.data, name.size)) continue;
         if (seen == index) return node;
         ++seen;
     }
@@ -70,12 +62,10 @@ ParseNode* FindNamed(const ParseSection& level, const Span& name, uint64_t index
     return nullptr;
 }
 
+// Values are short: copied in a move or two of a fixed size rather than a call.
 void StoreValue(const Span& value, char* buffer, uint64_t size, uint64_t* count) {
     if (count) *count = value.size;
-    if (size == 0 || !buffer) return;
-    const uint64_t stored = value.size < size - 1 ? value.size : size - 1;
-    FillBytes(buffer, value.data, static_cast<size_t>(stored));
-    buffer[stored] = '\0';
+    StoreCut(buffer, size, value.data, value.size);
 }
 
 // Whether the word reads back as a name: a token no '=' or whitespace ends, holding no '{',
@@ -161,7 +151,7 @@ struct FixedOut {
     size_t size;
 
     void append(const char* bytes, size_t count) {
-        FillBytes(data + size, bytes, count);
+        CopyBytes(data + size, bytes, count);
         size += count;
     }
     void push_back(char c) { data[size++] = c; }
@@ -328,12 +318,7 @@ ParseResult ParseNodeValue(const ParseNode* node, char* buffer, uint64_t size, u
     }
     Span plain;
     if (PlainValue(raw, &plain)) {
-        if (count) *count = plain.size;
-        if (size == 0 || !buffer) return Parse_OK;
-        // Values are short: copied in a move or two of a fixed size rather than a call.
-        const uint64_t stored = plain.size < size - 1 ? plain.size : size - 1;
-        FillBytes(buffer, plain.data, static_cast<size_t>(stored));
-        buffer[stored] = '\0';
+        StoreValue(plain, buffer, size, count);
         return Parse_OK;
     }
     try {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "../format/decimal_text.h"
+
 class ParseObject;
 
 namespace zelparse {
@@ -26,23 +28,14 @@ public:
     void Put(const char* text) {
         while (*text) Put(*text++);
     }
-    void Number(uint64_t n) {
+    template <typename Integer>
+    void Decimal(Integer n) {
         char digits[20];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
-        while (count > 0) Put(digits[--count]);
+        const char* end = DecimalText(digits, n);
+        for (const char* p = digits; p != end; ++p) Put(*p);
     }
-    void Signed(int64_t n) {
-        if (n < 0) {
-            Put('-');
-            Number(static_cast<uint64_t>(-(n + 1)) + 1);
-        } else {
-            Number(static_cast<uint64_t>(n));
-        }
-    }
+    void Number(uint64_t n) { Decimal(n); }
+    void Signed(int64_t n) { Decimal(n); }
     template <typename T>
     void Float(T value) {
         char digits[64];

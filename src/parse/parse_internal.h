@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../format/limits.h"
+#include "../format/ascii_case.h"
 #include "../format/inlining.h"
+#include "../format/limits.h"
 #include "number_words.h"
 #include "zelparse.h"
 
@@ -43,27 +44,6 @@ void ForEachEntry(ParseVar* table, Action&& action) {
     for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry) {
         action(entry);
         if (IsMergedTable(entry)) ForEachEntry(PointerOf<ParseVar>(entry->data1), action);
-    }
-}
-
-// Names and keywords compare bytewise with only A to Z folded onto a to z.
-bool EqualNoCase(const char* a, const char* b);
-
-// A to Z onto a to z, every other byte as it is.
-inline unsigned char FoldByte(unsigned char c) {
-    return static_cast<unsigned>(c - 'A') < 26u ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
-
-// EqualNoCase inline, for the lookups; bytes that are the same need no folding.
-inline bool SameNameNoCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const unsigned char x = static_cast<unsigned char>(*a);
-        const unsigned char y = static_cast<unsigned char>(*b);
-        if (x == y) {
-            if (x == 0) return true;
-        } else if (FoldByte(x) != FoldByte(y)) {
-            return false;
-        }
     }
 }
 

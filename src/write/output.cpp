@@ -8,9 +8,9 @@
 #include <cstring>
 #include <new>
 
+#include "../format/bytes.h"
 #include "../format/limits.h"
 #include "../object/write_detail.h"
-#include "../format/bytes.h"
 #include "write_area.h"
 
 namespace zelparse {
@@ -84,7 +84,7 @@ struct StreamSink {
             }
             const uint64_t take = room < count ? room : count;
             char* at = ByteArea(io, take);
-            AreaFilled(io, FillBytes(at, reinterpret_cast<const char*>(data), static_cast<size_t>(take)));
+            AreaFilled(io, CopyBytes(at, reinterpret_cast<const char*>(data), static_cast<size_t>(take)));
             data += take;
             count -= take;
         }
@@ -99,7 +99,7 @@ struct AreaSink {
     bool Ok() const { return true; }
     void Byte(char c) { *at++ = c; }
     void Bytes(const unsigned char* data, uint64_t count) {
-        at = FillBytes(at, reinterpret_cast<const char*>(data), static_cast<size_t>(count));
+        at = CopyBytes(at, reinterpret_cast<const char*>(data), static_cast<size_t>(count));
     }
     void Wrap() { at = FillText(at, "\r\n"); }
 };
@@ -142,7 +142,7 @@ ParseResult PutString(ParseObject& out, const char* text) {
 ParseResult PutRun(ParseObject& out, const char* data, uint64_t length) {
     if (out.mResult != Parse_OK) return out.mResult;
     if (char* at = TextArea(out.mIO, length)) {
-        AreaFilled(*out.mIO, FillBytes(at, data, static_cast<size_t>(length)));
+        AreaFilled(*out.mIO, CopyBytes(at, data, static_cast<size_t>(length)));
         return out.mResult;
     }
     if (out.mIO->Write(data, length) != static_cast<int64_t>(length)) out.mResult = Parse_Error_Write;
@@ -156,7 +156,7 @@ ParseResult PutJoined(ParseObject& out, const Piece* pieces, int count) {
     uint64_t length = 0;
     for (int i = 0; i < count; ++i) length += pieces[i].length;
     if (char* at = length < kJoinedOnStack ? TextArea(out.mIO, length) : nullptr) {
-        for (int i = 0; i < count; ++i) at = FillBytes(at, pieces[i].data, pieces[i].length);
+        for (int i = 0; i < count; ++i) at = CopyBytes(at, pieces[i].data, pieces[i].length);
         AreaFilled(*out.mIO, at);
         return out.mResult;
     }
@@ -170,7 +170,7 @@ ParseResult PutJoined(ParseObject& out, const Piece* pieces, int count) {
         return out.mResult;
     }
     char* at = text;
-    for (int i = 0; i < count; ++i) at = FillBytes(at, pieces[i].data, pieces[i].length);
+    for (int i = 0; i < count; ++i) at = CopyBytes(at, pieces[i].data, pieces[i].length);
     if (out.mIO->Write(text, length) != static_cast<int64_t>(length)) out.mResult = Parse_Error_Write;
     if (text != local) delete[] text;
     return out.mResult;
@@ -284,9 +284,9 @@ ParseResult PutWordItem(ParseObject& out, const char* name, const char* word, si
         const int32_t tabs = IndentTabs(out);
         if (char* at = TextArea(out.mIO, static_cast<uint64_t>(tabs) + nameLength + wordLength + 5)) {
             at = FillTabs(at, tabs);
-            at = FillBytes(at, name, nameLength);
+            at = CopyBytes(at, name, nameLength);
             at = FillText(at, " = ");
-            at = FillBytes(at, word, wordLength);
+            at = CopyBytes(at, word, wordLength);
             AreaFilled(*out.mIO, FillText(at, "\r\n"));
             return out.mResult;
         }
@@ -311,9 +311,9 @@ ParseResult PutTextItem(ParseObject& out, const char* name, const char* text) {
         char* at = value <= UINT64_MAX - fixed ? TextArea(out.mIO, fixed + value) : nullptr;
         if (at) {
             at = FillTabs(at, tabs);
-            at = FillBytes(at, name, nameLength);
+            at = CopyBytes(at, name, nameLength);
             at = FillText(at, " = ");
-            at = braced ? FillBraced(at, text, length) : FillBytes(at, text, static_cast<size_t>(length));
+            at = braced ? FillBraced(at, text, length) : CopyBytes(at, text, static_cast<size_t>(length));
             AreaFilled(*out.mIO, FillLineEnd(at, space));
             return out.mResult;
         }

@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <cstring>
 
+#include "../format/ascii_case.h"
+#include "../format/bytes.h"
+#include "../format/decimal_text.h"
 #include "../format/limits.h"
 #include "../object/object_internal.h"
 #include "../object/write_detail.h"
 #include "../parse/number_words.h"
 #include "../parse/parse_internal.h"
-#include "../format/bytes.h"
 #include "number_text.h"
 #include "output.h"
 

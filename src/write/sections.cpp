@@ -20,7 +20,7 @@ bool ParseObject::BeginSection(const char* name) {
         if (char* at = TextArea(mIO, static_cast<uint64_t>(tabs) + nameLength + (space ? 5 : 6))) {
             ++mDepth;
             at = FillTabs(at, tabs);
-            at = FillBytes(at, name, nameLength);
+            at = CopyBytes(at, name, nameLength);
             AreaFilled(*mIO, FillLineEnd(FillText(at, " = {"), space));
             return true;
         }
