@@ -5,8 +5,8 @@
 
 #include "../format/ascii_case.h"
 #include "../format/bytes.h"
+#include "../format/escapes.h"
 #include "../format/short_copy.h"
-#include "../read/string_reader.h"
 #include "document.h"
 
 namespace zelparse {
@@ -178,24 +178,16 @@ ParseResult DecodeBraced(const Span& raw, Out& out) {
             return Parse_Error_String;
         }
         if (c == '\n') continue;
-        if (c == '\\') {
-            c = in.Next();
+        if (c == kEscapeByte) {
+            // The end inside an octal escape ends the value after the byte the characters
+            // read make.
+            bool cut = false;
+            c = DecodeEscape([&in] { return in.Next(); }, &cut);
             if (c == -1) return Parse_Error_Unexpected_EOF;
-            if (c >= '0' && c <= '7') {
-                // Always two more characters; the end among them ends the value after the
-                // byte the ones read make.
-                unsigned byte = OctalTerm(c, 64);
-                int next = in.Next();
-                if (next != -1) {
-                    byte |= OctalTerm(next, 8);
-                    next = in.Next();
-                    if (next != -1) byte |= OctalTerm(next, 1);
-                }
-                out.push_back(static_cast<char>(byte));
-                if (next == -1) return Parse_Error_Unexpected_EOF;
-                continue;
+            if (cut) {
+                out.push_back(static_cast<char>(c));
+                return Parse_Error_Unexpected_EOF;
             }
-            c = EscapedChar(c);
         }
         out.push_back(static_cast<char>(c));
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "../format/decimal_text.h"
+#include "../format/escapes.h"
 
 class ParseObject;
 
@@ -47,21 +48,11 @@ public:
     void Escaped(const char* bytes, uint64_t count, bool inBraces) {
         for (uint64_t i = 0; i < count; ++i) {
             const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-            switch (byte) {
-            case '\b': Put("\\b"); continue;
-            case '\t': Put("\\t"); continue;
-            case '\n': Put("\\n"); continue;
-            case '\r': Put("\\r"); continue;
-            case '\\': Put("\\\\"); continue;
-            default: break;
-            }
-            if (byte < 0x20 || byte == 0x7F) {
-                Put('\\');
-                Put(static_cast<char>('0' + (byte >> 6)));
-                Put(static_cast<char>('0' + ((byte >> 3) & 7)));
-                Put(static_cast<char>('0' + (byte & 7)));
+            char escape[4];
+            if (const int length = ShownEscape(byte, escape)) {
+                for (int j = 0; j < length; ++j) Put(escape[j]);
             } else if (inBraces && (byte == '{' || byte == '}')) {
-                Put('\\');
+                Put(kEscapeByte);
                 Put(static_cast<char>(byte));
             } else {
                 Put(static_cast<char>(byte));

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "../format/bytes.h"
+#include "../format/escapes.h"
 #include "../format/limits.h"
 #include "../object/write_detail.h"
 #include "write_area.h"
@@ -16,18 +17,6 @@
 namespace zelparse {
 
 namespace {
-
-// The letter written after a backslash for the control bytes that have one; 0 for the others,
-// which are written as the byte plus 0x80.
-char EscapeLetter(unsigned char byte) {
-    switch (byte) {
-    case 0x08: return 'b';
-    case 0x09: return 't';
-    case 0x0A: return 'n';
-    case 0x0D: return 'r';
-    default: return 0;
-    }
-}
 
 // The body of a braced string into sink: runs of plain bytes as they are, each other byte
 // behind a backslash (a control byte by its letter or with 0x80 added, a brace or backslash as
@@ -50,9 +39,8 @@ void Escape(const unsigned char* bytes, uint64_t length, Sink& sink) {
             i = end;
         } else {
             const unsigned char byte = bytes[i++];
-            const char letter = byte < 0x20 ? EscapeLetter(byte) : static_cast<char>(byte);
-            sink.Byte('\\');
-            sink.Byte(letter ? letter : static_cast<char>(byte + 0x80));
+            sink.Byte(kEscapeByte);
+            sink.Byte(EscapeOf(byte));
             column += 2;
         }
         if (column > kWrapColumns) {
