@@ -7,6 +7,7 @@
 #include "../format/bytes.h"
 #include "../format/escapes.h"
 #include "../format/short_copy.h"
+#include "../format/words.h"
 #include "document.h"
 
 namespace zelparse {
@@ -76,9 +77,8 @@ bool IsName(const Span& word) {
         const unsigned char c = static_cast<unsigned char>(word.data[i]);
         if (!ByteIs(c, kTokenByte) || c == '{' || c == 0) return false;
     }
-    if (word.data[0] == '#' || word.data[0] == '}') return false;
-    if (word.size > 1 && word.data[0] == '/' && word.data[1] == '/') return false;
-    return !IsContainerWord(word);
+    if (CommentMarkLength(word.data, word.size) != 0 || word.data[0] == kCloseByte) return false;
+    return !IsContainerWord(word.data, word.size);
 }
 
 // The whitespace that begins the last line of a node's lead: its indentation. False when
@@ -86,7 +86,7 @@ bool IsName(const Span& word) {
 bool IndentOf(const ParseNode& node, std::string* indent) {
     const Span lead = node.Lead();
     for (uint64_t i = lead.size; i-- > 0;) {
-        if (lead.data[i] == '\n' || lead.data[i] == '\r') {
+        if (IsLineEndByte(lead.data[i])) {
             *indent = std::string(lead.data + i + 1, lead.size - i - 1);
             return true;
         }
@@ -139,8 +139,9 @@ struct ValueChars {
         if (p == end) return -1;
         const int c = *p++;
         if (c == kEndOfInputByte) return -1;
-        if (c != '\r') return c;
-        if (p != end && *p == '\n') ++p;
+        const int lineEnd = LineEndLength(c, p != end ? *p : -1);
+        if (lineEnd == 0) return c;
+        p += lineEnd - 1;
         return '\n';
     }
 };

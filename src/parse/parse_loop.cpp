@@ -1,5 +1,6 @@
 // The parse loop: the elements of a level one after another against a table, each level ended
 // by its end pass.
+#include "../format/words.h"
 #include "../object/error_detail.h"
 #include "../object/object_internal.h"
 #include "../read/char_reader.h"
@@ -210,7 +211,7 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadElements(ParseObject& parser, ParseVar* t
         TextSpot placed{0, 0};
         Element element = ScanElement(parser, word, sizeof word, &value, &placed);
         if (element == Element::BareWord) {
-            if (EqualNoCase(word, "CONTAINER")) {
+            if (IsContainerWord(word)) {
                 afterContainer = true;
                 continue;
             }

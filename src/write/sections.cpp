@@ -2,6 +2,7 @@
 // indents what lies between them.
 #include <cstring>
 
+#include "../format/words.h"
 #include "output.h"
 #include "write_area.h"
 
@@ -36,7 +37,8 @@ bool ParseObject::BeginWriteItem(const char* name) { return BeginSection(name); 
 
 // The keyword stands in front of the indentation.
 bool ParseObject::BeginContainer(const char* name) {
-    PutRun(*this, "CONTAINER ", 10);
+    const Piece pieces[] = {{kContainerWord, kContainerWordLength}, {" ", 1}};
+    PutJoined(*this, pieces, 2);
     return BeginSection(name);
 }
 
