@@ -30,6 +30,25 @@ T* PointerOf(const ParseCell& cell) {
     return static_cast<T*>(CellAs<void*>(cell));
 }
 
+// The entry types whose value is one word, a number, a bool or a list word (ReadTokenValue):
+// the case labels of a switch over entry types, for the loops that switch over the others too,
+// and the test.
+#define ZELPARSE_WORD_TYPE_CASES \
+    case Parse_Type_Bit:         \
+    case Parse_Type_Bool:        \
+    case Parse_Type_Int:         \
+    case Parse_Type_UInt:        \
+    case Parse_Type_Hex:         \
+    case Parse_Type_Float:       \
+    case Parse_Type_List
+constexpr bool IsWordType(int32_t type) {
+    switch (type) {
+    ZELPARSE_WORD_TYPE_CASES:
+        return true;
+    default: return false;
+    }
+}
+
 // A nameless Table entry: its sub-table's entries count as the table's own names.
 inline bool IsMergedTable(const ParseVar* entry) { return !entry->name && entry->type == Parse_Type_Table; }
 

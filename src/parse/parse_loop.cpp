@@ -82,13 +82,7 @@ ZELPARSE_ALWAYS_INLINE bool ReadPlainValue(ParseObject& parser, ParseVar* entry,
     if ((entry->flags & Parse_Flag_Seen) && !(entry->flags & Parse_Flag_Multiple)) return false;
     unsigned char* destination = record ? static_cast<unsigned char*>(record) + entry->offset : nullptr;
     switch (entry->type) {
-    case Parse_Type_Bit:
-    case Parse_Type_Bool:
-    case Parse_Type_Int:
-    case Parse_Type_UInt:
-    case Parse_Type_Hex:
-    case Parse_Type_Float:
-    case Parse_Type_List:
+    ZELPARSE_WORD_TYPE_CASES:
         entry->flags |= Parse_Flag_Seen;
         *result = ReadTokenValue(parser, entry, destination, &scan);
         return true;
