@@ -12,7 +12,7 @@ int EndLine(ParseObject& parser, int c) {
         // A CR LF pair is one line end; whatever follows a lone CR, the end of input too, is
         // read again next.
         int next = ReadRawChar(parser);
-        if (next != '\n') UnreadChar(parser, next);
+        if (LineEndLength(c, next) == 1) UnreadChar(parser, next);
     }
     if (parser.mMeterProc) {
         int32_t percent = -1;
