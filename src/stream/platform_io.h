@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END
@@ -56,6 +57,24 @@ static_assert(kMaxChunk <= static_cast<uint64_t>(std::numeric_limits<ZelChunk>::
 static_assert(sizeof(ZEL_SEEK(0, 0, SEEK_SET)) == sizeof(int64_t), "64-bit file positions");
 static_assert(sizeof(static_cast<ZEL_STAT_STRUCT*>(nullptr)->st_size) == sizeof(int64_t),
               "64-bit file sizes");
+
+// Writes count bytes to the handle, in chunks the system takes and again after an interrupted
+// call: count, or -1 with the error number in *error (EIO for a call that wrote nothing).
+inline int64_t WriteChunks(int handle, const void* data, uint64_t count, int* error) {
+    const char* in = static_cast<const char*>(data);
+    uint64_t done = 0;
+    while (done < count) {
+        uint64_t chunk = count - done < kMaxChunk ? count - done : kMaxChunk;
+        auto put = ZEL_WRITE(handle, in + done, static_cast<ZelChunk>(chunk));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            *error = put < 0 ? errno : EIO;
+            return -1;
+        }
+        done += static_cast<uint64_t>(put);
+    }
+    return static_cast<int64_t>(done);
+}
 
 }  // namespace zelparse
 

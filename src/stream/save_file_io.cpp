@@ -35,8 +35,6 @@
 
 namespace {
 
-using zelparse::kMaxChunk;
-
 #if defined(_WIN32)
 // Room for a full path; the system's ANSI file functions take far less.
 constexpr size_t kPathSize = 4096;
@@ -401,20 +399,14 @@ int64_t SaveFileIO::Write(const void* data, uint64_t count) {
         Fail(EBADF, "write failed");
         return -1;
     }
-    const char* in = static_cast<const char*>(data);
-    uint64_t done = 0;
-    while (done < count) {
-        uint64_t chunk = count - done < kMaxChunk ? count - done : kMaxChunk;
-        auto put = ZEL_WRITE(mHandle, in + done, static_cast<ZelChunk>(chunk));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            Fail(put < 0 ? errno : EIO, "write failed");
-            return -1;
-        }
-        done += static_cast<uint64_t>(put);
+    int error = 0;
+    const int64_t done = zelparse::WriteChunks(mHandle, data, count, &error);
+    if (done < 0) {
+        Fail(error, "write failed");
+        return -1;
     }
-    mPosition += static_cast<int64_t>(done);
-    return static_cast<int64_t>(done);
+    mPosition += done;
+    return done;
 }
 
 int64_t SaveFileIO::GetSize() {

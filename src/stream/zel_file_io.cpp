@@ -107,20 +107,14 @@ int64_t ZelFileIO::Write(const void* data, uint64_t count) {
         Internal::Fail(*this, EBADF, "write failed");
         return -1;
     }
-    const char* in = static_cast<const char*>(data);
-    uint64_t done = 0;
-    while (done < count) {
-        uint64_t chunk = count - done < kMaxChunk ? count - done : kMaxChunk;
-        auto put = ZEL_WRITE(mHandle, in + done, static_cast<ZelChunk>(chunk));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            Internal::Fail(*this, put < 0 ? errno : EIO, "write failed");
-            return -1;
-        }
-        done += static_cast<uint64_t>(put);
+    int error = 0;
+    const int64_t done = zelparse::WriteChunks(mHandle, data, count, &error);
+    if (done < 0) {
+        Internal::Fail(*this, error, "write failed");
+        return -1;
     }
-    mPosition += static_cast<int64_t>(done);
-    return static_cast<int64_t>(done);
+    mPosition += done;
+    return done;
 }
 
 int64_t ZelFileIO::Seek(int64_t offset, int32_t origin) {
