@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../format/limits.h"
-#include "../format/inlining.h"
 #include "../format/bytes.h"
+#include "../format/inlining.h"
+#include "../format/limits.h"
 #include "document.h"
 
 namespace zelparse {

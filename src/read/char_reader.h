@@ -4,9 +4,9 @@
 #ifndef ZELPARSE_CHAR_READER_H
 #define ZELPARSE_CHAR_READER_H
 
+#include "../format/bytes.h"
 #include "../format/limits.h"
 #include "../object/object_internal.h"
-#include "../format/bytes.h"
 #include "reader_position.h"
 #include "zelparse.h"
 

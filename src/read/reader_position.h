@@ -12,10 +12,10 @@
 
 #include <cstdint>
 
-#include "../format/limits.h"
-#include "../format/inlining.h"
-#include "../object/object_internal.h"
 #include "../format/bytes.h"
+#include "../format/inlining.h"
+#include "../format/limits.h"
+#include "../object/object_internal.h"
 
 namespace zelparse {
 
