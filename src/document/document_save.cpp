@@ -84,7 +84,8 @@ void GuardFirstName(const ParseSection& root, ParseObject& out) {
     const ParseNode* first = root.first;
     if (!first || first->Kind() == Parse_Node_Comment || out.mDepth != 0) return;
     const Span name = first->Text();
-    if (name.size < 3 || std::memcmp(name.data, "\xEF\xBB\xBF", 3) != 0) return;
+    if (name.size < kByteOrderMarkSize || std::memcmp(name.data, kByteOrderMark, kByteOrderMarkSize) != 0)
+        return;
     if (out.mIO && out.mIO->GetPosition() > 0) return;
     out.WriteData(' ');
 }

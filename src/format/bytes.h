@@ -12,6 +12,11 @@ namespace zelparse {
 // The six whitespace bytes of the format, whatever the locale says.
 constexpr bool IsSpace(int c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
+// The UTF-8 byte-order mark that editors put at the start of a file: a reader drops it there,
+// before the first line, rather than take it into the first item's name.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr uint64_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
+
 // The byte that ends the input inside a stream, as the end of the stream does.
 constexpr int kEndOfInputByte = 0x04;
 
