@@ -7,7 +7,8 @@
 #include <memory>
 #include <new>
 
-#include "../format_limits.h"
+#include "../format/limits.h"
+#include "../format/short_copy.h"
 #include "../object/object_internal.h"
 #include "../read/reader_position.h"
 
@@ -46,13 +47,6 @@ void zelparse::FreeNodeBlock(void* block, size_t bytes) {
 }
 
 namespace {
-
-void CopyText(const std::string& text, char* buffer, uint64_t size) {
-    if (size == 0 || !buffer) return;
-    const uint64_t stored = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(buffer, text.data(), stored);
-    buffer[stored] = '\0';
-}
 
 ParseDocument* Finish(std::unique_ptr<ParseDocument> doc, ParseMeterProc meter, void* meterData,
                       ParseResult* result, bool keepTree = true, const Visit* visit = nullptr) {
@@ -224,28 +218,34 @@ void ParseDocumentFree(ParseDocument* doc) { delete doc; }
 
 uint64_t ParseDocumentFaultCount(const ParseDocument* doc) { return doc ? doc->faults.size() : 0; }
 
-ParseResult ParseDocumentFault(const ParseDocument* doc, uint64_t index, char* buffer, uint64_t size) {
-    if (!doc || index >= doc->faults.size()) {
-        CopyText(std::string(), buffer, size);
+namespace {
+
+// A fault or a warning, as ParseDocumentFault and ParseDocumentWarning give it.
+ParseResult NoteAt(const std::vector<DocumentFault>* notes, uint64_t index, char* buffer, uint64_t size) {
+    if (!notes || index >= notes->size()) {
+        StoreCut(buffer, size, "", 0);
         return Parse_OK;
     }
-    CopyText(doc->faults[index].message, buffer, size);
-    return doc->faults[index].code;
+    const std::string& message = (*notes)[index].message;
+    StoreCut(buffer, size, message.data(), message.size());
+    return (*notes)[index].code;
+}
+
+}  // namespace
+
+ParseResult ParseDocumentFault(const ParseDocument* doc, uint64_t index, char* buffer, uint64_t size) {
+    return NoteAt(doc ? &doc->faults : nullptr, index, buffer, size);
 }
 
 uint64_t ParseDocumentWarningCount(const ParseDocument* doc) { return doc ? doc->warnings.size() : 0; }
 
 ParseResult ParseDocumentWarning(const ParseDocument* doc, uint64_t index, char* buffer, uint64_t size) {
-    if (!doc || index >= doc->warnings.size()) {
-        CopyText(std::string(), buffer, size);
-        return Parse_OK;
-    }
-    CopyText(doc->warnings[index].message, buffer, size);
-    return doc->warnings[index].code;
+    return NoteAt(doc ? &doc->warnings : nullptr, index, buffer, size);
 }
 
 void ParseDocumentError(const ParseDocument* doc, char* buffer, uint64_t size) {
-    CopyText(doc ? doc->error : std::string(), buffer, size);
+    const std::string& error = doc ? doc->error : std::string();
+    StoreCut(buffer, size, error.data(), error.size());
 }
 
 const ParseNode* ParseDocumentRoot(const ParseDocument* doc) { return doc ? &doc->root : nullptr; }

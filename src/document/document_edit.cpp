@@ -3,9 +3,11 @@
 #include <cstring>
 #include <new>
 
-#include "../read/format_bytes.h"
-#include "../read/string_reader.h"
-#include "../write/write_area.h"
+#include "../format/ascii_case.h"
+#include "../format/bytes.h"
+#include "../format/escapes.h"
+#include "../format/short_copy.h"
+#include "../format/words.h"
 #include "document.h"
 
 namespace zelparse {
@@ -48,21 +50,12 @@ bool SplitPath(const char* path, std::vector<PathPart>* parts) {
     }
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(const Span& a, const Span& b) {
-    if (a.size != b.size) return false;
-    for (uint64_t i = 0; i < a.size; ++i)
-        if (Lower(a.data[i]) != Lower(b.data[i])) return false;
-    return true;
-}
-
 // The index-th item or section of the level named so; count gets how many there are before it.
 ParseNode* FindNamed(const ParseSection& level, const Span& name, uint64_t index, uint64_t* count) {
     uint64_t seen = 0;
     for (ParseNode* node = level.first; node; node = node->Next()) {
         if (node->Kind() != Parse_Node_Item && node->Kind() != Parse_Node_Section) continue;
-        if (!SameName(node->Text(), name)) continue;
+        if (!EqualNoCase(node->Text().data, node->Text().size, name.data, name.size)) continue;
         if (seen == index) return node;
         ++seen;
     }
@@ -70,12 +63,10 @@ ParseNode* FindNamed(const ParseSection& level, const Span& name, uint64_t index
     return nullptr;
 }
 
+// Values are short: copied in a move or two of a fixed size rather than a call.
 void StoreValue(const Span& value, char* buffer, uint64_t size, uint64_t* count) {
     if (count) *count = value.size;
-    if (size == 0 || !buffer) return;
-    const uint64_t stored = value.size < size - 1 ? value.size : size - 1;
-    FillBytes(buffer, value.data, static_cast<size_t>(stored));
-    buffer[stored] = '\0';
+    StoreCut(buffer, size, value.data, value.size);
 }
 
 // Whether the word reads back as a name: a token no '=' or whitespace ends, holding no '{',
@@ -86,9 +77,8 @@ bool IsName(const Span& word) {
         const unsigned char c = static_cast<unsigned char>(word.data[i]);
         if (!ByteIs(c, kTokenByte) || c == '{' || c == 0) return false;
     }
-    if (word.data[0] == '#' || word.data[0] == '}') return false;
-    if (word.size > 1 && word.data[0] == '/' && word.data[1] == '/') return false;
-    return !IsContainerWord(word);
+    if (CommentMarkLength(word.data, word.size) != 0 || word.data[0] == kCloseByte) return false;
+    return !IsContainerWord(word.data, word.size);
 }
 
 // The whitespace that begins the last line of a node's lead: its indentation. False when
@@ -96,7 +86,7 @@ bool IsName(const Span& word) {
 bool IndentOf(const ParseNode& node, std::string* indent) {
     const Span lead = node.Lead();
     for (uint64_t i = lead.size; i-- > 0;) {
-        if (lead.data[i] == '\n' || lead.data[i] == '\r') {
+        if (IsLineEndByte(lead.data[i])) {
             *indent = std::string(lead.data + i + 1, lead.size - i - 1);
             return true;
         }
@@ -149,8 +139,9 @@ struct ValueChars {
         if (p == end) return -1;
         const int c = *p++;
         if (c == kEndOfInputByte) return -1;
-        if (c != '\r') return c;
-        if (p != end && *p == '\n') ++p;
+        const int lineEnd = LineEndLength(c, p != end ? *p : -1);
+        if (lineEnd == 0) return c;
+        p += lineEnd - 1;
         return '\n';
     }
 };
@@ -161,7 +152,7 @@ struct FixedOut {
     size_t size;
 
     void append(const char* bytes, size_t count) {
-        FillBytes(data + size, bytes, count);
+        CopyBytes(data + size, bytes, count);
         size += count;
     }
     void push_back(char c) { data[size++] = c; }
@@ -188,24 +179,16 @@ ParseResult DecodeBraced(const Span& raw, Out& out) {
             return Parse_Error_String;
         }
         if (c == '\n') continue;
-        if (c == '\\') {
-            c = in.Next();
+        if (c == kEscapeByte) {
+            // The end inside an octal escape ends the value after the byte the characters
+            // read make.
+            bool cut = false;
+            c = DecodeEscape([&in] { return in.Next(); }, &cut);
             if (c == -1) return Parse_Error_Unexpected_EOF;
-            if (c >= '0' && c <= '7') {
-                // Always two more characters; the end among them ends the value after the
-                // byte the ones read make.
-                unsigned byte = OctalTerm(c, 64);
-                int next = in.Next();
-                if (next != -1) {
-                    byte |= OctalTerm(next, 8);
-                    next = in.Next();
-                    if (next != -1) byte |= OctalTerm(next, 1);
-                }
-                out.push_back(static_cast<char>(byte));
-                if (next == -1) return Parse_Error_Unexpected_EOF;
-                continue;
+            if (cut) {
+                out.push_back(static_cast<char>(c));
+                return Parse_Error_Unexpected_EOF;
             }
-            c = EscapedChar(c);
         }
         out.push_back(static_cast<char>(c));
     }
@@ -328,12 +311,7 @@ ParseResult ParseNodeValue(const ParseNode* node, char* buffer, uint64_t size, u
     }
     Span plain;
     if (PlainValue(raw, &plain)) {
-        if (count) *count = plain.size;
-        if (size == 0 || !buffer) return Parse_OK;
-        // Values are short: copied in a move or two of a fixed size rather than a call.
-        const uint64_t stored = plain.size < size - 1 ? plain.size : size - 1;
-        FillBytes(buffer, plain.data, static_cast<size_t>(stored));
-        buffer[stored] = '\0';
+        StoreValue(plain, buffer, size, count);
         return Parse_OK;
     }
     try {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "../format_limits.h"
-#include "../inlining.h"
-#include "../read/format_bytes.h"
+#include "../format/bytes.h"
+#include "../format/inlining.h"
+#include "../format/limits.h"
 #include "document.h"
 
 namespace zelparse {

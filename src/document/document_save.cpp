@@ -3,7 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "../read/format_bytes.h"
+#include "../format/bytes.h"
+#include "../format/words.h"
 #include "document.h"
 
 namespace zelparse {
@@ -36,8 +37,7 @@ bool WriteAll(ZelIO& stream, const std::string& bytes) {
 // when out writes "// ".
 std::string CommentText(const ParseNode& comment, const ParseObject& out) {
     const Span text = comment.Text();
-    const uint64_t mark = text.data[0] == '#' ? 1 : 2;
-    uint64_t from = mark;
+    uint64_t from = CommentMarkLength(text.data, text.size);
     const bool slash = (out.mFlags & Parse_Slash_Comments) != 0;
     if (slash && from < text.size && text.data[from] == ' ') ++from;
     return std::string(text.data + from, text.size - from);
@@ -84,7 +84,8 @@ void GuardFirstName(const ParseSection& root, ParseObject& out) {
     const ParseNode* first = root.first;
     if (!first || first->Kind() == Parse_Node_Comment || out.mDepth != 0) return;
     const Span name = first->Text();
-    if (name.size < 3 || std::memcmp(name.data, "\xEF\xBB\xBF", 3) != 0) return;
+    if (name.size < kByteOrderMarkSize || std::memcmp(name.data, kByteOrderMark, kByteOrderMarkSize) != 0)
+        return;
     if (out.mIO && out.mIO->GetPosition() > 0) return;
     out.WriteData(' ');
 }
@@ -94,7 +95,8 @@ bool WriteLevel(const ParseSection& level, ParseObject& out) {
         switch (node->Kind()) {
         case Parse_Node_Comment: WriteComment(*node, out); break;
         case Parse_Node_Word:
-            if (node->Next() && node->Next()->Kind() == Parse_Node_Section && IsContainerWord(node->Text())) {
+            if (node->Next() && node->Next()->Kind() == Parse_Node_Section &&
+                IsContainerWord(node->Text().data, node->Text().size)) {
                 node = node->Next();
                 out.BeginContainer(node->Text().Text().c_str());
                 WriteLevel(AsSection(*node), out);
@@ -142,7 +144,9 @@ bool EndsInLoneBackslash(const Span& text) {
             continue;
         }
         if (i + 1 == text.size) return true;
-        i += text.data[i + 1] == '\r' && i + 2 < text.size && text.data[i + 2] == '\n' ? 3 : 2;
+        // The backslash and the character it escapes, a line end of two bytes whole.
+        const int lineEnd = LineEndLength(text.data[i + 1], i + 2 < text.size ? text.data[i + 2] : -1);
+        i += lineEnd == 2 ? 3 : 2;
     }
     return false;
 }

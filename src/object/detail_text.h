@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "../format/decimal_text.h"
+#include "../format/escapes.h"
+
 class ParseObject;
 
 namespace zelparse {
@@ -26,23 +29,14 @@ public:
     void Put(const char* text) {
         while (*text) Put(*text++);
     }
-    void Number(uint64_t n) {
+    template <typename Integer>
+    void Decimal(Integer n) {
         char digits[20];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n != 0);
-        while (count > 0) Put(digits[--count]);
+        const char* end = DecimalText(digits, n);
+        for (const char* p = digits; p != end; ++p) Put(*p);
     }
-    void Signed(int64_t n) {
-        if (n < 0) {
-            Put('-');
-            Number(static_cast<uint64_t>(-(n + 1)) + 1);
-        } else {
-            Number(static_cast<uint64_t>(n));
-        }
-    }
+    void Number(uint64_t n) { Decimal(n); }
+    void Signed(int64_t n) { Decimal(n); }
     template <typename T>
     void Float(T value) {
         char digits[64];
@@ -54,21 +48,11 @@ public:
     void Escaped(const char* bytes, uint64_t count, bool inBraces) {
         for (uint64_t i = 0; i < count; ++i) {
             const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-            switch (byte) {
-            case '\b': Put("\\b"); continue;
-            case '\t': Put("\\t"); continue;
-            case '\n': Put("\\n"); continue;
-            case '\r': Put("\\r"); continue;
-            case '\\': Put("\\\\"); continue;
-            default: break;
-            }
-            if (byte < 0x20 || byte == 0x7F) {
-                Put('\\');
-                Put(static_cast<char>('0' + (byte >> 6)));
-                Put(static_cast<char>('0' + ((byte >> 3) & 7)));
-                Put(static_cast<char>('0' + (byte & 7)));
+            char escape[4];
+            if (const int length = ShownEscape(byte, escape)) {
+                for (int j = 0; j < length; ++j) Put(escape[j]);
             } else if (inBraces && (byte == '{' || byte == '}')) {
-                Put('\\');
+                Put(kEscapeByte);
                 Put(static_cast<char>(byte));
             } else {
                 Put(static_cast<char>(byte));

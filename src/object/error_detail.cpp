@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "../format/escapes.h"
 #include "../parse/array_elements.h"
 #include "../parse/parse_internal.h"
 #include "detail_text.h"
@@ -452,9 +453,9 @@ uint64_t CutOfMessage(const char* text, uint64_t limit) {
     for (;;) {
         uint64_t unit = 1;
         const unsigned char byte = static_cast<unsigned char>(text[at]);
-        if (byte == '\\') {
+        if (byte == zelparse::kEscapeByte) {
             const unsigned char next = static_cast<unsigned char>(text[at + 1]);
-            unit = next >= '0' && next <= '7' ? 4 : 2;
+            unit = zelparse::IsOctalDigit(next) ? 1 + zelparse::kOctalEscapeDigits : 2;
         } else if (byte >= 0xC0) {
             while ((static_cast<unsigned char>(text[at + unit]) & 0xC0) == 0x80) ++unit;
         }

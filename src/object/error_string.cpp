@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../format/decimal_text.h"
 #include "zelparse.h"
 
 namespace {
@@ -45,13 +46,8 @@ bool NamesItem(int code) {
 
 // The line number in decimal: at most 20 digits and the terminator.
 const char* LineText(uint64_t line, char (&text)[21]) {
-    char* at = text + sizeof text - 1;
-    *at = '\0';
-    do {
-        *--at = static_cast<char>('0' + line % 10);
-        line /= 10;
-    } while (line != 0);
-    return at;
+    *zelparse::DecimalText(text, line) = '\0';
+    return text;
 }
 
 // vsnprintf's size is a size_t; a buffer can never be larger than that.

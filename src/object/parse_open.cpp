@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "../format_limits.h"
+#include "../format/limits.h"
 #include "../read/char_reader.h"
 #include "../read/reader_position.h"
 #include "../stream/save_file_io.h"

@@ -1,7 +1,7 @@
 // The messages of the entries WriteRecord refused, made when it refuses them.
 #include "write_detail.h"
 
-#include "../format_limits.h"
+#include "../format/limits.h"
 #include "../read/reader_position.h"
 #include "detail_text.h"
 #include "error_detail.h"

@@ -3,8 +3,6 @@
 
 namespace zelparse {
 
-bool EqualNoCase(const char* a, const char* b) { return SameNameNoCase(a, b); }
-
 // A named entry of the table itself wins; then the merged sub-tables in their order, each
 // searched the same way; then the table's own catch-all.
 ParseVar* FindEntry(ParseVar* table, const char* word) {

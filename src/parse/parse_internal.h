@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../format_limits.h"
-#include "../inlining.h"
+#include "../format/ascii_case.h"
+#include "../format/inlining.h"
+#include "../format/limits.h"
 #include "number_words.h"
 #include "zelparse.h"
 
@@ -29,6 +30,25 @@ T* PointerOf(const ParseCell& cell) {
     return static_cast<T*>(CellAs<void*>(cell));
 }
 
+// The entry types whose value is one word, a number, a bool or a list word (ReadTokenValue):
+// the case labels of a switch over entry types, for the loops that switch over the others too,
+// and the test.
+#define ZELPARSE_WORD_TYPE_CASES \
+    case Parse_Type_Bit:         \
+    case Parse_Type_Bool:        \
+    case Parse_Type_Int:         \
+    case Parse_Type_UInt:        \
+    case Parse_Type_Hex:         \
+    case Parse_Type_Float:       \
+    case Parse_Type_List
+constexpr bool IsWordType(int32_t type) {
+    switch (type) {
+    ZELPARSE_WORD_TYPE_CASES:
+        return true;
+    default: return false;
+    }
+}
+
 // A nameless Table entry: its sub-table's entries count as the table's own names.
 inline bool IsMergedTable(const ParseVar* entry) { return !entry->name && entry->type == Parse_Type_Table; }
 
@@ -43,27 +63,6 @@ void ForEachEntry(ParseVar* table, Action&& action) {
     for (ParseVar* entry = table; entry->type != Parse_Type_End; ++entry) {
         action(entry);
         if (IsMergedTable(entry)) ForEachEntry(PointerOf<ParseVar>(entry->data1), action);
-    }
-}
-
-// Names and keywords compare bytewise with only A to Z folded onto a to z.
-bool EqualNoCase(const char* a, const char* b);
-
-// A to Z onto a to z, every other byte as it is.
-inline unsigned char FoldByte(unsigned char c) {
-    return static_cast<unsigned>(c - 'A') < 26u ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
-
-// EqualNoCase inline, for the lookups; bytes that are the same need no folding.
-inline bool SameNameNoCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        const unsigned char x = static_cast<unsigned char>(*a);
-        const unsigned char y = static_cast<unsigned char>(*b);
-        if (x == y) {
-            if (x == 0) return true;
-        } else if (FoldByte(x) != FoldByte(y)) {
-            return false;
-        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The parse loop: the elements of a level one after another against a table, each level ended
 // by its end pass.
+#include "../format/words.h"
 #include "../object/error_detail.h"
 #include "../object/object_internal.h"
 #include "../read/char_reader.h"
@@ -81,13 +82,7 @@ ZELPARSE_ALWAYS_INLINE bool ReadPlainValue(ParseObject& parser, ParseVar* entry,
     if ((entry->flags & Parse_Flag_Seen) && !(entry->flags & Parse_Flag_Multiple)) return false;
     unsigned char* destination = record ? static_cast<unsigned char*>(record) + entry->offset : nullptr;
     switch (entry->type) {
-    case Parse_Type_Bit:
-    case Parse_Type_Bool:
-    case Parse_Type_Int:
-    case Parse_Type_UInt:
-    case Parse_Type_Hex:
-    case Parse_Type_Float:
-    case Parse_Type_List:
+    ZELPARSE_WORD_TYPE_CASES:
         entry->flags |= Parse_Flag_Seen;
         *result = ReadTokenValue(parser, entry, destination, &scan);
         return true;
@@ -210,7 +205,7 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadElements(ParseObject& parser, ParseVar* t
         TextSpot placed{0, 0};
         Element element = ScanElement(parser, word, sizeof word, &value, &placed);
         if (element == Element::BareWord) {
-            if (EqualNoCase(word, "CONTAINER")) {
+            if (IsContainerWord(word)) {
                 afterContainer = true;
                 continue;
             }

@@ -295,13 +295,8 @@ ZELPARSE_ALWAYS_INLINE ParseResult ReadByType(ParseObject& parser, ParseVar* ent
     // Set before the value is handled, so it stays set when the value then fails.
     entry->flags |= Parse_Flag_Seen;
     switch (entry->type) {
-    case Parse_Type_Bit:
-    case Parse_Type_Bool:
-    case Parse_Type_Int:
-    case Parse_Type_UInt:
-    case Parse_Type_Hex:
-    case Parse_Type_Float:
-    case Parse_Type_List: return ReadTokenValue(parser, entry, destination, nullptr);
+    ZELPARSE_WORD_TYPE_CASES:
+        return ReadTokenValue(parser, entry, destination, nullptr);
     case Parse_Type_String: return ReadStringValue(parser, entry, destination);
     case Parse_Type_Callback: return ReadCallbackValue(parser, entry, record);
     case Parse_Type_Table:

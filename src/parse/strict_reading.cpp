@@ -54,7 +54,8 @@ bool IsWholeFloat(const char* word) {
     return *at == '\0';
 }
 
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+// A byte of a name as the distance compares it, folded.
+unsigned char Folded(char c) { return FoldByte(static_cast<unsigned char>(c)); }
 
 // Names no longer than this are measured; an item's name is at most kNameSize - 1 bytes, and
 // a name within two edits of it at most two longer.

@@ -4,7 +4,8 @@
 #define ZELPARSE_BOUNDED_TEXT_H
 
 #include <cstdint>
-#include <cstring>
+
+#include "../format/short_copy.h"
 
 namespace zelparse {
 
@@ -21,13 +22,8 @@ public:
     void Put(const unsigned char* bytes, uint64_t count) {
         uint64_t room = mRoom - mStored;
         if (count > room) count = room;
-        char* out = mBuffer + mStored;
+        CopyBytes<true>(mBuffer + mStored, bytes, static_cast<size_t>(count));
         mStored += count;
-        if (count > 16) {
-            std::memcpy(out, bytes, static_cast<size_t>(count));
-            return;
-        }
-        while (count--) *out++ = static_cast<char>(*bytes++);  // names and numbers are short
     }
     // As a sink of byte runs (TakeRun).
     void operator()(const unsigned char* bytes, uint64_t count) { Put(bytes, count); }

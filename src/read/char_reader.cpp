@@ -12,7 +12,7 @@ int EndLine(ParseObject& parser, int c) {
         // A CR LF pair is one line end; whatever follows a lone CR, the end of input too, is
         // read again next.
         int next = ReadRawChar(parser);
-        if (next != '\n') UnreadChar(parser, next);
+        if (LineEndLength(c, next) == 1) UnreadChar(parser, next);
     }
     if (parser.mMeterProc) {
         int32_t percent = -1;
@@ -31,13 +31,12 @@ int EndLine(ParseObject& parser, int c) {
 // FIFO), from the push-back stack, where they lie as the character reader would have given
 // them (the last pushed is read first, and no line is counted yet).
 void DropByteOrderMark(ParseObject& parser) {
-    static const unsigned char kMark[3] = {0xEF, 0xBB, 0xBF};
-    unsigned char first[3];
+    unsigned char first[kByteOrderMarkSize];
     int64_t got = parser.mIO->Read(first, sizeof first);
     if (got < 0) ParseObjectInternal::SetReadFailed(parser);
     if (got <= 0) return;
     const uint64_t count = static_cast<uint64_t>(got);
-    if (got == 3 && std::memcmp(first, kMark, 3) == 0) {
+    if (count == kByteOrderMarkSize && std::memcmp(first, kByteOrderMark, kByteOrderMarkSize) == 0) {
         TookBytes(parser, first, count, true);  // columns count from the byte after the mark
         return;
     }

@@ -4,10 +4,10 @@
 #ifndef ZELPARSE_CHAR_READER_H
 #define ZELPARSE_CHAR_READER_H
 
-#include "../format_limits.h"
+#include "../format/bytes.h"
+#include "../format/limits.h"
 #include "../object/object_internal.h"
 #include "../stream/stream_areas.h"
-#include "format_bytes.h"
 #include "reader_position.h"
 #include "zelparse.h"
 

@@ -4,6 +4,7 @@
 #ifndef ZELPARSE_ELEMENT_SCAN_H
 #define ZELPARSE_ELEMENT_SCAN_H
 
+#include "../format/words.h"
 #include "readers.h"
 #include "scan_reader.h"
 
@@ -24,12 +25,12 @@ ZELPARSE_ALWAYS_INLINE Element ScanElement(ParseObject& parser, char* buffer, ui
         return NextElement(parser, buffer, size, value, spot);
     StoreToken(token, static_cast<uint64_t>(scan.At() - token), buffer, size);
     // KindOfName's answer, from the token's first bytes.
-    if (IsCommentWord(buffer) || buffer[0] == '}') {
+    if (IsCommentWord(buffer) || IsCloseWord(buffer)) {
         if (scan.EndToken())
             scan.Take(parser);
         else
             scan.TakeLeaving(parser);
-        return buffer[0] == '}' ? Element::Close : Element::Comment;
+        return IsCloseWord(buffer) ? Element::Close : Element::Comment;
     }
     const unsigned char* at = scan.At();
     if (scan.Left() < 4 || at[0] != ' ' || at[1] != '=' || at[2] != ' ' || at[3] <= ' ')

@@ -1,5 +1,5 @@
 // Whether a string value must be written in braces to read back as the same bytes.
-#include "format_bytes.h"
+#include "../format/bytes.h"
 #include "zelparse.h"
 
 bool NeedsBraces(const char* data, uint64_t count) {

@@ -4,13 +4,12 @@
 
 #include <cstring>
 
+#include "../format/words.h"
 namespace zelparse {
 
 namespace {
 
 constexpr uint64_t kUnknown = UINT64_MAX;
-
-bool IsLineEnd(unsigned char byte) { return byte == '\n' || byte == '\r'; }
 
 // The latest line start known at or before offset, from the ones noted at the reader's calls
 // to the stream; kUnknown when both noted ones lie after it.
@@ -39,7 +38,7 @@ void SettleMark(Place& place, const unsigned char* area, uint64_t areaOffset) {
     uint64_t start = kUnknown;
     if (area && place.markOffset >= areaOffset) {
         for (const unsigned char* p = area + (place.markOffset - areaOffset); p != area; --p) {
-            if (IsLineEnd(p[-1])) {
+            if (IsLineEndByte(p[-1])) {
                 start = areaOffset + static_cast<uint64_t>(p - area);
                 break;
             }
@@ -74,7 +73,7 @@ void LeaveArea(Place& place, const unsigned char* start, const unsigned char* en
     int found = 0;
     for (const unsigned char* p = end; p != start && found < 2;) {
         --p;
-        if (!IsLineEnd(*p)) continue;
+        if (!IsLineEndByte(*p)) continue;
         const uint64_t at = base + static_cast<uint64_t>(p - start);
         bool crLf = false;
         if (*p == '\n') {
@@ -170,7 +169,7 @@ bool NextOffset(const ParseObject& parser, const Window& window, uint64_t* offse
 uint64_t LineStartOf(const Window& window, uint64_t offset, uint64_t known = kUnknown) {
     for (uint64_t at = offset; at > window.from;) {
         --at;
-        if (IsLineEnd(window.At(at))) return at + 1;
+        if (IsLineEndByte(window.At(at))) return at + 1;
     }
     // Back at the text's first byte, which the window still holds: the first line.
     if (window.from == window.place->recentFrom) return window.from;
@@ -182,8 +181,7 @@ uint64_t LineStartOf(const Window& window, uint64_t offset, uint64_t known = kUn
 uint64_t LineEndsBetween(const Window& window, uint64_t offset, uint64_t next) {
     uint64_t count = 0;
     for (uint64_t at = offset; at < next; ++at) {
-        const unsigned char byte = window.At(at);
-        if (byte == '\n' || (byte == '\r' && !(at + 1 < next && window.At(at + 1) == '\n'))) ++count;
+        if (EndsLine(window.At(at), at + 1 < next ? window.At(at + 1) : -1)) ++count;
     }
     return count;
 }
@@ -258,7 +256,7 @@ uint64_t TokenStart(const Window& window, uint64_t end, const char* word, uint64
         if (!word) {
             const uint64_t valueEnd = MarkedValueEnd(window, end);
             if (valueEnd != kUnknown && valueEnd > start && valueEnd < end) start = valueEnd;
-            return window.At(start) == '}' ? start : kUnknown;
+            return window.At(start) == kCloseByte ? start : kUnknown;
         }
         if (end - start < length) return kUnknown;
     }

@@ -12,11 +12,11 @@
 
 #include <cstdint>
 
-#include "../format_limits.h"
-#include "../inlining.h"
+#include "../format/bytes.h"
+#include "../format/inlining.h"
+#include "../format/limits.h"
 #include "../object/object_internal.h"
 #include "../stream/stream_areas.h"
-#include "format_bytes.h"
 
 namespace zelparse {
 

@@ -14,6 +14,7 @@
 
 #include <cstring>
 
+#include "../format/short_copy.h"
 #include "char_reader.h"
 
 namespace zelparse {
@@ -155,30 +156,10 @@ private:
 // Stores the token's bytes as GetToken does: at most size - 1 of them and a terminator, and
 // nothing at all for a size of 0 or a null buffer; no other byte of the buffer is written.
 // The number of bytes stored.
+// The scan calls nothing.
 ZELPARSE_ALWAYS_INLINE uint64_t StoreToken(const unsigned char* from, uint64_t count, char* buffer,
                                            uint64_t size) {
-    if (!buffer || size == 0) return 0;
-    const uint64_t n = count < size - 1 ? count : size - 1;
-    // Names and numbers are short: copies that may overlap rather than a call.
-    if (n >= 4) {
-        if (n <= 8) {
-            std::memcpy(buffer, from, 4);
-            std::memcpy(buffer + n - 4, from + n - 4, 4);
-        } else if (n <= 16) {
-            std::memcpy(buffer, from, 8);
-            std::memcpy(buffer + n - 8, from + n - 8, 8);
-        } else {
-            // Sixteen at a time, the last sixteen overlapping, so that the scan calls nothing.
-            for (uint64_t i = 0; i + 16 < n; i += 16) std::memcpy(buffer + i, from + i, 16);
-            std::memcpy(buffer + n - 16, from + n - 16, 16);
-        }
-    } else if (n > 0) {
-        buffer[0] = static_cast<char>(from[0]);
-        buffer[n / 2] = static_cast<char>(from[n / 2]);
-        buffer[n - 1] = static_cast<char>(from[n - 1]);
-    }
-    buffer[n] = '\0';
-    return n;
+    return StoreCut<true>(buffer, size, from, count);
 }
 
 // The byte that ends a bare word, just found by a run of the word's bytes taken from the area

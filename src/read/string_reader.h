@@ -3,26 +3,11 @@
 #ifndef ZELPARSE_STRING_READER_H
 #define ZELPARSE_STRING_READER_H
 
+#include "../format/escapes.h"
 #include "char_reader.h"
 #include "scan_reader.h"
 
 namespace zelparse {
-
-// The low eight bits of (c - '0') * scale, the way an octal escape combines its characters.
-inline unsigned OctalTerm(int c, int scale) { return static_cast<unsigned>((c - '0') * scale) & 0xFFu; }
-
-// The byte an escape that is no octal one stands for, c being the character after its
-// backslash: \b, \n, \r and \t their control bytes, 0x80 to 0x9F the control byte 0x80 below
-// (written so), any other character itself.
-inline int EscapedChar(int c) {
-    switch (c) {
-    case 'b': return 0x08;
-    case 'n': return 0x0A;
-    case 'r': return 0x0D;
-    case 't': return 0x09;
-    default: return c >= 0x80 && c <= 0x9F ? c - 0x80 : c;
-    }
-}
 
 // Ends a braced value that the end of input cut off: what was read stays, terminated.
 template <typename Sink>
@@ -50,26 +35,15 @@ ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
                 return Parse_Error_String;
             }
             if (c == '\n') continue;  // raw line ends are not part of the value
-            if (c == '\\') {
-                c = parser.ReadChar();
+            if (c == kEscapeByte) {
+                // The end of input inside an octal escape cuts the value off after the byte
+                // the characters read make.
+                bool cut = false;
+                c = DecodeEscape([&parser] { return parser.ReadChar(); }, &cut);
                 if (c == -1) return CutOffValue(parser, value);
-                if (c >= '0' && c <= '7') {
-                    // Always two more characters, whatever they are. The end of input among
-                    // them cuts the value off after the byte the terms read make.
-                    unsigned byte = OctalTerm(c, 64);
-                    int next = parser.ReadChar();
-                    if (next != -1) {
-                        byte |= OctalTerm(next, 8);
-                        next = parser.ReadChar();
-                        if (next != -1) byte |= OctalTerm(next, 1);
-                    }
-                    c = static_cast<int>(byte);
-                    if (next == -1) {
-                        value.Add(c);
-                        return CutOffValue(parser, value);
-                    }
-                } else {
-                    c = EscapedChar(c);
+                if (cut) {
+                    value.Add(c);
+                    return CutOffValue(parser, value);
                 }
             }
             value.Add(c);

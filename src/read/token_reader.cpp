@@ -1,4 +1,5 @@
 // Whitespace, tokens, item names and the kind of element a token begins.
+#include "../format/words.h"
 #include "bounded_text.h"
 #include "char_reader.h"
 #include "reader_position.h"
@@ -86,7 +87,7 @@ ZELPARSE_NOINLINE Element ReadElement(ParseObject& parser, char* buffer, uint64_
 
 Element KindOfName(const char* word) {
     if (IsCommentWord(word)) return Element::Comment;
-    if (word[0] == '}') return Element::Close;
+    if (IsCloseWord(word)) return Element::Close;
     return Element::Name;
 }
 

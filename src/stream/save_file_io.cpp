@@ -7,66 +7,33 @@
 
 #include "save_file_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <new>
 
+#include "platform_io.h"
+
 #if defined(_WIN32)
-#include <io.h>
 #include <process.h>
 #include <windows.h>
-#define ZEL_OPEN _open
-#define ZEL_WRITE _write
-#define ZEL_CLOSE _close
-#define ZEL_SEEK _lseeki64
-#define ZEL_UNLINK _unlink
-#define ZEL_STAT_STRUCT struct _stat64
-#define ZEL_STAT _stat64
-#define ZEL_FSTAT _fstat64
 #define ZEL_GETPID _getpid
 #define ZEL_TEMPORARY_FLAGS (_O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT)
 #define ZEL_PROBE_FLAGS (_O_WRONLY | _O_BINARY | _O_NOINHERIT)
 #define ZEL_PRIVATE_PERMISSIONS (_S_IREAD | _S_IWRITE)
-#define ZEL_CREATE_PERMISSIONS (_S_IREAD | _S_IWRITE)
-typedef unsigned int ZelChunk;  // _write takes an unsigned int count
 #else
 #include <sys/random.h>
-#include <unistd.h>
-#define ZEL_OPEN open
-#define ZEL_WRITE write
-#define ZEL_CLOSE close
-#define ZEL_SEEK lseek
-#define ZEL_UNLINK unlink
-#define ZEL_STAT_STRUCT struct stat
-#define ZEL_STAT stat
-#define ZEL_FSTAT fstat
 #define ZEL_GETPID getpid
 // O_EXCL makes a new file or fails, and fails on a link too; O_NOFOLLOW says so twice.
 #define ZEL_TEMPORARY_FLAGS (O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC)
 #define ZEL_PROBE_FLAGS (O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)
 #define ZEL_PRIVATE_PERMISSIONS 0600
-#define ZEL_CREATE_PERMISSIONS 0666  // less the umask, as for any new file
-typedef size_t ZelChunk;
 #endif
 
 namespace {
-
-// Largest count handed to one system write, as the file stream hands it.
-const uint64_t kMaxChunk = 1u << 30;
-typedef decltype(ZEL_WRITE(0, nullptr, 0)) ZelChunkResult;  // int on Windows
-static_assert(kMaxChunk <= static_cast<uint64_t>(std::numeric_limits<ZelChunk>::max()) &&
-                  kMaxChunk <= static_cast<uint64_t>(std::numeric_limits<ZelChunkResult>::max()),
-              "a chunk fits the count and the result of one system write");
 
 #if defined(_WIN32)
 // Room for a full path; the system's ANSI file functions take far less.
@@ -432,20 +399,14 @@ int64_t SaveFileIO::Write(const void* data, uint64_t count) {
         Fail(EBADF, "write failed");
         return -1;
     }
-    const char* in = static_cast<const char*>(data);
-    uint64_t done = 0;
-    while (done < count) {
-        uint64_t chunk = count - done < kMaxChunk ? count - done : kMaxChunk;
-        auto put = ZEL_WRITE(mHandle, in + done, static_cast<ZelChunk>(chunk));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            Fail(put < 0 ? errno : EIO, "write failed");
-            return -1;
-        }
-        done += static_cast<uint64_t>(put);
+    int error = 0;
+    const int64_t done = zelparse::WriteChunks(mHandle, data, count, &error);
+    if (done < 0) {
+        Fail(error, "write failed");
+        return -1;
     }
-    mPosition += static_cast<int64_t>(done);
-    return static_cast<int64_t>(done);
+    mPosition += done;
+    return done;
 }
 
 int64_t SaveFileIO::GetSize() {

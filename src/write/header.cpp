@@ -1,6 +1,7 @@
 // Comment lines and the dated header.
 #include <ctime>
 
+#include "../format/words.h"
 #include "zelparse.h"
 
 namespace {
@@ -26,9 +27,9 @@ const char* DateText(char* buffer, size_t size) {
 bool ParseObject::WriteComment(const char* text) {
     Indent();
     if (mFlags & Parse_Slash_Comments)
-        WriteData("// ");
+        WriteData(zelparse::kSlashMarkSpaced);
     else
-        WriteData('#');
+        WriteData(zelparse::kHashMark);
     WriteData(text ? text : "");
     return WriteNewLine();
 }
@@ -36,7 +37,7 @@ bool ParseObject::WriteComment(const char* text) {
 // Never indented and always "#" and CR LF: "#", the text, CR LF, "#Date: ", the date with
 // ctime's line feed, then CR LF twice for two empty lines.
 bool ParseObject::WriteHeader(const char* text) {
-    if (!WriteData('#')) return false;
+    if (!WriteData(zelparse::kHashMark)) return false;
     if (!WriteData(text ? text : "")) return false;
     char date[64];
     return WriteDataVa("%s#Date: %s%s%s", "\r\n", DateText(date, sizeof date), "\r\n", "\r\n");

@@ -1,6 +1,7 @@
 // name = value items: numbers, bools and texts.
 #include <cstring>
 
+#include "../format/decimal_text.h"
 #include "number_text.h"
 #include "output.h"
 

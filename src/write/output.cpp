@@ -8,26 +8,15 @@
 #include <cstring>
 #include <new>
 
-#include "../format_limits.h"
+#include "../format/bytes.h"
+#include "../format/escapes.h"
+#include "../format/limits.h"
 #include "../object/write_detail.h"
-#include "../read/format_bytes.h"
 #include "write_area.h"
 
 namespace zelparse {
 
 namespace {
-
-// The letter written after a backslash for the control bytes that have one; 0 for the others,
-// which are written as the byte plus 0x80.
-char EscapeLetter(unsigned char byte) {
-    switch (byte) {
-    case 0x08: return 'b';
-    case 0x09: return 't';
-    case 0x0A: return 'n';
-    case 0x0D: return 'r';
-    default: return 0;
-    }
-}
 
 // The body of a braced string into sink: runs of plain bytes as they are, each other byte
 // behind a backslash (a control byte by its letter or with 0x80 added, a brace or backslash as
@@ -50,9 +39,8 @@ void Escape(const unsigned char* bytes, uint64_t length, Sink& sink) {
             i = end;
         } else {
             const unsigned char byte = bytes[i++];
-            const char letter = byte < 0x20 ? EscapeLetter(byte) : static_cast<char>(byte);
-            sink.Byte('\\');
-            sink.Byte(letter ? letter : static_cast<char>(byte + 0x80));
+            sink.Byte(kEscapeByte);
+            sink.Byte(EscapeOf(byte));
             column += 2;
         }
         if (column > kWrapColumns) {
@@ -84,7 +72,7 @@ struct StreamSink {
             }
             const uint64_t take = room < count ? room : count;
             char* at = ByteArea(io, take);
-            AreaFilled(io, FillBytes(at, reinterpret_cast<const char*>(data), static_cast<size_t>(take)));
+            AreaFilled(io, CopyBytes(at, reinterpret_cast<const char*>(data), static_cast<size_t>(take)));
             data += take;
             count -= take;
         }
@@ -99,7 +87,7 @@ struct AreaSink {
     bool Ok() const { return true; }
     void Byte(char c) { *at++ = c; }
     void Bytes(const unsigned char* data, uint64_t count) {
-        at = FillBytes(at, reinterpret_cast<const char*>(data), static_cast<size_t>(count));
+        at = CopyBytes(at, reinterpret_cast<const char*>(data), static_cast<size_t>(count));
     }
     void Wrap() { at = FillText(at, "\r\n"); }
 };
@@ -142,7 +130,7 @@ ParseResult PutString(ParseObject& out, const char* text) {
 ParseResult PutRun(ParseObject& out, const char* data, uint64_t length) {
     if (out.mResult != Parse_OK) return out.mResult;
     if (char* at = TextArea(out.mIO, length)) {
-        AreaFilled(*out.mIO, FillBytes(at, data, static_cast<size_t>(length)));
+        AreaFilled(*out.mIO, CopyBytes(at, data, static_cast<size_t>(length)));
         return out.mResult;
     }
     if (out.mIO->Write(data, length) != static_cast<int64_t>(length)) out.mResult = Parse_Error_Write;
@@ -156,7 +144,7 @@ ParseResult PutJoined(ParseObject& out, const Piece* pieces, int count) {
     uint64_t length = 0;
     for (int i = 0; i < count; ++i) length += pieces[i].length;
     if (char* at = length < kJoinedOnStack ? TextArea(out.mIO, length) : nullptr) {
-        for (int i = 0; i < count; ++i) at = FillBytes(at, pieces[i].data, pieces[i].length);
+        for (int i = 0; i < count; ++i) at = CopyBytes(at, pieces[i].data, pieces[i].length);
         AreaFilled(*out.mIO, at);
         return out.mResult;
     }
@@ -170,7 +158,7 @@ ParseResult PutJoined(ParseObject& out, const Piece* pieces, int count) {
         return out.mResult;
     }
     char* at = text;
-    for (int i = 0; i < count; ++i) at = FillBytes(at, pieces[i].data, pieces[i].length);
+    for (int i = 0; i < count; ++i) at = CopyBytes(at, pieces[i].data, pieces[i].length);
     if (out.mIO->Write(text, length) != static_cast<int64_t>(length)) out.mResult = Parse_Error_Write;
     if (text != local) delete[] text;
     return out.mResult;
@@ -284,9 +272,9 @@ ParseResult PutWordItem(ParseObject& out, const char* name, const char* word, si
         const int32_t tabs = IndentTabs(out);
         if (char* at = TextArea(out.mIO, static_cast<uint64_t>(tabs) + nameLength + wordLength + 5)) {
             at = FillTabs(at, tabs);
-            at = FillBytes(at, name, nameLength);
+            at = CopyBytes(at, name, nameLength);
             at = FillText(at, " = ");
-            at = FillBytes(at, word, wordLength);
+            at = CopyBytes(at, word, wordLength);
             AreaFilled(*out.mIO, FillText(at, "\r\n"));
             return out.mResult;
         }
@@ -311,9 +299,9 @@ ParseResult PutTextItem(ParseObject& out, const char* name, const char* text) {
         char* at = value <= UINT64_MAX - fixed ? TextArea(out.mIO, fixed + value) : nullptr;
         if (at) {
             at = FillTabs(at, tabs);
-            at = FillBytes(at, name, nameLength);
+            at = CopyBytes(at, name, nameLength);
             at = FillText(at, " = ");
-            at = braced ? FillBraced(at, text, length) : FillBytes(at, text, static_cast<size_t>(length));
+            at = braced ? FillBraced(at, text, length) : CopyBytes(at, text, static_cast<size_t>(length));
             AreaFilled(*out.mIO, FillLineEnd(at, space));
             return out.mResult;
         }

@@ -1,7 +1,7 @@
 // The exported output primitives, for callers that compose values and lines of their own.
 #include <cstring>
 
-#include "../format_limits.h"
+#include "../format/limits.h"
 #include "output.h"
 #include "write_area.h"
 
@@ -20,7 +20,7 @@ bool ParseObject::WriteData(const char* text) {
     if (!text) return mResult == Parse_OK;
     const uint64_t length = std::strlen(text);
     if (char* at = TextArea(mIO, length)) {
-        AreaFilled(*mIO, FillBytes(at, text, static_cast<size_t>(length)));
+        AreaFilled(*mIO, CopyBytes(at, text, static_cast<size_t>(length)));
         return mResult == Parse_OK;
     }
     if (mIO->Write(text, length) != static_cast<int64_t>(length) && mResult == Parse_OK)

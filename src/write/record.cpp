@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <cstring>
 
-#include "../format_limits.h"
+#include "../format/ascii_case.h"
+#include "../format/bytes.h"
+#include "../format/decimal_text.h"
+#include "../format/limits.h"
 #include "../object/object_internal.h"
 #include "../object/write_detail.h"
 #include "../parse/number_words.h"
 #include "../parse/parse_internal.h"
-#include "../read/format_bytes.h"
 #include "number_text.h"
 #include "output.h"
 
@@ -146,19 +148,7 @@ const char* ListWord(const ParseVar* entry, uint32_t index, WriteFacts& facts) {
 }
 
 // An entry that holds one value: Bit, Bool, Int, UInt, Hex, Float, String or List.
-bool IsValueType(int32_t type) {
-    switch (type) {
-    case Parse_Type_Bit:
-    case Parse_Type_Bool:
-    case Parse_Type_Int:
-    case Parse_Type_UInt:
-    case Parse_Type_Hex:
-    case Parse_Type_Float:
-    case Parse_Type_String:
-    case Parse_Type_List: return true;
-    default: return false;
-    }
-}
+bool IsValueType(int32_t type) { return IsWordType(type) || type == Parse_Type_String; }
 
 bool WriteText(ParseObject& out, const ParseVar* entry, const unsigned char* at, const WritePath* path) {
     const uint64_t capacity = CellAs<uint64_t>(entry->data1);

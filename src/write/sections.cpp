@@ -2,6 +2,7 @@
 // indents what lies between them.
 #include <cstring>
 
+#include "../format/words.h"
 #include "output.h"
 #include "write_area.h"
 
@@ -20,7 +21,7 @@ bool ParseObject::BeginSection(const char* name) {
         if (char* at = TextArea(mIO, static_cast<uint64_t>(tabs) + nameLength + (space ? 5 : 6))) {
             ++mDepth;
             at = FillTabs(at, tabs);
-            at = FillBytes(at, name, nameLength);
+            at = CopyBytes(at, name, nameLength);
             AreaFilled(*mIO, FillLineEnd(FillText(at, " = {"), space));
             return true;
         }
@@ -36,7 +37,8 @@ bool ParseObject::BeginWriteItem(const char* name) { return BeginSection(name); 
 
 // The keyword stands in front of the indentation.
 bool ParseObject::BeginContainer(const char* name) {
-    PutRun(*this, "CONTAINER ", 10);
+    const Piece pieces[] = {{kContainerWord, kContainerWordLength}, {" ", 1}};
+    PutJoined(*this, pieces, 2);
     return BeginSection(name);
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "../format/short_copy.h"
 #include "../stream/stream_areas.h"
 #include "zelio.h"
 #include "zelparse.h"
@@ -46,25 +47,8 @@ inline void AreaFilled(ZelIO& io, char* end) {
     ZelIOAreas::Filled(io, reinterpret_cast<unsigned char*>(end));
 }
 
-// Filling: each returns where the next byte goes. Names, words and indentation are mostly a
-// few bytes long: they are copied in one or two moves of a fixed size, which the compiler
-// makes plain stores, each within the bytes given.
-inline char* FillBytes(char* at, const char* data, size_t length) {
-    if (length > 16) {
-        std::memcpy(at, data, length);
-    } else if (length >= 8) {
-        std::memcpy(at, data, 8);
-        std::memcpy(at + length - 8, data + length - 8, 8);
-    } else if (length >= 4) {
-        std::memcpy(at, data, 4);
-        std::memcpy(at + length - 4, data + length - 4, 4);
-    } else if (length > 0) {
-        at[0] = data[0];
-        at[length / 2] = data[length / 2];
-        at[length - 1] = data[length - 1];
-    }
-    return at + length;
-}
+// Filling: each returns where the next byte goes (CopyBytes too, for the bytes of a name or
+// a value).
 // A text the writers know, all of it but the terminator.
 template <size_t N>
 char* FillText(char* at, const char (&text)[N]) {
@@ -75,8 +59,8 @@ char* FillText(char* at, const char (&text)[N]) {
 inline char* FillLineEnd(char* at, bool space) { return space ? FillText(at, " ") : FillText(at, "\r\n"); }
 inline char* FillTabs(char* at, int32_t count) {
     static const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
-    for (; count > 16; count -= 16) at = FillBytes(at, kTabs, 16);
-    return count > 0 ? FillBytes(at, kTabs, static_cast<size_t>(count)) : at;
+    for (; count > 16; count -= 16) at = CopyBytes(at, kTabs, 16);
+    return count > 0 ? CopyBytes(at, kTabs, static_cast<size_t>(count)) : at;
 }
 
 }  // namespace zelparse

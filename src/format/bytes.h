@@ -1,6 +1,7 @@
 // The bytes the format gives a meaning, for the readers and the writers alike: whitespace, the
-// byte that ends the input, the words that begin comments, the bytes a string value cannot
-// hold bare or written as they are, and a table of byte classes built from these rules.
+// line ends, the byte that ends the input, the bytes a string value cannot hold bare or
+// written as they are, and a table of byte classes built from these rules (the words that
+// begin comments are in words.h).
 #ifndef ZELPARSE_FORMAT_BYTES_H
 #define ZELPARSE_FORMAT_BYTES_H
 
@@ -11,6 +12,11 @@ namespace zelparse {
 // The six whitespace bytes of the format, whatever the locale says.
 constexpr bool IsSpace(int c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
+// The UTF-8 byte-order mark that editors put at the start of a file: a reader drops it there,
+// before the first line, rather than take it into the first item's name.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr uint64_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
+
 // The byte that ends the input inside a stream, as the end of the stream does.
 constexpr int kEndOfInputByte = 0x04;
 
@@ -18,8 +24,16 @@ constexpr int kEndOfInputByte = 0x04;
 // ends the input.
 constexpr int CharOfByte(int byte) { return byte == kEndOfInputByte ? -1 : byte; }
 
-// A token that begins a comment: "#" or "//".
-inline bool IsCommentWord(const char* word) { return word[0] == '#' || (word[0] == '/' && word[1] == '/'); }
+// A CR LF pair, a lone CR and a lone LF are each one line end. The bytes of the line end that
+// begins with first, second being the byte after it (-1 for none): 2 for a CR LF, 1 for a lone
+// CR or an LF, 0 when first begins no line end.
+constexpr bool IsLineEndByte(int c) { return c == '\n' || c == '\r'; }
+constexpr int LineEndLength(int first, int second) {
+    return first == '\r' ? (second == '\n' ? 2 : 1) : first == '\n' ? 1 : 0;
+}
+// Whether byte is the last byte of a line end, next being the byte after it (-1 for none): an
+// LF, or a CR that no LF follows.
+constexpr bool EndsLine(int byte, int next) { return byte == '\n' || (byte == '\r' && next != '\n'); }
 
 // A byte that a braced string writes behind a backslash: the control bytes, the braces and the
 // backslash itself.
@@ -48,7 +62,7 @@ struct ByteClasses {
     constexpr ByteClasses() : of() {
         for (int b = 0; b < 256; ++b) {
             const bool space = IsSpace(b);
-            const bool lineEnd = b == '\n' || b == '\r';
+            const bool lineEnd = IsLineEndByte(b);
             const bool brace = b == '{' || b == '}';
             uint8_t bits = 0;
             if (b != kEndOfInputByte) {
