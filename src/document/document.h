@@ -33,9 +33,6 @@ std::string Join(const Parts&... parts) {
     return text;
 }
 
-// A number in decimal.
-std::string Decimal(uint64_t number);
-
 // A fault noted while loading: its place, its code and its message in full, file name first.
 struct DocumentFault {
     uint64_t line;
@@ -59,10 +56,6 @@ ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, 
 // The value of an item as ReadString gives it (document_edit.cpp).
 ParseResult DecodeValue(const ParseNode& node, std::string* value);
 
-// The name, cut to its first 64 bytes with "..." after, with control bytes and backslashes
-// escaped as in a braced string, for a message.
-std::string ShownName(const char* data, uint64_t size);
-
 // The bytes the tree stands for, in order (document_save.cpp).
 void AppendBytes(const ParseDocument& doc, std::string* out);
 
@@ -70,9 +63,6 @@ void AppendBytes(const ParseDocument& doc, std::string* out);
 // character it escapes (after the comment's first token, whose backslashes escape nothing): a
 // line end written after it would go into the comment.
 bool EndsInLoneBackslash(const Span& text);
-
-// Whether the word is the CONTAINER keyword, as the parse loop compares it.
-bool IsContainerWord(const Span& word);
 
 }  // namespace zelparse
 

@@ -7,8 +7,11 @@
 #include <unordered_map>
 
 #include "../format/bytes.h"
+#include "../format/escapes.h"
 #include "../format/inlining.h"
 #include "../format/limits.h"
+#include "../format/words.h"
+#include "../parse/structure_messages.h"
 #include "document.h"
 
 namespace zelparse {
@@ -41,32 +44,30 @@ public:
           mMeterData(meterData) {}
 
     ParseResult Load() {
-        if (mSize >= 3 && std::memcmp(mBytes, "\xEF\xBB\xBF", 3) == 0) {
-            mDoc.mark = SpanOf(0, 3);
-            mHere = {3, 1, 3};
+        if (mSize >= kByteOrderMarkSize && std::memcmp(mBytes, kByteOrderMark, kByteOrderMarkSize) == 0) {
+            mDoc.mark = SpanOf(0, kByteOrderMarkSize);
+            mHere = {kByteOrderMarkSize, 1, kByteOrderMarkSize};
         }
         Elements(mDoc.root, 1);
         // The byte 0x04 ends the input as the end of the stream does: the rest is kept unread.
         mDoc.root.tailSize = static_cast<uint32_t>(mSize - Offset(mDoc.root.end));
         if (mHere.at < mSize) {
-            char text[128];
-            std::snprintf(text, sizeof text,
-                          "the byte 0x04 ends the text here: the %llu bytes after it are not read",
-                          static_cast<unsigned long long>(mSize - mHere.at - 1));
-            Note(Parse_Error_Corrupt, mHere, [&] { return std::string(text); });
+            const uint64_t after = mSize - mHere.at - 1;
+            Note(Parse_Error_Corrupt, mHere, [after](Text& text) { messages::EndOfInputByte(text, after); });
         }
         const void* nul = std::memchr(mBytes, 0, mSize);
         if (nul) {
             Note(Parse_Error_Corrupt,
                  SpotOf(static_cast<uint64_t>(static_cast<const unsigned char*>(nul) - mBytes)),
-                 [&] { return std::string("a NUL byte: the file holds binary data, not text"); });
+                 [](Text& text) { messages::NulByte(text); });
         }
         if (mMeter && mSize > 0 && mPercent != 100) mMeter(nullptr, mMeterData, 100);
         SortFaults(mDoc.faults);
         SortFaults(mDoc.warnings);
         if (mDropped > 0) {
+            const uint64_t dropped = mDropped;
             Record(Parse_Error_Corrupt, mFirstDropped,
-                   Join(Decimal(mDropped), " more faults from here on are not listed"));
+                   Made([dropped](Text& text) { messages::MoreFaults(text, dropped); }));
         }
         return mDoc.faults.empty() ? Parse_OK : mDoc.faults.front().code;
     }
@@ -131,12 +132,12 @@ private:
 
     // The input ends at the end of the text and at a byte 0x04.
     bool AtEnd() const { return mHere.at >= mSize || mBytes[mHere.at] == kEndOfInputByte; }
-    bool AtLineEnd() const { return mBytes[mHere.at] == '\n' || mBytes[mHere.at] == '\r'; }
+    bool AtLineEnd() const { return IsLineEndByte(mBytes[mHere.at]); }
 
     // A line end of any form, CR LF one of them: the line after it starts after it.
     void TakeLineEnd() {
-        if (mBytes[mHere.at] == '\r' && mHere.at + 1 < mSize && mBytes[mHere.at + 1] == '\n') ++mHere.at;
-        ++mHere.at;
+        mHere.at += static_cast<uint64_t>(
+            LineEndLength(mBytes[mHere.at], mHere.at + 1 < mSize ? mBytes[mHere.at + 1] : -1));
         ++mHere.line;
         mHere.lineStart = mHere.at;
         MeterAt(mHere.at);
@@ -188,13 +189,13 @@ private:
             SkipClass(kBlockByte);
             if (AtEnd()) return false;
             const unsigned char c = mBytes[mHere.at];
-            if (c == '\\') {
+            if (c == kEscapeByte) {
                 ++mHere.at;
                 if (AtEnd()) return false;
                 const unsigned char escaped = mBytes[mHere.at];
                 TakeChar();
-                if (rawBrace && escaped >= '0' && escaped <= '7') {
-                    for (int i = 0; i < 2; ++i) {
+                if (rawBrace && IsOctalDigit(escaped)) {
+                    for (int i = 1; i < kOctalEscapeDigits; ++i) {
                         if (AtEnd()) return false;
                         TakeChar();
                     }
@@ -223,9 +224,9 @@ private:
             SkipClass(kBlockByte);
             if (AtEnd()) return true;
             const unsigned char c = mBytes[mHere.at];
-            if (c == '\n' || c == '\r') return true;
+            if (IsLineEndByte(c)) return true;
             ++mHere.at;
-            if (c == '\\') {
+            if (c == kEscapeByte) {
                 if (AtEnd()) return true;
                 if (AtLineEnd())
                     TakeLineEnd();
@@ -240,7 +241,7 @@ private:
     Spot SpotOf(uint64_t offset) const {
         Spot spot{offset, 1, mDoc.mark.size};
         for (uint64_t i = mDoc.mark.size; i < offset; ++i) {
-            if (mBytes[i] == '\n' || (mBytes[i] == '\r' && (i + 1 >= mSize || mBytes[i + 1] != '\n'))) {
+            if (EndsLine(mBytes[i], i + 1 < mSize ? mBytes[i + 1] : -1)) {
                 ++spot.line;
                 spot.lineStart = i + 1;
             }
@@ -252,14 +253,14 @@ private:
     // not structural, a fault of a string's own bytes (a raw '{'), which does not.
     // The text is made by make, only where it is kept: a fault inside a section being tried
     // makes that section a string, and is then forgotten.
-    template <typename Make>
-    void Note(ParseResult code, const Spot& spot, Make&& make, bool structural = true) {
+    template <typename Write>
+    void Note(ParseResult code, const Spot& spot, const Write& write, bool structural = true) {
         if (structural && mWatchNoted != UINT64_MAX) {
             // Inside a section being tried, which this fault makes a string: only the first
             // one's text is kept, for the warning of a value that began as items.
             if (mNoted++ == mWatchNoted) {
                 mItemsAtWatch = mItemCount;
-                if (mItemCount > mTryItems) *mTrialReason = Placed(spot, make());
+                if (mItemCount > mTryItems) *mTrialReason = Placed(spot, Made(write));
             }
             return;
         }
@@ -269,7 +270,7 @@ private:
             if (mDropped++ == 0) mFirstDropped = spot;
             return;
         }
-        Record(code, spot, make());
+        Record(code, spot, Made(write));
     }
 
     void Record(ParseResult code, const Spot& spot, const std::string& text) {
@@ -286,26 +287,41 @@ private:
     }
 
     // A text that is legal but likely not what its writer meant: told, not a fault.
-    template <typename Make>
-    void Warn(ParseResult code, const Spot& spot, Make&& make) {
+    template <typename Write>
+    void Warn(ParseResult code, const Spot& spot, const Write& write) {
         if (mTrial > 0 || mDoc.warnings.size() >= kMaxFaults) return;
-        mDoc.warnings.push_back({spot.line, spot.at - spot.lineStart + 1, code,
-                                 Join(mDoc.name, Placed(spot, Join("warning: ", make())))});
+        const std::string text = Made([&write](Text& into) {
+            messages::Warning(into);
+            write(into);
+        });
+        mDoc.warnings.push_back(
+            {spot.line, spot.at - spot.lineStart + 1, code, Join(mDoc.name, Placed(spot, text))});
     }
 
-    // The item's path from the top, for a message.
-    std::string PathTo(const Span& name) const {
-        std::string path;
-        for (const Span& outer : mPath) {
-            path += Shown(outer);
-            path += '.';
-        }
-        path += Shown(name);
-        return path;
+    // The text a message's function writes.
+    template <typename Write>
+    static std::string Made(const Write& write) {
+        Text counted(nullptr);
+        write(counted);
+        std::string made(counted.Length(), '\0');
+        Text into(&made[0]);
+        write(into);
+        return made;
     }
-    // A name as the parse's messages show it: what its name buffer holds of it.
-    static std::string Shown(const Span& name) { return ShownName(name.data, SeenOf(name).size); }
-    std::string Quoted(const Span& name) const { return Join("'", PathTo(name), "'"); }
+
+    // The item's path from the top, quoted, for a message: each name as the parse's name
+    // buffer holds it.
+    auto PathOf(const Span& name) const {
+        return [this, name](Text& text) {
+            text.Put('\'');
+            for (const Span& outer : mPath) {
+                text.Escaped(outer.data, SeenOf(outer).size, false);
+                text.Put('.');
+            }
+            text.Escaped(name.data, SeenOf(name).size, false);
+            text.Put('\'');
+        };
+    }
 
     static void SortFaults(std::vector<DocumentFault>& faults) {
         // Mostly in order already: an insertion sort keeps faults at one place in their order.
@@ -385,9 +401,10 @@ private:
         mHere.at = Offset(RunOf(p, kTokenByte));
         return SeenOf(From(Offset(start)));
     }
-    static bool IsComment(const Span& word, uint64_t seen) {
-        return seen > 0 && (word.data[0] == '#' || (seen > 1 && word.data[0] == '/' && word.data[1] == '/'));
+    static bool BeginsComment(const unsigned char* p, const unsigned char* end) {
+        return CommentMarkLength(reinterpret_cast<const char*>(p), static_cast<uint64_t>(end - p)) > 0;
     }
+    static bool IsComment(const Span& word, uint64_t seen) { return CommentMarkLength(word.data, seen) > 0; }
 
     // The item the reader stands before when it is written as the writers write one: at most
     // one line end and blanks before it, a name without '{' or NUL that begins no comment and
@@ -410,7 +427,7 @@ private:
         }
         while (p != end && (*p == '\t' || *p == ' ')) ++p;
         const unsigned char* const name = p;
-        if (p == end || *p == '#' || *p == '}' || (*p == '/' && end - p >= 2 && p[1] == '/')) return nullptr;
+        if (p == end || *p == kCloseByte || BeginsComment(p, end)) return nullptr;
         p = RunOf(p, kNameByte);
         if (p == name || end - p < 4 || p[0] != ' ' || p[1] != '=' || p[2] != ' ' || p[3] <= ' ')
             return nullptr;
@@ -474,26 +491,21 @@ private:
                 const bool ended = SkipCommentLine();
                 append(NewNode(Parse_Node_Comment, lead, From(wordSpot.at), wordSpot, depth));
                 if (!ended) {
-                    Note(Parse_Error_Unexpected_EOF, mHere, [&] {
-                        return std::string(Join("end of file inside a block of the comment at line ",
-                                                Decimal(wordSpot.line)));
-                    });
+                    const uint64_t line = wordSpot.line;
+                    Note(Parse_Error_Unexpected_EOF, mHere,
+                         [line](Text& text) { messages::EndInComment(text, line); });
                 }
                 continue;
             }
-            if (!braced && seen > 0 && word.data[0] == '}') {
-                if (word.size > 1 && word.data[1] == '}')
-                    Warn(Parse_Error_Corrupt, wordSpot, [&] {
-                        return std::string(
-                            "this '}}' closes one section: the second '}' is part of its token; put a space "
-                            "between them");
-                    });
+            if (!braced && seen > 0 && IsCloseWord(word.data)) {
+                if (word.size > 1 && word.data[1] == kCloseByte)
+                    Warn(Parse_Error_Corrupt, wordSpot, [](Text& text) { messages::DoubleClose(text); });
                 if (depth > 1) {
                     SetEnd(level, lead, word);
                     return LevelEnd::Close;
                 }
                 append(NewNode(Parse_Node_Word, lead, word, wordSpot, depth));
-                Note(Parse_Error_Corrupt, wordSpot, [&] { return std::string("'}' closes no section"); });
+                Note(Parse_Error_Corrupt, wordSpot, [](Text& text) { messages::StrayClose(text); });
                 continue;
             }
             bool bare = braced;
@@ -512,12 +524,11 @@ private:
             if (AtEnd() && !braced) {
                 // The end of the text after a word, or after a name and its '=', ends the reading
                 // there: the parse drops the word or the item, and its bytes are the level's tail.
-                Warn(Parse_Error_EOF, wordSpot, [&] {
-                    return std::string(
-                        bare
-                            ? Join(Quoted(word), " is the last word of the text, without '=': it is not read")
-                            : Join("the text ends before the value of ", Quoted(word),
-                                   ": the item is not read"));
+                Warn(Parse_Error_EOF, wordSpot, [&](Text& text) {
+                    if (bare)
+                        messages::LastWord(text, PathOf(word));
+                    else
+                        messages::LastName(text, PathOf(word));
                 });
                 SetEnd(level, From(leadStart), Span{});
                 return LevelEnd::End;
@@ -525,11 +536,9 @@ private:
             if (bare) {
                 mHere = afterWord;  // the whitespace after the word leads the next element
                 append(NewNode(Parse_Node_Word, lead, word, wordSpot, depth));
-                if (seen != word.size || !IsContainerWord(word))
-                    Note(Parse_Error_Corrupt, wordSpot, [&] {
-                        return std::string(
-                            Join(Quoted(word), " has no '=' and no entry here takes bare words"));
-                    });
+                if (seen != word.size || !IsContainerWord(word.data, word.size))
+                    Note(Parse_Error_Corrupt, wordSpot,
+                         [&](Text& text) { messages::BareWord(text, PathOf(word)); });
                 else
                     afterContainer = true;
                 continue;
@@ -560,21 +569,14 @@ private:
     void BareValue(ParseNode& item, int32_t depth, uint64_t from) {
         mHere.at = Offset(RunOf(mBytes + from + 1, kBareByte));
         SetValue(item, From(from));
-        if (depth > 1 && mHere.at < mSize && mBytes[mHere.at] == '}')
-            Warn(Parse_Error_Unexpected_EOF, mHere, [&] {
-                return std::string(
-                    Join(Quoted(item.Text()), " = ", ShownName(item.Value().data, item.Value().size),
-                         "}: this '}' belongs to the word for a program that reads a number or a word; the "
-                         "section then stays open: put a space before it"));
+        if (depth > 1 && mHere.at < mSize && mBytes[mHere.at] == kCloseByte)
+            Warn(Parse_Error_Unexpected_EOF, mHere, [&](Text& text) {
+                messages::GluedBrace(text, PathOf(item.Text()), item.Value().data, item.Value().size);
             });
     }
 
     void WarnLongName(const Span& name, const Spot& at) {
-        Warn(Parse_Error_Corrupt, at, [&] {
-            return std::string(Join("the name '", ShownName(name.data, name.size), "' is longer than ",
-                                    Decimal(kNameSize - 1), " bytes: a parse reads its first ",
-                                    Decimal(kNameSize - 1)));
-        });
+        Warn(Parse_Error_Corrupt, at, [&](Text& text) { messages::LongName(text, name.data, name.size); });
     }
 
     // A braced value: a section after the CONTAINER keyword, or when its content reads as
@@ -590,13 +592,12 @@ private:
         }
         if (fits && TrySection(item, depth, brace)) return;
         if (!fits) {
-            const std::string deep =
-                Join(Quoted(item.Text()), " is nested deeper than ", Decimal(kMaxDepth), " levels");
             if (afterContainer)
-                Note(Parse_Error_Corrupt, brace, [&] { return std::string(deep); });
+                Note(Parse_Error_Corrupt, brace,
+                     [&](Text& text) { messages::TooDeep(text, PathOf(item.Text())); });
             else
                 Warn(Parse_Error_Corrupt, brace,
-                     [&] { return std::string(Join(deep, ": it is read as a string")); });
+                     [&](Text& text) { messages::DeepString(text, PathOf(item.Text())); });
         }
         StringValue(item, brace);
     }
@@ -612,10 +613,8 @@ private:
         mPath.pop_back();
         if (Visiting()) Tell(item, Parse_Visit_End, depth);
         if (end == LevelEnd::End) {
-            Note(Parse_Error_Unexpected_EOF, mHere, [&] {
-                return std::string(Join("end of file inside section ", Quoted(item.Text()),
-                                        " opened at line ", Decimal(brace.line)));
-            });
+            Note(Parse_Error_Unexpected_EOF, mHere,
+                 [&](Text& text) { messages::EndInSection(text, PathOf(item.Text()), brace.line); });
         }
     }
 
@@ -740,16 +739,14 @@ private:
     bool BeginsWithWord(uint64_t brace) const {
         const unsigned char* const end = mBytes + mSize;
         const unsigned char* p = mBytes + brace + 1;
-        while (p != end && (ByteIs(*p, kBlankByte) || *p == '\n' || *p == '\r')) ++p;
-        if (p == end || *p == kEndOfInputByte || *p == '#' || *p == '}' ||
-            (*p == '/' && end - p >= 2 && p[1] == '/'))
-            return false;
+        while (p != end && (ByteIs(*p, kBlankByte) || IsLineEndByte(*p))) ++p;
+        if (p == end || *p == kEndOfInputByte || *p == kCloseByte || BeginsComment(p, end)) return false;
         const unsigned char* const word = p;
         p = RunOf(p, kNameByte);
         if (p == word || (p != end && ByteIs(*p, kTokenByte))) return false;  // a '{' or a NUL in it
-        if (IsContainerWord({reinterpret_cast<const char*>(word), static_cast<uint64_t>(p - word)}))
+        if (IsContainerWord(reinterpret_cast<const char*>(word), static_cast<uint64_t>(p - word)))
             return false;
-        while (p != end && (ByteIs(*p, kBlankByte) || *p == '\n' || *p == '\r')) ++p;
+        while (p != end && (ByteIs(*p, kBlankByte) || IsLineEndByte(*p))) ++p;
         return p == end || *p != '=';
     }
 
@@ -769,11 +766,11 @@ private:
     }
 
     void WarnString(const ParseNode& item, const Spot& brace, const std::string& reason) {
-        Warn(Parse_Error_String, brace, [&] {
-            return std::string(Join("the braced value of ", Quoted(item.Text()),
-                                    " is read as a string: read as a section's items it has a fault",
-                                    reason.empty() ? std::string() : Join(" (", reason.substr(1), ")")));
-        });
+        // The reason's place and words, less the ':' its place begins with.
+        const char* const why = reason.empty() ? "" : reason.data() + 1;
+        const uint64_t length = reason.empty() ? 0 : reason.size() - 1;
+        Warn(Parse_Error_String, brace,
+             [&](Text& text) { messages::ReadAsString(text, PathOf(item.Text()), why, length); });
     }
 
     // A braced string through its matching '}'.
@@ -789,65 +786,16 @@ private:
         if (rawBrace.line != 0) {
             Note(
                 Parse_Error_String, rawBrace,
-                [&] {
-                    return std::string(
-                        Join("the braced value of ", Quoted(item.Text()), ", begun at ", Decimal(brace.line),
-                             ":", Decimal(Column(brace)),
-                             ", holds a raw '{' (a '}' missing before it, or write it as \\{)"));
-                },
+                [&](Text& text) { messages::RawBrace(text, PathOf(item.Text()), brace.line, Column(brace)); },
                 false);
         } else if (!closed) {
-            Note(Parse_Error_Unexpected_EOF, mHere, [&] {
-                return std::string(Join("end of file inside the value of ", Quoted(item.Text()),
-                                        " begun at line ", Decimal(brace.line)));
-            });
+            Note(Parse_Error_Unexpected_EOF, mHere,
+                 [&](Text& text) { messages::EndInValue(text, PathOf(item.Text()), brace.line); });
         }
     }
 };
 
 }  // namespace
-
-bool IsContainerWord(const Span& word) {
-    static const char kWord[] = "CONTAINER";
-    if (word.size != sizeof kWord - 1) return false;
-    for (uint64_t i = 0; i < word.size; ++i) {
-        char c = word.data[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != kWord[i]) return false;
-    }
-    return true;
-}
-
-std::string Decimal(uint64_t number) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(number));
-    return text;
-}
-
-std::string ShownName(const char* data, uint64_t size) {
-    std::string shown;
-    const uint64_t count = size < 64 ? size : 64;
-    for (uint64_t i = 0; i < count; ++i) {
-        const unsigned char c = static_cast<unsigned char>(data[i]);
-        switch (c) {
-        case '\t': shown += "\\t"; break;
-        case '\n': shown += "\\n"; break;
-        case '\r': shown += "\\r"; break;
-        case '\b': shown += "\\b"; break;
-        case '\\': shown += "\\\\"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char octal[8];
-                std::snprintf(octal, sizeof octal, "\\%03o", c);
-                shown += octal;
-            } else {
-                shown += static_cast<char>(c);
-            }
-        }
-    }
-    if (size > count) shown += "...";
-    return shown;
-}
 
 ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, bool keepTree,
                      const Visit* visit) {

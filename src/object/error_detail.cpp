@@ -10,8 +10,9 @@
 
 #include "../format/escapes.h"
 #include "../parse/array_elements.h"
+#include "../parse/message_text.h"
 #include "../parse/parse_internal.h"
-#include "detail_text.h"
+#include "../parse/structure_messages.h"
 
 // The message follows the fixed part in the same block.
 struct ParseObjectInternal::Detail {
@@ -59,14 +60,7 @@ void SectionPath(Text& text, const Level* level, bool* any) {
 
 bool HasSection(const Level* level) { return level && level->outer; }
 
-// "LINE:COLUMN", or "line LINE" where the column is not known.
-void LineAndColumn(Text& text, uint64_t line, uint64_t column) {
-    if (column == 0) text.Put("line ");
-    text.Number(line);
-    if (column == 0) return;
-    text.Put(':');
-    text.Number(column);
-}
+using zelparse::messages::LineAndColumn;
 
 // 'path' of the item: its sections, then its name.
 void ItemPath(Text& text, const Level* level, const char* item) {
@@ -292,6 +286,9 @@ void Cause(Text& text, const ParseObject& parser, const DetailFacts& facts) {
     const Level* level = ParseObjectInternal::LevelOf(parser);
     const char* item = facts.item ? facts.item : (level ? level->item : nullptr);
     const ParseVar* entry = facts.entry;
+    const auto itemPath = [level, item](Text& into) { ItemPath(into, level, item); };
+    const auto sections = [level](Text& into) { Sections(into, level); };
+    namespace messages = zelparse::messages;
     switch (facts.kind) {
     case DetailKind::AboveMaximum:
     case DetailKind::BelowMinimum: {
@@ -336,30 +333,10 @@ void Cause(Text& text, const ParseObject& parser, const DetailFacts& facts) {
         text.Number(zelparse::CellAs<uint64_t>(entry->data1) - 1);
         text.Put(" bytes it holds");
         return;
-    case DetailKind::RawBrace:
-        // The brace may belong to what follows a value whose '}' was left out, lines later.
-        text.Put("the braced value of ");
-        ItemPath(text, level, item);
-        text.Put(", begun at ");
-        LineAndColumn(text, facts.line, facts.column);
-        text.Put(", holds a raw '{' (a '}' missing before it, or write it as \\{)");
-        return;
-    case DetailKind::EndInSection:
-        text.Put("end of file inside section ");
-        Sections(text, level);
-        text.Put(" opened at line ");
-        text.Number(facts.line);
-        return;
-    case DetailKind::EndInValue:
-        text.Put("end of file inside the value of ");
-        ItemPath(text, level, item);
-        text.Put(" begun at line ");
-        text.Number(facts.line);
-        return;
-    case DetailKind::EndInComment:
-        text.Put("end of file inside a block of the comment at line ");
-        text.Number(facts.line);
-        return;
+    case DetailKind::RawBrace: messages::RawBrace(text, itemPath, facts.line, facts.column); return;
+    case DetailKind::EndInSection: messages::EndInSection(text, sections, facts.line); return;
+    case DetailKind::EndInValue: messages::EndInValue(text, itemPath, facts.line); return;
+    case DetailKind::EndInComment: messages::EndInComment(text, facts.line); return;
     case DetailKind::RequiredMissing:
         text.Put("required item '");
         text.Escaped(item ? item : "");
@@ -388,21 +365,13 @@ void Cause(Text& text, const ParseObject& parser, const DetailFacts& facts) {
         ItemPath(text, level, item);
         text.Put(" is a second item for a catch-all that takes one");
         return;
-    case DetailKind::BareWord:
-        ItemPath(text, level, item);
-        text.Put(" has no '=' and no entry here takes bare words");
-        return;
-    case DetailKind::StrayClose: text.Put("'}' closes no section"); return;
+    case DetailKind::BareWord: messages::BareWord(text, itemPath); return;
+    case DetailKind::StrayClose: messages::StrayClose(text); return;
     case DetailKind::NotASection:
         ItemPath(text, level, item);
         text.Put(" is not a section: its value must begin with '{'");
         return;
-    case DetailKind::TooDeep:
-        Sections(text, level);
-        text.Put(" is nested deeper than ");
-        text.Number(static_cast<uint64_t>(Parse_Max_Depth));
-        text.Put(" levels");
-        return;
+    case DetailKind::TooDeep: messages::TooDeep(text, sections); return;
     case DetailKind::FunctionResult:
         ItemPath(text, level, item);
         text.Put(": ");

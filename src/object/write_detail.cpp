@@ -2,8 +2,8 @@
 #include "write_detail.h"
 
 #include "../format/limits.h"
+#include "../parse/message_text.h"
 #include "../read/reader_position.h"
-#include "detail_text.h"
 #include "error_detail.h"
 
 namespace zelparse {

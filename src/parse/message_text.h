@@ -1,7 +1,7 @@
 // The text of a message, counted first and written after: what GetErrorDetail's messages, read
 // or written, are made of.
-#ifndef ZELPARSE_DETAIL_TEXT_H
-#define ZELPARSE_DETAIL_TEXT_H
+#ifndef ZELPARSE_MESSAGE_TEXT_H
+#define ZELPARSE_MESSAGE_TEXT_H
 
 #include <charconv>
 #include <cstdint>
@@ -76,4 +76,4 @@ inline uint64_t WholeCharacters(const char* text, uint64_t count) {
 
 }  // namespace zelparse
 
-#endif  // ZELPARSE_DETAIL_TEXT_H
+#endif  // ZELPARSE_MESSAGE_TEXT_H
