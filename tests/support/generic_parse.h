@@ -714,6 +714,39 @@ inline std::string Compare(const Reading& parse, const Reading& document, const 
     return why + "  the generic parse:\n" + Shown(parse) + "  the " + what + ":\n" + Shown(document);
 }
 
+// A short name for how two readings part, for grouping disagreements: empty when they agree.
+//     "result: parse no error, document corrupt text"
+//     "place: unexpected end of file"
+//     "item: parse section, document string"      (or "item path", "item value", "item place")
+inline std::string KindOfDisagreement(const Reading& parse, const Reading& document) {
+    if (parse.result != document.result)
+        return std::string("result: parse ") + ParseResultText(parse.result) + ", document " +
+               ParseResultText(document.result);
+    if (parse.result != Parse_OK && (parse.line != document.line || parse.column != document.column))
+        return std::string("place: ") + ParseResultText(parse.result);
+    auto kindOf = [](const std::vector<Item>& items, size_t i) -> std::string {
+        if (i >= items.size()) return "none";
+        switch (items[i].kind) {
+        case Kind::String: return "string";
+        case Kind::SectionBegin: return "section";
+        default: return "section end";
+        }
+    };
+    const size_t count =
+        parse.items.size() > document.items.size() ? parse.items.size() : document.items.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i >= parse.items.size() && parse.result != Parse_OK) return "";
+        const std::string a = kindOf(parse.items, i), b = kindOf(document.items, i);
+        if (a != b) return "item: parse " + a + ", document " + b;
+        const Item& x = parse.items[i];
+        const Item& y = document.items[i];
+        if (x.path != y.path) return "item path";
+        if (x.value != y.value) return "item value";
+        if (x.line != y.line || x.column != y.column) return "item place";
+    }
+    return "";
+}
+
 }  // namespace generic_parse
 
 #endif  // ZELPARSE_TEST_GENERIC_PARSE_H
