@@ -154,12 +154,14 @@ struct LevelState {
 
 struct Run;
 
-// The record of one level of a run: its catch-all table and its path.
+// The record of one level of a run: its catch-all table and the path of its section (none at
+// the top: a section's name may be empty, so its path is no sign of the top).
 struct Level {
     Run* run;
+    bool top;
     std::string path;
     ParseVar table[2];
-    explicit Level(Run* owner, std::string prefix);
+    Level(Run* owner, bool isTop, std::string prefix);
 };
 
 // One parse of a text: the real one, or a probe of the content after a '{'.
@@ -214,7 +216,8 @@ struct Run {
 
 ParseResult TakeItem(ParseObject* parser, void* record, ParseVar* entry);
 
-inline Level::Level(Run* owner, std::string prefix) : run(owner), path(std::move(prefix)), table{} {
+inline Level::Level(Run* owner, bool isTop, std::string prefix)
+    : run(owner), top(isTop), path(std::move(prefix)), table{} {
     table[0].type = Parse_Type_Callback;
     table[0].data1 = ParseCell(&TakeItem);
     table[0].data3 = ParseCell(Parse_Callback_Direct);
@@ -304,7 +307,7 @@ public:
         ParseObject* parser = ParseOpen(&stream);
         if (parser) {
             ParseSetAbort(parser, &OnElement, &run);
-            Level top(&run, "");
+            Level top(&run, true, "");
             parser->Parse(top.table, &top);
             ParseClose(parser);
         }
@@ -355,7 +358,7 @@ inline ParseResult ReadSection(ParseObject* parser, Run& run, const std::string&
     run.reading->items.push_back(Item{Kind::SectionBegin, path, "", line, column});
     const size_t depth = static_cast<size_t>(parser->mDepth);
     parser->ReadChar();
-    Level inner(&run, path);
+    Level inner(&run, false, path);
     run.levels.resize(depth);
     const ParseResult result = parser->Parse(inner.table, &inner);
     run.levels.resize(depth);
@@ -385,7 +388,7 @@ inline ParseResult TakeItem(ParseObject* parser, void* record, ParseVar* entry) 
     if (run.probe && depth == 1) {
         // The probe's opening "_={": its content is read as the nested level.
         parser->ReadChar();
-        Level inner(&run, "");
+        Level inner(&run, false, "");
         run.probeResult = parser->Parse(inner.table, &inner);
         run.probeEnd = run.Offset(parser);
         run.probed = true;
@@ -406,7 +409,7 @@ inline ParseResult TakeItem(ParseObject* parser, void* record, ParseVar* entry) 
         run.problems += "the name '" + std::string(parsed) + "' is not where its element began\n";
         name = parsed;
     }
-    const std::string path = level->path.empty() ? name : level->path + "." + name;
+    const std::string path = level->top ? name : level->path + "." + name;
     uint64_t line = 0, column = 0;
     if (!run.probe) oracle.Place(nameAt + run.shift, &line, &column);
 
@@ -504,7 +507,7 @@ inline Reading GenericRead(const std::string& input, Stream kind = Stream::Memor
         return reading;
     }
     ParseSetAbort(parser, &OnElement, &run);
-    Level top(&run, "");
+    Level top(&run, true, "");
     reading.result = parser->Parse(top.table, &top);
     reading.detail = DetailOf(parser);
     ParseClose(parser);
