@@ -78,7 +78,7 @@ private:
     // a section's own stays whole while its elements are read.
     bool mKeepTree;
     const Visit* mVisit;  // told of each element, when not null
-    ParseSection mScratch[kMaxDepth + 1];
+    ParseSection mScratch[kMaxTrialDepth + 1];
     const unsigned char* mBytes;
     uint64_t mSize;
     ParseMeterProc mMeter;
@@ -585,21 +585,55 @@ private:
     // its matching '}'.
     void BracedValue(ParseNode& item, int32_t depth, bool afterContainer) {
         const Spot brace = mHere;
-        const bool fits = depth < kMaxDepth;
-        if (afterContainer && fits) {
-            ReadSection(item, depth, brace);
+        // Whether the content reads as items does not hang on the depth it stands at: a trial
+        // reads on past the depth a parse goes to, as far as kMaxTrialDepth.
+        if (depth < kMaxDepth || (mTrial > 0 && depth < kMaxTrialDepth)) {
+            if (afterContainer) {
+                ReadSection(item, depth, brace);
+                return;
+            }
+            if (TrySection(item, depth, brace)) return;
+            StringValue(item, brace);
             return;
         }
-        if (fits && TrySection(item, depth, brace)) return;
-        if (!fits) {
-            if (afterContainer)
-                Note(Parse_Error_Corrupt, brace,
-                     [&](Text& text) { messages::TooDeep(text, PathOf(item.Text())); });
-            else
-                Warn(Parse_Error_Corrupt, brace,
-                     [&](Text& text) { messages::DeepString(text, PathOf(item.Text())); });
+        const auto deep = [&](Text& text) { messages::TooDeep(text, PathOf(item.Text())); };
+        if (mTrial > 0) {
+            // Deeper than a trial reads: taken for a fault, so that what is tried is a string.
+            Note(Parse_Error_Corrupt, brace, deep);
+            StringValue(item, brace);
+            return;
         }
-        StringValue(item, brace);
+        // A section here is one level deeper than a parse goes, which is its fault, and the
+        // value is kept whole, as an item; a section's fault is no fault of the sections around
+        // it, which read as a parse reads them up to here.
+        Spot end{0, 0, 0};
+        const bool section = ProbeSection(item, depth, brace, &end);
+        if (!section && !afterContainer) {
+            StringValue(item, brace);
+            return;
+        }
+        Note(Parse_Error_Corrupt, brace, deep, !section);
+        if (!section) {
+            StringValue(item, brace);
+            return;
+        }
+        item.SetKind(Parse_Node_Item);
+        mHere = end;
+        SetValue(item, From(brace.at));
+    }
+
+    // Whether the braced value at brace reads as a section, by a trial that leaves the reader
+    // where it was; end gets where the section ends.
+    bool ProbeSection(ParseNode& item, int32_t depth, const Spot& brace, Spot* end) {
+        if (BeginsWithWord(brace.at)) return false;
+        ++mTrial;
+        ParseSection copy;
+        static_cast<ParseNode&>(copy) = item;
+        const bool section = TryHeld(copy, depth, brace);
+        --mTrial;
+        *end = mHere;
+        mHere = brace;
+        return section;
     }
 
     // The value read as a section, its faults noted.
@@ -725,7 +759,7 @@ private:
         mWatchNoted = saved.watchNoted;
         mItemsAtWatch = saved.itemsAtWatch;
         mTryItems = saved.tryItems;
-        if (mTrial > 0) mDecided[brace.at] = decision;
+        if (mVisit && mTrial > 0) mDecided[brace.at] = decision;
         if (section || mHeldTooMuch) return section;
         Restore(saved);
         if (mHeld.size() > held) mHeld.resize(held);

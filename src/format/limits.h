@@ -16,6 +16,12 @@ namespace zelparse {
 // to spare; a text nested deeper ends with Parse_Error_Corrupt rather than a stack overflow.
 constexpr int32_t kMaxDepth = Parse_Max_Depth;
 
+// How deep a document's load reads a braced value to tell whether it is a section, where the
+// section would stand deeper than a parse goes: its own frames are fewer than a parse's, and
+// twice the parse's depth is still far from a 1 MiB stack; a value nested deeper still is taken
+// for a string.
+constexpr int32_t kMaxTrialDepth = 2 * kMaxDepth;
+
 // The parse loop reads a name into this many bytes: 49 characters and the terminator. A longer
 // name is looked up by its first 49 characters; no table needs longer names.
 constexpr uint64_t kNameSize = 50;

@@ -134,12 +134,6 @@ void ReadAsString(Text& text, const Path& item, const char* reason, uint64_t len
 }
 
 template <typename Path>
-void DeepString(Text& text, const Path& item) {
-    TooDeep(text, item);
-    text.Put(": it is read as a string");
-}
-
-template <typename Path>
 void LastWord(Text& text, const Path& word) {
     word(text);
     text.Put(" is the last word of the text, without '=': it is not read");

@@ -195,8 +195,11 @@ bool IsTokenByte(unsigned char byte) { return ByteIs(byte, kTokenByte); }
 
 // Whether a token that begins with first may start right after the token byte before it: a
 // value read before it can end there with no whitespace between, a braced one after its '}'
-// and a bare one before a brace.
-bool MayTouchValue(unsigned char before, char first) { return before == '}' || first == '{' || first == '}'; }
+// and a bare one before a brace; and a section's first element may follow the '{' that opened
+// it, which the reader took before the token.
+bool MayTouchValue(unsigned char before, char first) {
+    return before == '}' || before == '{' || first == '{' || first == '}';
+}
 
 // Back from offset over whitespace (line ends included) and the byte 0x04.
 uint64_t BackOverSpace(const Window& window, uint64_t offset) {

@@ -457,9 +457,10 @@ TEST(DocumentFaults, TenThousandFaultsThenOneThatCountsTheRest) {
     EXPECT_EQ(Faults(Load(text).get()).back(), "a.cfg:10001:1: 4 more faults from here on are not listed");
 }
 
-// A braced value as deep as a section cannot be is a string, with a warning; after CONTAINER it
-// is a section all the same, and a fault.
-TEST(DocumentFaults, NestingBeyondTheLimit) {
+// A section one level deeper than a parse goes is a fault at its brace, as the parse's own, with
+// CONTAINER before it or not; whether a braced value there is a section does not hang on its
+// depth. One level less is read whole.
+TEST(DocumentFaults, NestingBeyondTheLimitIsAFault) {
     for (const char* open : {"s = {\n", "CONTAINER s = {\n"}) {
         std::string text;
         for (int i = 0; i < Parse_Max_Depth; ++i) text += open;
@@ -468,15 +469,18 @@ TEST(DocumentFaults, NestingBeyondTheLimit) {
         ParseDocumentPtr doc = Load(text);
         const bool container = open[0] == 'C';
         const std::vector<std::string> faults = Faults(doc.get());
-        const std::vector<std::string> warnings = Warnings(doc.get());
-        const std::vector<std::string>& told = container ? faults : warnings;
-        ASSERT_EQ(told.size(), 1u) << open;
-        EXPECT_EQ(told[0].rfind(container ? "a.cfg:256:15: 's.s.s." : "a.cfg:256:5: warning: 's.s.s.", 0), 0u)
-            << told[0];
-        EXPECT_NE(told[0].find("' is nested deeper than 256 levels"), std::string::npos);
-        EXPECT_EQ((container ? warnings : faults).size(), 0u);
+        ASSERT_EQ(faults.size(), 1u) << open;
+        EXPECT_EQ(faults[0].rfind(container ? "a.cfg:256:15: 's.s.s." : "a.cfg:256:5: 's.s.s.", 0), 0u)
+            << faults[0];
+        EXPECT_NE(faults[0].find("' is nested deeper than 256 levels"), std::string::npos);
+        EXPECT_EQ(Warnings(doc.get()), std::vector<std::string>());
         EXPECT_EQ(Saved(doc.get()), text);
-        // One level less is read whole.
+        // A braced string there is no fault.
+        std::string strings;
+        for (int i = 1; i < Parse_Max_Depth; ++i) strings += open;
+        strings += "s = {a b}\n";
+        for (int i = 1; i < Parse_Max_Depth; ++i) strings += "}\n";
+        EXPECT_EQ(Faults(Load(strings).get()), std::vector<std::string>());
         std::string within;
         for (int i = 1; i < Parse_Max_Depth; ++i) within += open;
         within += "x = 1\n";

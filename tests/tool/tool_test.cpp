@@ -110,8 +110,6 @@ TEST_F(Tool, CheckReportsEveryFaultOfEveryFile) {
     }
 }
 
-// A braced value as deep as a section cannot be is a string, with a warning; after CONTAINER it
-// is a fault.
 TEST_F(Tool, CheckNestingBeyondTheLimit) {
     for (const char* open : {"s = {\n", "CONTAINER s = {\n"}) {
         std::string text;
@@ -121,13 +119,9 @@ TEST_F(Tool, CheckNestingBeyondTheLimit) {
         const std::string path = File("deep.cfg", text);
         Ran ran = Run({"check", path});
         EXPECT_EQ(ran.status, 1);
-        const bool container = open[0] == 'C';
-        EXPECT_NE(ran.err.find(path + (container ? ":256:15: 's.s." : ":256:5: warning: 's.s.")),
-                  std::string::npos)
+        EXPECT_EQ(ran.err.rfind(path + (open[0] == 'C' ? ":256:15: 's.s." : ":256:5: 's.s."), 0), 0u)
             << ran.err;
-        EXPECT_NE(ran.err.find(container ? "' is nested deeper than 256 levels\n"
-                                         : "' is nested deeper than 256 levels: it is read as a string\n"),
-                  std::string::npos);
+        EXPECT_NE(ran.err.find("' is nested deeper than 256 levels\n"), std::string::npos);
     }
 }
 

@@ -1,0 +1,51 @@
+// The differential target: any text read by a generic parse (tests/support/generic_parse.h:
+// Parse with one catch-all at every level, which takes a section where the value is one and a
+// string read with ReadString otherwise) and loaded as a document. The document must read what
+// the parse reads: without a fault, the same items and sections in the same order, with the
+// same paths, values and places of their names; with a fault, the same result code at the same
+// line and column, and the items the parse read before it as the document's first ones. The
+// faults of ParseDocumentCheck and the elements and faults that ParseDocumentVisit tells must
+// agree with the parse the same way. The parse itself must read alike through a memory stream
+// and through a stream that hands over one byte per Read, and the oracle must have placed every
+// brace it decided.
+//
+// Input: the text, whole.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "../../tests/support/generic_parse.h"
+#include "../support/fuzz_support.h"
+
+namespace {
+
+void Agree(const generic_parse::Reading& parse, const generic_parse::Reading& other, const char* what) {
+    const std::string kind = generic_parse::KindOfDisagreement(parse, other);
+    if (kind.empty()) return;
+    fuzz::Fail(what, kind, generic_parse::Compare(parse, other));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const generic_parse::Reading parse = generic_parse::GenericRead(text);
+    fuzz::Show(generic_parse::Shown(parse));
+    fuzz::Check(parse.problems.empty(), "the generic parse places every brace it decides",
+                parse.problems.c_str());
+
+    Agree(parse, generic_parse::DocumentRead(text), "the document reads what the generic parse reads");
+    generic_parse::Reading faultsOnly = parse;
+    faultsOnly.items.clear();  // a checked document keeps no tree
+    Agree(faultsOnly, generic_parse::CheckRead(text),
+          "the checked document faults where the generic parse does");
+    Agree(parse, generic_parse::VisitRead(text), "the visit tells what the generic parse reads");
+
+    const generic_parse::Reading oneByte = generic_parse::GenericRead(text, generic_parse::Stream::OneByte);
+    fuzz::Check(oneByte.problems.empty(), "the generic parse places every brace through the one-byte stream",
+                oneByte.problems.c_str());
+    if (!generic_parse::Compare(parse, oneByte).empty() || parse.detail != oneByte.detail)
+        fuzz::Fail("the generic parse reads alike from memory and one byte at a time",
+                   generic_parse::Shown(parse), generic_parse::Shown(oneByte));
+    return 0;
+}
