@@ -190,7 +190,8 @@ ZELPARSE_API void ParseDocumentError(const ParseDocument* doc, char* buffer, uin
 
 // The value of the item at path, into buffer as ReadString stores it (size - 1 bytes at most,
 // terminated; *count, when not null, gets the whole value's length, so the value fitted when
-// *count < size): the decoded bytes of a braced string, the word of a bare one.
+// *count < size): the decoded bytes of a braced string, the word of a bare one; for "{}",
+// which reads as an empty section, the empty string it is as well.
 // Parse_Error_Required when the path names nothing, Parse_Error_Unsupported when it names a
 // section or is no path, Parse_Error_String for a braced value that holds a raw '{'.
 ZELPARSE_API ParseResult ParseDocumentGet(const ParseDocument* doc, const char* path, char* buffer,
@@ -198,7 +199,8 @@ ZELPARSE_API ParseResult ParseDocumentGet(const ParseDocument* doc, const char* 
 // Gives the item at path the length bytes of value (NUL bytes too), written as the writers
 // write a string value: bare when it reads back whole, else braced with escapes. A missing
 // item is added at the end of its section, on a line of its own indented like the element
-// before it, and so are missing sections on the way; every other byte stays as it was.
+// before it (a last word that the end of the text cuts off staying last), and so are missing
+// sections on the way; every other byte stays as it was. A value "{}" is set as a string's.
 // Parse_Error_Unsupported when the path names a section or is no path, or a name in it cannot
 // be read back as a name (empty, holding whitespace, '=' or '{', beginning with '}', "#" or
 // "//", or the keyword CONTAINER); Parse_Error_Required for a position in brackets beyond the
@@ -246,7 +248,8 @@ ZELPARSE_API const char* ParseNodeText(const ParseNode* node, uint64_t* length);
 // 0 for the root and for nodes added by Set.
 ZELPARSE_API uint64_t ParseNodeLine(const ParseNode* node);
 ZELPARSE_API uint64_t ParseNodeColumn(const ParseNode* node);
-// An item's value as ParseDocumentGet gives it; Parse_Error_Unsupported for other nodes.
+// An item's value as ParseDocumentGet gives it ("" for a section written "{}");
+// Parse_Error_Unsupported for other nodes.
 ZELPARSE_API ParseResult ParseNodeValue(const ParseNode* node, char* buffer, uint64_t size, uint64_t* count);
 
 #endif  // ZELDOC_H

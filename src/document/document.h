@@ -53,7 +53,11 @@ struct Visit {
 ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, bool keepTree = true,
                      const Visit* visit = nullptr);
 
-// The value of an item as ReadString gives it (document_edit.cpp).
+// Whether the node is a section written "{}", which is the empty string as well: a parse reads
+// it as an empty section, and a string entry as "" (document_edit.cpp).
+bool IsEmptyBraces(const ParseNode& node);
+
+// The value of an item as ReadString gives it, "" for empty braces (document_edit.cpp).
 ParseResult DecodeValue(const ParseNode& node, std::string* value);
 
 // The bytes the tree stands for, in order (document_save.cpp).

@@ -196,7 +196,17 @@ ParseResult DecodeBraced(const Span& raw, Out& out) {
 
 }  // namespace
 
+bool IsEmptyBraces(const ParseNode& node) {
+    if (node.Kind() != Parse_Node_Section) return false;
+    const ParseSection& section = AsSection(node);
+    return !section.first && section.tailSize == 0 && section.closeSize == 1;
+}
+
 ParseResult DecodeValue(const ParseNode& node, std::string* value) {
+    if (IsEmptyBraces(node)) {
+        value->clear();
+        return Parse_OK;
+    }
     if (node.Kind() != Parse_Node_Item) return Parse_Error_Unsupported;
     const Span raw = node.Value();
     Span plain;
@@ -297,6 +307,10 @@ const ParseNode* ParseDocumentFind(const ParseDocument* doc, const char* path) {
 
 ParseResult ParseNodeValue(const ParseNode* node, char* buffer, uint64_t size, uint64_t* count) {
     if (count) *count = 0;
+    if (node && IsEmptyBraces(*node)) {
+        StoreValue(Span{}, buffer, size, count);
+        return Parse_OK;
+    }
     if (!node || node->Kind() != Parse_Node_Item) return Parse_Error_Unsupported;
     // Most values are stored as they stand in the text, with no copy between; a short braced
     // one is decoded on the stack, in one pass whether it holds escapes or not.
@@ -335,7 +349,7 @@ ParseResult ParseDocumentGet(const ParseDocument* doc, const char* path, char* b
             return Fail(*doc, Parse_Error_Unsupported, Join("'", path ? path : "", "' is no path"));
         const ParseNode* node = Find(*doc, parts);
         if (!node) return Fail(*doc, Parse_Error_Required, Join("no item '", path, "'"));
-        if (node->Kind() != Parse_Node_Item)
+        if (node->Kind() != Parse_Node_Item && !IsEmptyBraces(*node))
             return Fail(*doc, Parse_Error_Unsupported, Join("'", path, "' is a section"));
         ParseResult result = ParseNodeValue(node, buffer, size, count);
         if (result == Parse_Error_String)
@@ -372,8 +386,11 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
                 break;
             }
             if (i + 1 == parts.size()) {
-                if (node->Kind() != Parse_Node_Item)
+                if (node->Kind() != Parse_Node_Item && !IsEmptyBraces(*node))
                     return Fail(*doc, Parse_Error_Unsupported, Join("'", path, "' is a section"));
+                // "{}" is the empty string as much as an empty section: its new value takes
+                // both braces' place, the '{' as its value and the '}' as its close.
+                if (IsEmptyBraces(*node)) node->SetKind(Parse_Node_Item);
                 // A bare word would run on into a byte that follows the old value without a
                 // space: braced, it ends where the old value ended.
                 const int after = ByteAfter(*chain.back(), *node);
@@ -449,6 +466,18 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
         if (emptyTop && doc->root.tailSize == 0) {
             doc->root.end = Keep(*doc, lineEnd);
             doc->root.tailSize = Size(lineEnd);
+        }
+        // A word, or a name and its '=', that the end of the text cut off lies in the level's
+        // tail, which a parse does not read: it stays last, on a line of its own after the new
+        // elements.
+        const Span tail = level->Tail();
+        bool tailHoldsWord = false;
+        for (uint64_t k = 0; k < tail.size; ++k)
+            if (!IsSpace(static_cast<unsigned char>(tail.data[k]))) tailHoldsWord = true;
+        if (tailHoldsWord && !IsLineEndByte(static_cast<unsigned char>(tail.data[0]))) {
+            const Span rest{level->end, uint64_t{level->tailSize} + level->closeSize};
+            level->end = Keep(*doc, Join(lineEnd, rest.Text()));
+            level->tailSize += Size(lineEnd);
         }
         Append(*level, top);
         doc->error.clear();

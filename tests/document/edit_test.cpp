@@ -123,7 +123,15 @@ TEST(DocumentSet, ChangesKeepEveryOtherByte) {
         {"a = 1\r\nb = 2 # why\r\n", "b", "3", "a = 1\r\nb = 3 # why\r\n"},
         {"a = 1\r\nb = {x y}\r\n", "b", "z", "a = 1\r\nb = z\r\n"},
         {"a = 1\r\n", "a", "two words", "a = {two words}\r\n"},
+        // "{}" reads as an empty section and is the empty string as well: Get gives "", Set
+        // a new value in its place.
         {"a = 1\r\n", "a", "", "a = {}\r\n"},
+        {"a = {}\r\nb = 2\r\n", "a", "x y", "a = {x y}\r\nb = 2\r\n"},
+        {"s = {a = {} }\r\n", "s.a", "3", "s = {a = 3 }\r\n"},
+        // A last word that the end of the text cuts off stays last, on a line of its own.
+        {"word", "added", "vvv", "added = vvv\r\nword"},
+        {"a = 1 word", "b", "2", "a = 1\r\nb = 2\r\n word"},
+        {"a = 1\nword", "b", "2", "a = 1\nb = 2\nword"},
         {"a = 1\r\n", "a", "x{y}\\z", "a = {x\\{y\\}\\\\z}\r\n"},
         {"a = 1\r\n", "a", "line\nend\ttab", "a = {line\\nend\\ttab}\r\n"},
         // A control byte goes behind a backslash with 0x80 added, as WriteRawData writes it.
