@@ -11,12 +11,60 @@
 #include <new>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "../write/write_area.h"
 #include "document.h"
 
 namespace zelparse {
 
 namespace {
+
+// ---- Memory ---------------------------------------------------------------------------------
+
+// Memory for the gathered bytes and a level's groups, which grow to megabytes, each of whose
+// small pages costs a fault of its own when first touched: a block of a large page or more is
+// aligned to one and, where Linux has them, asks for large pages. Without memory it throws
+// std::bad_alloc, which the visit's function catches.
+template <typename T>
+struct LargeAllocator {
+    using value_type = T;
+    static constexpr size_t kLargePage = size_t{2} << 20;
+
+    LargeAllocator() = default;
+    template <typename U>
+    explicit LargeAllocator(const LargeAllocator<U>&) {}
+
+    T* allocate(size_t n) {
+        const size_t bytes = n * sizeof(T);
+        void* block = bytes < kLargePage ? ::operator new(bytes, std::nothrow)
+                                         : ::operator new (bytes, std::align_val_t{kLargePage}, std::nothrow);
+        if (!block) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        if (bytes >= kLargePage) madvise(block, bytes & ~(kLargePage - 1), MADV_HUGEPAGE);
+#endif
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t n) {
+        if (n * sizeof(T) < kLargePage)
+            ::operator delete(block);
+        else
+            ::operator delete (block, std::align_val_t{kLargePage});
+    }
+    template <typename U>
+    bool operator==(const LargeAllocator<U>&) const {
+        return true;
+    }
+    template <typename U>
+    bool operator!=(const LargeAllocator<U>&) const {
+        return false;
+    }
+};
+
+template <typename T>
+using LargeVector = std::vector<T, LargeAllocator<T>>;
 
 // ---- Bytes, 8 at a time ---------------------------------------------------------------------
 
@@ -105,7 +153,7 @@ uint32_t NameHash(const char* name, uint64_t length) {
 class Blocks {
 public:
     static constexpr size_t kFirst = 256;
-    static constexpr size_t kLarge = size_t{2} << 20;
+    static constexpr size_t kLarge = LargeAllocator<char>::kLargePage;
 
     // Room for count bytes from the returned place on; Done says how many of them were filled.
     char* Room(size_t count) {
@@ -161,8 +209,13 @@ public:
     }
 
 private:
+    // A block's memory, released with it.
+    struct Memory {
+        void operator()(char* data) const { LargeAllocator<char>().deallocate(data, size); }
+        size_t size;
+    };
     struct Block {
-        std::unique_ptr<char[]> data;
+        std::unique_ptr<char[], Memory> data;
         size_t size;
         size_t used;     // set when the next block is taken
         uint64_t start;  // the count of the bytes before it
@@ -196,8 +249,8 @@ private:
             size_t size = mUsing == 0 ? kFirst : mBlocks[mUsing - 1].size * 2;
             if (size > kLarge) size = kLarge;
             if (size < count) size = count;
-            Block block{std::unique_ptr<char[]>(new (std::nothrow) char[size]), size, 0, 0};
-            if (!block.data) throw std::bad_alloc();
+            Block block{std::unique_ptr<char[], Memory>(LargeAllocator<char>().allocate(size), Memory{size}),
+                        size, 0, 0};
             if (mUsing == mBlocks.size())
                 mBlocks.push_back(std::move(block));
             else
@@ -371,9 +424,9 @@ struct Level {
         uint32_t group;  // UINT32_MAX for none
     };
 
-    std::vector<Group> groups;
-    std::vector<Slot> slots;  // a group by hash, once the level has more than a few
-    std::vector<Value> values;
+    LargeVector<Group> groups;
+    LargeVector<Slot> slots;  // a group by hash, once the level has more than a few
+    LargeVector<Value> values;
     uint64_t lengths = 0;   // bit n % 64 for a group's name of n bytes, while there are few
     bool repeated = false;  // whether a name has come twice
     uint32_t parent = 0;    // the group of the enclosing level that its section is in
@@ -471,7 +524,7 @@ private:
     }
 
     void Rehash(size_t capacity) {
-        std::vector<Slot> old;
+        LargeVector<Slot> old;
         old.swap(slots);
         slots.assign(capacity, Slot{0, UINT32_MAX});
         const size_t mask = capacity - 1;
