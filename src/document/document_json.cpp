@@ -131,11 +131,14 @@ bool SameName(const char* a, const char* b, uint64_t length) {
                               Lower8(LoadShort(y, static_cast<size_t>(length)));
 }
 
+// A hash of the name that names equal as a parse compares them share: each byte with its bit
+// 0x20 set, which lowers the ASCII letters (and joins a few other pairs of bytes, which
+// SameName then tells apart).
 uint32_t NameHash(const char* name, uint64_t length) {
     uint64_t hash = length * 0x9E3779B97F4A7C15u;
     if (length > 0) {
         EachEight(reinterpret_cast<const unsigned char*>(name), length, [&hash](uint64_t eight) {
-            hash = (hash ^ Lower8(eight)) * 0xFF51AFD7ED558CCDu;
+            hash = (hash ^ (eight | kOnes * 0x20)) * 0xFF51AFD7ED558CCDu;
             hash ^= hash >> 29;
         });
     }
@@ -223,8 +226,12 @@ private:
 
     size_t Used() const { return static_cast<size_t>(mNext - mBlocks[mUsing - 1].data.get()); }
 
-    // The block in use that holds the byte at at (which is below Size()).
+    // The block in use that holds the byte at at (which is below Size()): the one found last
+    // when it does, as for the pieces of one value after another.
     size_t Holding(uint64_t at) const {
+        if (mFound < mUsing && mBlocks[mFound].start <= at &&
+            (mFound + 1 == mUsing || mBlocks[mFound + 1].start > at))
+            return mFound;
         size_t low = 0, high = mUsing;  // the block is below high, and low's start is at or before at
         while (high - low > 1) {
             const size_t middle = low + (high - low) / 2;
@@ -233,6 +240,7 @@ private:
             else
                 high = middle;
         }
+        mFound = low;
         return low;
     }
 
@@ -264,6 +272,7 @@ private:
 
     std::vector<Block> mBlocks;
     size_t mUsing = 0;  // the blocks in use, the last one being filled
+    mutable size_t mFound = 0;
     char* mNext = nullptr;
     char* mEnd = nullptr;
 };
@@ -598,10 +607,11 @@ public:
             return;
         }
         // A word has no place in JSON, nor a comment.
-        const int32_t kind = ParseNodeKind(node);
+        const int32_t kind = node->Kind();
         if (kind != Parse_Node_Item && kind != Parse_Node_Section) return;
-        uint64_t length;
-        const char* name = ParseNodeText(node, &length);
+        const Span text = node->Text();
+        const char* name = text.data;
+        const uint64_t length = text.size;
         Level& level = At(d);
         const uint32_t g = level.Find(name, length);
         uint64_t at;
@@ -646,7 +656,9 @@ public:
     }
 
 private:
-    Level& At(size_t depth) {
+    Level& At(size_t depth) { return depth < mLevels.size() ? *mLevels[depth] : Grow(depth); }
+
+    Level& Grow(size_t depth) {
         while (mLevels.size() <= depth) {
             std::unique_ptr<Level> level(new (std::nothrow) Level);
             if (!level) throw std::bad_alloc();
@@ -686,6 +698,12 @@ private:
     // that cannot be decoded (a raw '{' in braces) is a fault of the text, whose JSON is never
     // written: taken as empty.
     void PutValue(const ParseNode* node) {
+        // A bare word is its own value.
+        const Span raw = node->Value();
+        if (raw.size == 0 || raw.data[0] != '{') {
+            PutJsonString(mBytes, raw.data, static_cast<size_t>(raw.size), 0);
+            return;
+        }
         uint64_t length = 0;
         ParseResult result = ParseNodeValue(node, mValue.get(), mValueSize, &length);
         if (result == Parse_OK && length >= mValueSize) {
