@@ -1,5 +1,6 @@
 // dump: the tree as an indented listing, or as JSON.
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -76,20 +77,92 @@ struct NoCaseEqual {
     }
 };
 
-// The elements of a name at one level so far, and where the first one's position goes.
-struct Group {
-    uint64_t count = 0;
-    uint64_t place = 0;
+// A level's names, each with its elements so far and where the first one's position goes:
+// looked for one by one while the level has few, through a map beyond. The names are the
+// elements' own bytes, valid while the visit reads the text. Kept from one section to the
+// next at its depth, with the memory it took.
+class Names {
+public:
+    struct Group {
+        std::string_view name;
+        uint64_t count;
+        uint64_t place;
+    };
+
+    Group& Find(std::string_view name) {
+        if (mIndex.empty()) {
+            for (Group& group : mGroups)
+                if (NoCaseEqual()(group.name, name)) return group;
+            if (mGroups.size() == 16)
+                for (size_t i = 0; i < mGroups.size(); ++i) mIndex.emplace(mGroups[i].name, i);
+        }
+        if (!mIndex.empty()) {
+            const auto found = mIndex.emplace(name, mGroups.size());
+            if (!found.second) return mGroups[found.first->second];
+        }
+        mGroups.push_back(Group{name, 0, 0});
+        return mGroups.back();
+    }
+    void Clear() {
+        mGroups.clear();
+        if (!mIndex.empty()) mIndex = Index();
+    }
+
+private:
+    using Index = std::unordered_map<std::string_view, size_t, NoCaseHash, NoCaseEqual>;
+    std::vector<Group> mGroups;
+    Index mIndex;
 };
-// A level's groups, by the names' own bytes, valid while the visit reads the text.
-using Names = std::unordered_map<std::string_view, Group, NoCaseHash, NoCaseEqual>;
+
+// A stream that gathers the bytes written to it in memory, in blocks of 1 MB that never move,
+// so that the listing grows to its whole size without a copy.
+class Gathered : public ZelIO {
+public:
+    static constexpr size_t kBlock = size_t{1} << 20;
+
+    const char* ClassName() const override { return "listing"; }
+    int64_t Read(void*, uint64_t) override { return -1; }
+    int64_t Write(const void* data, uint64_t count) override {
+        Put(static_cast<const char*>(data), static_cast<size_t>(count));
+        return static_cast<int64_t>(count);
+    }
+    int64_t GetPosition() override { return static_cast<int64_t>(mSize); }
+
+    uint64_t Size() const { return mSize; }
+    void Put(const char* data, size_t size) {
+        while (size > 0) {
+            const size_t used = static_cast<size_t>(mSize % kBlock);
+            if (used == 0 && mSize / kBlock == mBlocks.size()) mBlocks.emplace_back(new char[kBlock]);
+            const size_t part = std::min(size, kBlock - used);
+            std::memcpy(mBlocks.back().get() + used, data, part);
+            data += part;
+            size -= part;
+            mSize += part;
+        }
+    }
+    // The bytes from at to end, each block's part given to put.
+    template <typename Put>
+    void Each(uint64_t at, uint64_t end, Put&& put) const {
+        while (at < end) {
+            const size_t from = static_cast<size_t>(at % kBlock);
+            const size_t part = static_cast<size_t>(std::min<uint64_t>(end - at, kBlock - from));
+            put(mBlocks[static_cast<size_t>(at / kBlock)].get() + from, part);
+            at += part;
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> mBlocks;
+    uint64_t mSize = 0;
+};
 
 // The listing as it is read: its lines in the order of the text but for the positions, and the
 // places where they go, known once a name's second element comes.
 struct Listing {
-    ZelMemIO text;
-    ParseObject* writer = nullptr;  // the values, written into text beside the tool's own bytes
-    std::vector<Names> levels;      // by depth
+    Gathered text;
+    ZelBufIO out;                                      // into text: the tool's own bytes, and the writer's
+    ParseObject* writer = nullptr;                     // the braced values
+    std::vector<Names> levels;                         // by depth
     std::vector<std::pair<uint64_t, uint64_t>> marks;  // a place in text, and the position there
     std::vector<char> value{std::vector<char>(256)};
     bool outOfMemory = false;  // the visit's steps stop, and the dump says so
@@ -98,8 +171,8 @@ struct Listing {
         if (levels.size() <= depth) levels.resize(depth + 1);
         return levels[depth];
     }
-    void Put(const char* data, size_t size) { text.Write(data, size); }
-    void Put(const std::string& bytes) { Put(bytes.data(), bytes.size()); }
+    std::string line;  // the tool's own bytes of a line
+    void Put(const char* data, size_t size) { out.Write(data, size); }
 
     // An item's decoded value; a value that cannot be decoded (a raw '{' in braces) is a fault
     // of the text, whose listing is never written: taken as empty.
@@ -120,14 +193,15 @@ struct Listing {
     // The lines, each position in its place.
     bool WriteTo(Output& out) {
         std::sort(marks.begin(), marks.end());
+        const auto put = [&out](const char* data, size_t size) { out.Put(data, size); };
         uint64_t at = 0;
         for (const auto& mark : marks) {
-            out.Put(text.Data() + at, static_cast<size_t>(mark.first - at));
+            text.Each(at, mark.first, put);
             at = mark.first;
             const std::string position = "[" + std::to_string(mark.second) + "]";
             out.Put(position.data(), position.size());
         }
-        out.Put(text.Data() + at, static_cast<size_t>(text.Size() - at));
+        text.Each(at, text.Size(), put);
         return out.Close();
     }
 };
@@ -142,14 +216,16 @@ void ListStep(Listing& listing, const ParseNode* node, int32_t event, int32_t de
     uint64_t length;
     const char* text = ParseNodeText(node, &length);
     const std::string_view name(length > 0 ? text : "", static_cast<size_t>(length));
-    listing.Put(std::string(level > 0 ? (level - 1) * 2 : 0, ' ') +
-                std::string(name.substr(0, name.find('\0'))));
+    std::string& line = listing.line;
+    line.assign(level > 0 ? (level - 1) * 2 : 0, ' ');
+    line.append(name.substr(0, name.find('\0')));
     if (kind == Parse_Node_Word) {
-        listing.Put("\n", 1);
+        line += '\n';
+        listing.Put(line.data(), line.size());
         return;
     }
-    Group& group = listing.Level(level)[name];
-    const uint64_t place = listing.text.Size();
+    Names::Group& group = listing.Level(level).Find(name);
+    const uint64_t place = static_cast<uint64_t>(listing.out.GetPosition()) + line.size();
     if (group.count == 0) {
         group.place = place;
     } else {
@@ -158,21 +234,22 @@ void ListStep(Listing& listing, const ParseNode* node, int32_t event, int32_t de
     }
     ++group.count;
     if (kind == Parse_Node_Section) {
-        listing.Put(":\n", 2);
-        // Each section's names are its own; a level that grew large is dropped, not cleared.
-        Names& inner = listing.Level(level + 1);
-        if (inner.bucket_count() > 64)
-            inner = Names();
-        else
-            inner.clear();
+        line += ":\n";
+        listing.Put(line.data(), line.size());
+        // Each section's names are its own.
+        listing.Level(level + 1).Clear();
         return;
     }
-    listing.Put(" = ", 3);
+    line += " = ";
     const std::string_view value = listing.ValueOf(node);
-    const bool nul = value.find('\0') != std::string_view::npos;
-    if (!value.empty() && !NeedsBraces(value.data(), value.size()))
-        listing.Put(value.data(), value.size());
-    else if (nul)
+    if (!value.empty() && !NeedsBraces(value.data(), value.size())) {
+        line.append(value);
+        line += '\n';
+        listing.Put(line.data(), line.size());
+        return;
+    }
+    listing.Put(line.data(), line.size());
+    if (value.find('\0') != std::string_view::npos)
         listing.writer->WriteRawData(value.data(), value.size());
     else
         listing.writer->WriteString(value.data());
@@ -229,7 +306,7 @@ int Dump(const Args& args) {
     if (!parser) return kUsage;
     Listing listing;
     if (!json) {
-        listing.writer = ParseOpen(&listing.text);
+        if (listing.out.Open(&listing.text, -1, Zel_Mode_Write)) listing.writer = ParseOpen(&listing.out);
         if (!listing.writer) {
             Error("out of memory");
             return kUsage;
@@ -243,7 +320,7 @@ int Dump(const Args& args) {
         doc.reset();
         result = Parse_Error_Memory;
     }
-    const bool listed = !listing.writer || ParseClose(listing.writer) == Parse_OK;
+    const bool listed = !listing.writer || (ParseClose(listing.writer) == Parse_OK && listing.out.Close());
     if (!doc && result == Parse_Error_Write) return CannotWrite();
     if (!doc) {
         CannotRead(files[0], result);
