@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "callgrind_total.h"
 #include "zeldoc.h"
 #include "zelparse.h"
 
@@ -136,14 +137,7 @@ double Instructions(bool json, const std::string& path, const std::filesystem::p
         "--toggle-collect=zelparse_json_bench_measured --callgrind-out-file='" +
         output + "' '" + self + "' --child " + (json ? "json" : "parse") + " '" + path + "' >/dev/null 2>&1";
     if (std::system(run.c_str()) != 0) return -1;
-    std::ifstream in(output);
-    std::string line;
-    double total = -1;
-    while (std::getline(in, line)) {
-        if (line.rfind("totals:", 0) == 0) return std::strtod(line.c_str() + 7, nullptr);
-        if (line.rfind("summary:", 0) == 0) total = std::strtod(line.c_str() + 8, nullptr);
-    }
-    return total;
+    return CallgrindTotal(output);
 }
 
 int Usage() {
