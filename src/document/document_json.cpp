@@ -719,8 +719,8 @@ private:
 
     Blocks mBytes;
     std::vector<std::unique_ptr<Level>> mLevels;  // by depth, from 1
-    std::unique_ptr<char[]> mValue{new (std::nothrow) char[256]};
-    uint64_t mValueSize = mValue ? 256 : 0;
+    std::unique_ptr<char[]> mValue;               // a braced value decoded, of the largest size one needed
+    uint64_t mValueSize = 0;
     std::unique_ptr<char[]> mMoved;  // a level's bytes while its object is put together again
     uint64_t mMovedSize = 0;
 };
