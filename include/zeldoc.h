@@ -206,10 +206,10 @@ ZELPARSE_API ParseResult ParseWriteDocument(const ParseDocument* doc, ParseObjec
 ZELPARSE_API ParseResult ParseDocumentWriteJson(const ParseDocument* doc, ZelIO* out, int32_t flags);
 // The same JSON of the text of the stream a parser reads, without a tree: the text read as
 // ParseVisitDocument reads it (the same faults, messages, result and progress calls), the JSON
-// gathered as each element is read, in about the memory of the JSON itself, and written to out
-// only when the text has no faults. Returns the document of the faults, as ParseVisitDocument
-// does; null as ParseVisitDocument's, and Parse_Error_Unsupported for a null stream or other
-// flags (the parser then not read), Parse_Error_Memory when the JSON takes more memory than
+// gathered as each element is read, in the memory of the text and of its JSON (a tree takes
+// several times that), and written to out only when the text has no faults. Returns the document of the
+// faults, as ParseVisitDocument does; null as ParseVisitDocument's, and Parse_Error_Unsupported for a null
+// stream or other flags (the parser then not read), Parse_Error_Memory when the JSON takes more memory than
 // there is, Parse_Error_Write when out refuses bytes.
 //
 //     ParseObject* parser = ParseOpenFile("big.cfg");
