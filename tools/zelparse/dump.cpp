@@ -39,7 +39,11 @@ struct DocumentDeleter {
 // Standard output through a buffer of the library's.
 class Output {
 public:
-    bool Open() { return mBuffer.Open(&mStdout, -1, Zel_Mode_Write); }
+    // The progress bar of reader is cleared before the first byte reaches standard output.
+    bool Open(ArgumentReader* reader) {
+        mStdout.reader = reader;
+        return mBuffer.Open(&mStdout, -1, Zel_Mode_Write);
+    }
     ZelIO* Stream() { return &mBuffer; }
     void Put(const char* data, size_t size) {
         if (size > 0 && mBuffer.Write(data, size) != static_cast<int64_t>(size)) mFailed = true;
@@ -48,7 +52,16 @@ public:
     bool Close() { return mBuffer.Close() && !mFailed; }
 
 private:
-    StdoutIO mStdout;
+    struct AfterTheBar : StdoutIO {
+        ArgumentReader* reader = nullptr;
+        int64_t Write(const void* data, uint64_t count) override {
+            if (reader) reader->EndProgress();
+            reader = nullptr;
+            return StdoutIO::Write(data, count);
+        }
+    };
+
+    AfterTheBar mStdout;
     ZelBufIO mBuffer;
     bool mFailed = false;
 };
@@ -295,12 +308,12 @@ int Dump(const Args& args) {
     }
     // Read once, element by element, without a tree: the output gathered in memory and
     // written only when the file has no faults.
+    ArgumentReader reader;
     Output out;
-    if (!out.Open()) {
+    if (!out.Open(&reader)) {
         Error("out of memory");
         return kUsage;
     }
-    ArgumentReader reader;
     ParseResult result = Parse_OK;
     ParseObject* parser = reader.Open(files[0], &result);
     if (!parser) return kUsage;
