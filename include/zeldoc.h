@@ -231,6 +231,39 @@ ZELPARSE_API ParseResult ParseDocumentSaveFile(const ParseDocument* doc, const c
 // Parse_Error_Corrupt. Otherwise out's result.
 ZELPARSE_API ParseResult ParseDocumentWrite(const ParseDocument* doc, ParseObject* out);
 
+// The tree as JSON, one object of the top level's elements, written to out (the stream stays
+// the caller's): each item its name and its decoded value as a string; each section its name
+// and an object of its elements; a name given more than once at its level (as a parse compares
+// names, ASCII letters without regard to case) once, where it first comes, spelt as it first
+// comes, with an array of the values of all its items and sections in their order. Comments
+// and words (CONTAINER among them) are left out. The JSON has no whitespace and no line end.
+// A string holds every byte of the name or value: '"', '\\', LF, CR and tab as \" \\ \n \r
+// \t, the other bytes below 0x20 as \u0000 to \u001f, each UTF-8 sequence (no overlong form,
+// no surrogate, nothing past U+10FFFF) as its bytes, and each byte 0x80 to 0xFF that is part of
+// none as \u0080 to \u00ff, so that a text of ISO 8859-1 reads back as its characters:
+//     width = 640  title = {Main view}  layers = {n = 1}  layers = {n = 2}  caf\xE9 = 1
+//     {"width":"640","title":"Main view","layers":[{"n":"1"},{"n":"2"}],"caf\u00e9":"1"}
+// flags must be 0. Parse_Error_Unsupported for a null document or stream or other flags,
+// Parse_Error_Corrupt for a document with faults (nothing is written), Parse_Error_Memory,
+// Parse_Error_Write when the stream refuses bytes. The JSON is put together whole before out is
+// given any of it, in few large Writes.
+ZELPARSE_API ParseResult ParseDocumentWriteJson(const ParseDocument* doc, ZelIO* out, int32_t flags);
+// The same JSON of the text of the stream a parser reads, without a tree: the text read as
+// ParseDocumentVisit reads it (the same faults, messages, result and progress calls), the JSON
+// gathered as each element is read, in the memory of the text and of its JSON (a tree takes
+// several times that), and written to out only when the text has no faults. Returns the document of the
+// faults, as ParseDocumentVisit does; null as ParseDocumentVisit's, and Parse_Error_Unsupported for a null
+// stream or other flags (the parser then not read), Parse_Error_Memory when the JSON takes more memory than
+// there is, Parse_Error_Write when out refuses bytes.
+//
+//     ParseObject* parser = ParseOpenFile("big.cfg");
+//     ZelMemIO json;
+//     ParseDocument* faults = ParseDocumentVisitJson(parser, &json, 0, &result);
+//     ParseClose(parser);
+//     if (faults && ParseDocumentFaultCount(faults) == 0) { /* json.Data(), json.Size() */ }
+ZELPARSE_API ParseDocument* ParseDocumentVisitJson(ParseObject* parser, ZelIO* out, int32_t flags,
+                                                   ParseResult* result);
+
 // The nodes. The root stands for the whole text and holds the top level's elements; its kind
 // is Parse_Node_Section. Nodes stay valid until the document is freed or changed by Set.
 ZELPARSE_API const ParseNode* ParseDocumentRoot(const ParseDocument* doc);

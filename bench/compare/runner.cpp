@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "../callgrind_total.h"
 #include "libraries.h"
 
 namespace compare {
@@ -209,18 +210,6 @@ double FileMb(const std::string& path) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
     return error ? 0 : static_cast<double>(size) / 1e6;
-}
-
-// The callgrind total of the measured part, from its output file.
-double CallgrindTotal(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    double total = -1;
-    while (std::getline(in, line)) {
-        if (line.rfind("totals:", 0) == 0) return std::strtod(line.c_str() + 7, nullptr);
-        if (line.rfind("summary:", 0) == 0) total = std::strtod(line.c_str() + 8, nullptr);
-    }
-    return total;
 }
 
 std::vector<std::string> CallgrindPrefix(const std::string& output) {

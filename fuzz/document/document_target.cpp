@@ -133,6 +133,17 @@ bool StaysAString(const std::string& value) {
     return result == Parse_OK && ParseNodeKind(node) == Parse_Node_Item;
 }
 
+bool HoldsEmptyName(const ParseNode* level) {
+    for (const ParseNode* node = ParseNodeFirst(level); node; node = ParseNodeNext(node)) {
+        const int32_t kind = ParseNodeKind(node);
+        if (kind != Parse_Node_Item && kind != Parse_Node_Section) continue;
+        uint64_t length;
+        ParseNodeText(node, &length);
+        if (length == 0 || (kind == Parse_Node_Section && HoldsEmptyName(node))) return true;
+    }
+    return false;
+}
+
 // An element as a visit tells it, and as a walk of the tree finds it.
 std::string Told(const ParseNode* node, int32_t event, int32_t depth) {
     uint64_t length;
@@ -243,6 +254,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ParseDocumentFaultCount(doc.get()) != 0) return 0;
     for (const Item& item : items)
         if (!StaysAString(item.value)) return 0;
+    // An item or section of an empty name (" = v") reads as one where it stands: after a braced
+    // value on the line before, that value's closing token would take it as its name. The
+    // writers' layout gives no such item a place of its own.
+    if (HoldsEmptyName(ParseDocumentRoot(doc.get()))) return 0;
 
     // The writers' layout reads back as the same tree, and writes again as the same bytes.
     for (bool slash : {false, true}) {

@@ -239,18 +239,36 @@ uint64_t MarkedValueEnd(const Window& window, uint64_t end) {
 // capacity - 1 bytes when it filled its buffer, the rest of the token then any token bytes),
 // or, for a null word, a token that begins with '}' (which may come right after a string
 // value, inside the same run of token bytes). kUnknown when the window does not show it.
+// The start of the token that ends at end, when it begins with the length bytes of word and a
+// byte 0 follows them: kUnknown otherwise.
+uint64_t HeldUpToZero(const Window& window, uint64_t end, const char* word, uint64_t length) {
+    uint64_t start = end;
+    while (start > window.from && IsTokenByte(window.At(start - 1))) --start;
+    if (start == window.from && start != window.place->recentFrom) return kUnknown;
+    if (end - start <= length || window.At(start + length) != 0) return kUnknown;
+    for (uint64_t i = 0; i < length; ++i)
+        if (window.At(start + i) != static_cast<unsigned char>(word[i])) return kUnknown;
+    if (start > window.from) {
+        const unsigned char before = window.At(start - 1);
+        if (IsTokenByte(before) && !MayTouchValue(before, word[0])) return kUnknown;
+    }
+    return start;
+}
+
 uint64_t TokenStart(const Window& window, uint64_t end, const char* word, uint64_t capacity) {
     const uint64_t length = word ? std::strlen(word) : 0;
     const bool whole = word && (capacity == 0 || length + 1 < capacity);
     uint64_t start = end;
     if (whole) {
         // The token is the word: its bytes end at end, and no token byte comes before them
-        // but where a value ends against it.
+        // but where a value ends against it. A token holding a byte 0 is stored up to it: the
+        // word is then the token's first bytes, up to that 0.
         if (length == 0 || end < length || end - length < window.from) return kUnknown;
         start = end - length;
         if (start > window.from) {
             const unsigned char before = window.At(start - 1);
-            if (IsTokenByte(before) && !MayTouchValue(before, word[0])) return kUnknown;
+            if (IsTokenByte(before) && !MayTouchValue(before, word[0]))
+                return HeldUpToZero(window, end, word, length);
         }
     } else {
         while (start > window.from && IsTokenByte(window.At(start - 1))) --start;
@@ -264,7 +282,8 @@ uint64_t TokenStart(const Window& window, uint64_t end, const char* word, uint64
         if (end - start < length) return kUnknown;
     }
     for (uint64_t i = 0; i < length; ++i)
-        if (window.At(start + i) != static_cast<unsigned char>(word[i])) return kUnknown;
+        if (window.At(start + i) != static_cast<unsigned char>(word[i]))
+            return whole ? HeldUpToZero(window, end, word, length) : kUnknown;
     return start;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "failing_new.h"
@@ -237,6 +238,76 @@ TEST(DocumentAllocation, OwnerFreesItsDocument) {
     EXPECT_EQ(failing_new::Live(), 0) << "the owner leaves its document behind";
     failing_new::Disarm();
     EXPECT_GT(held, 0) << "the load allocated nothing to free";
+}
+
+// A stream into a fixed buffer, which makes no allocation of its own.
+class FixedOut : public ZelIO {
+public:
+    int64_t Read(void*, uint64_t) override { return -1; }
+    int64_t Write(const void* data, uint64_t count) override {
+        if (count > sizeof mData - mSize) return -1;
+        std::memcpy(mData + mSize, data, static_cast<size_t>(count));
+        mSize += static_cast<size_t>(count);
+        return static_cast<int64_t>(count);
+    }
+    std::string Text() const { return std::string(mData, mSize); }
+
+private:
+    char mData[4096];
+    size_t mSize = 0;
+};
+
+// The JSON of a text, from a visit and from its tree, with each allocation failed in turn:
+// Parse_Error_Memory and nothing written, until the whole JSON is. The names given twice at
+// the top and in a section have their levels put together again.
+TEST(DocumentAllocation, JsonWithEachAllocationFailedInTurn) {
+    const std::string text =
+        std::string(kText) + "Width = 1\r\nlayers = {\r\n\tname = b\r\n\tNAME = {c d}\r\n}\r\n";
+    const std::string json =
+        "{\"width\":[\"640\",\"1\"],\"note\":\"a\\tb\",\"window\":{\"x\":\"10\"},"
+        "\"layers\":[{\"name\":\"a\"},{\"name\":[\"b\",\"c d\"]}]}";
+    for (int n = 1;; ++n) {
+        ZelMemIO in(text.data(), text.size());
+        ParseObject* parser = ParseOpen(&in);
+        ASSERT_NE(parser, nullptr);
+        ParseResult result = Parse_OK;
+        FixedOut out;
+        failing_new::Arm(n);
+        ParseDocument* faults = ParseDocumentVisitJson(parser, &out, 0, &result);
+        const int made = failing_new::Disarm();
+        const std::string written = out.Text();
+        ParseClose(parser);
+        if (faults) {
+            EXPECT_EQ(result, Parse_OK);
+            EXPECT_EQ(written, json);
+            ParseDocumentFree(faults);
+            EXPECT_EQ(failing_new::Live(), 0);
+            ASSERT_LT(made, n) << "the JSON made its every allocation and still failed";
+            break;
+        }
+        EXPECT_EQ(result, Parse_Error_Memory) << "allocation " << n;
+        EXPECT_EQ(written, "") << "allocation " << n;
+        EXPECT_EQ(failing_new::Live(), 0) << "allocation " << n << " leaves memory behind";
+    }
+    ParseResult loaded = Parse_OK;
+    ParseDocument* doc = ParseDocumentLoadMemory(text.data(), text.size(), "a.cfg", &loaded);
+    ASSERT_NE(doc, nullptr);
+    for (int n = 1;; ++n) {
+        FixedOut out;
+        failing_new::Arm(n);
+        const ParseResult result = ParseDocumentWriteJson(doc, &out, 0);
+        const int made = failing_new::Disarm();
+        const std::string written = out.Text();
+        if (result == Parse_OK) {
+            EXPECT_EQ(written, json);
+            ASSERT_LT(made, n) << "the JSON made its every allocation and still failed";
+            break;
+        }
+        EXPECT_EQ(result, Parse_Error_Memory) << "allocation " << n;
+        EXPECT_EQ(written, "") << "allocation " << n;
+    }
+    ParseDocumentFree(doc);
+    EXPECT_EQ(failing_new::Live(), 0);
 }
 
 }  // namespace
