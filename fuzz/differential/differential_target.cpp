@@ -29,7 +29,11 @@ void Agree(const generic_parse::Reading& parse, const generic_parse::Reading& ot
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const generic_parse::Reading parse = generic_parse::GenericRead(text);
+    // A byte 0x04 ends the input: a document reads nothing after the first one (a fault of a
+    // text that is no text), where a parse whose value reader takes it as its end reads on
+    // after it. The parse reads the text up to it.
+    const std::string parsed = text.substr(0, text.find('\x04'));
+    const generic_parse::Reading parse = generic_parse::GenericRead(parsed);
     fuzz::Show(generic_parse::Shown(parse));
     fuzz::Check(parse.problems.empty(), "the generic parse places every brace it decides",
                 parse.problems.c_str());
@@ -41,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "the checked document faults where the generic parse does");
     Agree(parse, generic_parse::VisitRead(text), "the visit tells what the generic parse reads");
 
-    const generic_parse::Reading oneByte = generic_parse::GenericRead(text, generic_parse::Stream::OneByte);
+    const generic_parse::Reading oneByte = generic_parse::GenericRead(parsed, generic_parse::Stream::OneByte);
     fuzz::Check(oneByte.problems.empty(), "the generic parse places every brace through the one-byte stream",
                 oneByte.problems.c_str());
     if (!generic_parse::Compare(parse, oneByte).empty() || parse.detail != oneByte.detail)

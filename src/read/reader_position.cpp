@@ -239,15 +239,21 @@ uint64_t MarkedValueEnd(const Window& window, uint64_t end) {
 // capacity - 1 bytes when it filled its buffer, the rest of the token then any token bytes),
 // or, for a null word, a token that begins with '}' (which may come right after a string
 // value, inside the same run of token bytes). kUnknown when the window does not show it.
+// Whether the length bytes from start are the word's.
+bool Matches(const Window& window, uint64_t start, const char* word, uint64_t length) {
+    for (uint64_t i = 0; i < length; ++i)
+        if (window.At(start + i) != static_cast<unsigned char>(word[i])) return false;
+    return true;
+}
+
 // The start of the token that ends at end, when it begins with the length bytes of word and a
 // byte 0 follows them: kUnknown otherwise.
 uint64_t HeldUpToZero(const Window& window, uint64_t end, const char* word, uint64_t length) {
     uint64_t start = end;
     while (start > window.from && IsTokenByte(window.At(start - 1))) --start;
     if (start == window.from && start != window.place->recentFrom) return kUnknown;
-    if (end - start <= length || window.At(start + length) != 0) return kUnknown;
-    for (uint64_t i = 0; i < length; ++i)
-        if (window.At(start + i) != static_cast<unsigned char>(word[i])) return kUnknown;
+    if (end - start <= length || window.At(start + length) != 0 || !Matches(window, start, word, length))
+        return kUnknown;
     if (start > window.from) {
         const unsigned char before = window.At(start - 1);
         if (IsTokenByte(before) && !MayTouchValue(before, word[0])) return kUnknown;
@@ -263,7 +269,8 @@ uint64_t TokenStart(const Window& window, uint64_t end, const char* word, uint64
         // The token is the word: its bytes end at end, and no token byte comes before them
         // but where a value ends against it. A token holding a byte 0 is stored up to it: the
         // word is then the token's first bytes, up to that 0.
-        if (length == 0 || end < length || end - length < window.from) return kUnknown;
+        if (length == 0) return HeldUpToZero(window, end, word, length);
+        if (end < length || end - length < window.from) return kUnknown;
         start = end - length;
         if (start > window.from) {
             const unsigned char before = window.At(start - 1);
@@ -280,10 +287,15 @@ uint64_t TokenStart(const Window& window, uint64_t end, const char* word, uint64
             return window.At(start) == kCloseByte ? start : kUnknown;
         }
         if (end - start < length) return kUnknown;
+        // A cut word may begin after a value that ends against it: the first place from which
+        // the bytes are the word's, where a value may end.
+        for (uint64_t at = start; at + length <= end; ++at) {
+            if (at > start && !MayTouchValue(window.At(at - 1), word[0])) continue;
+            if (Matches(window, at, word, length)) return at;
+        }
+        return kUnknown;
     }
-    for (uint64_t i = 0; i < length; ++i)
-        if (window.At(start + i) != static_cast<unsigned char>(word[i]))
-            return whole ? HeldUpToZero(window, end, word, length) : kUnknown;
+    if (!Matches(window, start, word, length)) return HeldUpToZero(window, end, word, length);
     return start;
 }
 

@@ -366,10 +366,15 @@ TEST(ErrorDetail, AtTheTopLevel) {
          "server.cfg:5:2: 'width' = 9000 is above its maximum of 64"},
         {"a name given twice across lines", "width = 1\n\twidth\n\t=\n\t2\n", "server.cfg:2:2: 'width' is given more than once"},
         {"a token cut off by '='", "width=9000\n", "server.cfg:1:7: 'width' = 9000 is above its maximum of 64"},
-        // A NUL ends the word as the buffer holds it, so no bytes of the text show its start: it
-        // keeps its own line, not the one the reader has gone on to.
-        {"a bare word that its bytes cannot place", std::string("width = 1\nbad\0word\n\n!x = 1\n", 23),
-         "server.cfg:2: 'bad' has no '=' and no entry here takes bare words"},
+        // A NUL ends the word as the buffer holds it: the token that begins with those bytes and
+        // a 0 is its place, on its own line, not the one the reader has gone on to.
+        {"a bare word holding a NUL", std::string("width = 1\nbad\0word\n\n!x = 1\n", 23),
+         "server.cfg:2:1: 'bad' has no '=' and no entry here takes bare words"},
+        {"a bare word beginning with a NUL", std::string("width = 1\n\0 a\n", 14),
+         "server.cfg:2:1: '' has no '=' and no entry here takes bare words"},
+        // A '}' the buffer cuts is placed after the value it ends against, as a short one is.
+        {"a long close after a value", "width = 1\nname = a}" + std::string(60, 'a') + "\n",
+         "server.cfg:2:9: '}' closes no section"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -939,6 +944,27 @@ TEST(ErrorDetail, NestedTooDeep) {
     EXPECT_EQ(ParseDetail(text, deep, &record, Stream::Memory, &result),
               "server.cfg:256:5: '" + path + "' is nested deeper than 256 levels");
     EXPECT_EQ(result, Parse_Error_Corrupt);
+}
+
+// A section's first element right after its '{', on its line: the word is placed there, as it
+// is after whitespace, through every stream.
+TEST(ErrorDetail, AWordRightAfterASectionsBrace) {
+    static ParseVar inner[] = {{"x", Parse_Type_Int, offsetof(Record, count), 4}, {}};
+    static ParseVar top[] = {{"s", Parse_Type_Table, 0, 0, {inner}}, {}};
+    const struct {
+        std::string text;
+        std::string detail;
+    } cases[] = {
+        {"s = {a b}\n", "server.cfg:1:6: 's.a' has no '=' and no entry here takes bare words"},
+        {"s = { a b}\n", "server.cfg:1:7: 's.a' has no '=' and no entry here takes bare words"},
+        {"s = {\n  a b}\n", "server.cfg:2:3: 's.a' has no '=' and no entry here takes bare words"},
+    };
+    for (const auto& c : cases) {
+        for (Stream kind : kEveryStream) {
+            Record record{};
+            EXPECT_EQ(ParseDetail(c.text, top, &record, kind), c.detail) << c.text;
+        }
+    }
 }
 
 // A caller's stream that starts to offer a read area only after its first Read: the reader
