@@ -32,7 +32,6 @@ const char kDumpHelp[] =
     "Exit status: 0 with the tree, 1 for a file with faults (reported as check reports them),\n"
     "2 for a usage error or a file that cannot be read.\n";
 
-
 // Standard output through a buffer of the library's.
 class Output {
 public:
@@ -322,9 +321,8 @@ int Dump(const Args& args) {
             return kUsage;
         }
     }
-    ParseDocumentPtr doc(
-        json ? ParseDocumentVisitJson(parser, out.Stream(), 0, &result)
-             : ParseDocumentVisit(parser, Visited, &listing, &result));
+    ParseDocumentPtr doc(json ? ParseDocumentVisitJson(parser, out.Stream(), 0, &result)
+                              : ParseDocumentVisit(parser, Visited, &listing, &result));
     reader.Close();
     if (doc && listing.outOfMemory) {
         doc.reset();
