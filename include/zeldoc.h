@@ -28,23 +28,23 @@
 //     fault of the text's structure (below): empty content, and content of whitespace and
 //     comments alone, among them; a braced value inside it is itself a section or a string by
 //     this same rule, and a string's own fault (a raw '{') is not one of the section's;
-//   - and only within the depth a text may nest: the elements of a section are at most
-//     Parse_Max_Depth levels deep, and a braced value deeper is a string (a warning says so),
-//     after CONTAINER a fault.
+//   - whatever depth it stands at: a section whose elements would stand deeper than
+//     Parse_Max_Depth levels is the parse's fault there, at its '{', and its text is kept as
+//     an item's value; a braced value nested more than twice that deep is taken for a string.
 // Otherwise it is a string, through its first '}' that no backslash hides, decoded as
 // ReadString decodes it (an octal escape takes the two characters after its first digit,
 // whatever they are). So {Main view}, {1 2 3} and {x = 1 AND y = 2} are strings, and {x = 1},
-// {} and { # off } are sections, also where a program's table reads such a value as a string:
-// a value set whose braced text reads so loads as a section. The end of the text right after a
-// word, or after a name and its '=', ends the reading there, as it ends a parse: the word or
-// item is not read (a warning says so), and its bytes belong to the text after the last element.
+// {} and braces around comment lines alone are sections, also where a program's table reads such a value as a
+// string: a value set whose braced text reads so loads as a section. The end of the text right after a word,
+// or after a name and its '=', ends the reading there, as it ends a parse: the word or item is not read (a
+// warning says so), and its bytes belong to the text after the last element.
 //
 // Faults. Loading never stops at a fault: it notes each one, reads on, and keeps every byte in
 // the tree. The faults are those a generic parse reports for the text, with its codes, places
 // and words (the first of them is the one such a parse stops at): a word without '=' (other
 // than CONTAINER), a '}' that closes nothing, the end of the text inside a section (with the
 // line the section opened on), inside a braced value or inside a block of a comment, a raw '{'
-// inside a braced string, sections after CONTAINER nested deeper than Parse_Max_Depth levels;
+// inside a braced string, sections nested deeper than Parse_Max_Depth levels;
 // and, as signs of a file that is no text, a NUL byte and a byte 0x04 before the end (which
 // ends the input for the readers: the bytes after it are kept, not read). Each has a result
 // code and a message in the form GetErrorDetail gives (the first 10000 of them; one more fault

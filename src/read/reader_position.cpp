@@ -247,18 +247,17 @@ bool Matches(const Window& window, uint64_t start, const char* word, uint64_t le
 }
 
 // The start of the token that ends at end, when it begins with the length bytes of word and a
-// byte 0 follows them: kUnknown otherwise.
+// byte 0 follows them (after a value that ends against it, as TokenStart finds one): kUnknown
+// otherwise.
 uint64_t HeldUpToZero(const Window& window, uint64_t end, const char* word, uint64_t length) {
     uint64_t start = end;
     while (start > window.from && IsTokenByte(window.At(start - 1))) --start;
     if (start == window.from && start != window.place->recentFrom) return kUnknown;
-    if (end - start <= length || window.At(start + length) != 0 || !Matches(window, start, word, length))
-        return kUnknown;
-    if (start > window.from) {
-        const unsigned char before = window.At(start - 1);
-        if (IsTokenByte(before) && !MayTouchValue(before, word[0])) return kUnknown;
+    for (uint64_t at = start; at + length < end; ++at) {
+        if (at > start && !MayTouchValue(window.At(at - 1), word[0])) continue;
+        if (window.At(at + length) == 0 && Matches(window, at, word, length)) return at;
     }
-    return start;
+    return kUnknown;
 }
 
 uint64_t TokenStart(const Window& window, uint64_t end, const char* word, uint64_t capacity) {
