@@ -8,6 +8,7 @@
 #include "../format/escapes.h"
 #include "../format/short_copy.h"
 #include "../format/words.h"
+#include "../read/braced_string.h"
 #include "document.h"
 
 namespace zelparse {
@@ -144,6 +145,14 @@ struct ValueChars {
         p += lineEnd - 1;
         return '\n';
     }
+    // The block bytes from here, into a sink as the string reader's runs go.
+    template <typename Sink>
+    void Run(Sink& value) {
+        const unsigned char* run = p;
+        while (p != end && ByteIs(*p, kBlockByte)) ++p;
+        if (p != run) value(run, static_cast<uint64_t>(p - run));
+    }
+    void GiveBack(int) { --p; }
 };
 
 // Bytes appended to a buffer that has room for them all, as a std::string appends them.
@@ -159,6 +168,30 @@ struct FixedOut {
     void clear() { size = 0; }
 };
 
+// An Out (a std::string, a FixedOut) as the string decoder's sink.
+template <typename Out>
+struct OutSink {
+    Out& out;
+
+    void Add(int c) { out.push_back(static_cast<char>(c)); }
+    void operator()(const unsigned char* bytes, uint64_t count) {
+        out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+    }
+};
+
+// The document's ends of a braced value: a raw brace gives no value.
+template <typename Out>
+struct OutEnds {
+    Out& out;
+
+    ParseResult Closed() { return Parse_OK; }
+    ParseResult CutOff() { return Parse_Error_Unexpected_EOF; }
+    ParseResult RawBrace() {
+        out.clear();
+        return Parse_Error_String;
+    }
+};
+
 // A braced value decoded as ReadString decodes it, into out, which has room for the braces'
 // content: that content with its escapes, without its raw line ends.
 template <typename Out>
@@ -166,32 +199,9 @@ ParseResult DecodeBraced(const Span& raw, Out& out) {
     ValueChars in{reinterpret_cast<const unsigned char*>(raw.data),
                   reinterpret_cast<const unsigned char*>(raw.data) + raw.size};
     in.Next();  // the '{'
-
-    for (;;) {
-        const unsigned char* run = in.p;
-        while (in.p != in.end && ByteIs(*in.p, kBlockByte)) ++in.p;
-        out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(in.p - run));
-        int c = in.Next();
-        if (c == '}') return Parse_OK;
-        if (c == -1) return Parse_Error_Unexpected_EOF;
-        if (c == '{') {
-            out.clear();  // a raw brace gives no value
-            return Parse_Error_String;
-        }
-        if (c == '\n') continue;
-        if (c == kEscapeByte) {
-            // The end inside an octal escape ends the value after the byte the characters
-            // read make.
-            bool cut = false;
-            c = DecodeEscape([&in] { return in.Next(); }, &cut);
-            if (c == -1) return Parse_Error_Unexpected_EOF;
-            if (cut) {
-                out.push_back(static_cast<char>(c));
-                return Parse_Error_Unexpected_EOF;
-            }
-        }
-        out.push_back(static_cast<char>(c));
-    }
+    OutSink<Out> sink{out};
+    OutEnds<Out> ends{out};
+    return DecodeBracedInto(in, sink, ends);
 }
 
 }  // namespace

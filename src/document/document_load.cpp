@@ -110,6 +110,8 @@ private:
         std::string reason;
     };
     std::unordered_map<uint64_t, Decision> mDecided;
+    // The braced values that tries found strings, by the offset of their '{'.
+    std::unordered_map<uint64_t, Decision> mStrings;
     // The elements a visit is yet to be told of, while the outermost try that read them is
     // not known to stand (mHolding), up to kMaxHeld of them: past those the try is read again.
     struct Held {
@@ -626,6 +628,7 @@ private:
     // where it was; end gets where the section ends.
     bool ProbeSection(ParseNode& item, int32_t depth, const Spot& brace, Spot* end) {
         if (BeginsWithWord(brace.at)) return false;
+        if (KnownString(item, brace)) return false;
         ++mTrial;
         ParseSection copy;
         static_cast<ParseNode&>(copy) = item;
@@ -675,6 +678,7 @@ private:
     // that begins as items is read as a string.
     bool TrySection(ParseNode& item, int32_t depth, const Spot& brace) {
         if (BeginsWithWord(brace.at)) return false;
+        if (KnownString(item, brace)) return false;
         if (Visiting()) {
             // A visit is told of what a try read once the outermost try is known to stand, and
             // of nothing of one taken back. A try that would hold back too much is read twice
@@ -761,6 +765,10 @@ private:
         mTryItems = saved.tryItems;
         if (mVisit && mTrial > 0) mDecided[brace.at] = decision;
         if (section || mHeldTooMuch) return section;
+        // Whether a braced value is a section hangs on its content alone: one tried once and
+        // found a string is a string wherever the reading comes to it again (after the string
+        // of a value around it ends, say), and is not read again.
+        mStrings.emplace(brace.at, decision);
         Restore(saved);
         if (mHeld.size() > held) mHeld.resize(held);
         if (decision.warn) WarnString(item, brace, decision.reason);
@@ -782,6 +790,15 @@ private:
             return false;
         while (p != end && (ByteIs(*p, kBlankByte) || IsLineEndByte(*p))) ++p;
         return p == end || *p != '=';
+    }
+
+    // A braced value a try found a string before: the warning that it begins as items again,
+    // where it was told.
+    bool KnownString(const ParseNode& item, const Spot& brace) {
+        const auto found = mStrings.find(brace.at);
+        if (found == mStrings.end()) return false;
+        if (found->second.warn) WarnString(item, brace, found->second.reason);
+        return true;
     }
 
     // For a visit: what a trial, or one made inside another's, found the value to be.

@@ -213,12 +213,31 @@ ParseResult ParseDocumentSaveFile(const ParseDocument* doc, const char* path) {
     }
 }
 
+namespace {
+
+// A last word, or a name and its '=', that the end of the text cut off lies in the top level's
+// tail, which a parse does not read: written as it stands, after the elements, it is still the
+// text's last and still not read, and the elements before it read as they did (a CONTAINER
+// before it stays a word).
+void WriteDroppedWords(const ParseSection& root, ParseObject& out) {
+    const Span tail = root.Tail();
+    uint64_t from = 0, to = tail.size;
+    while (from < to && IsSpace(static_cast<unsigned char>(tail.data[from]))) ++from;
+    while (to > from && IsSpace(static_cast<unsigned char>(tail.data[to - 1]))) --to;
+    if (from == to) return;
+    out.Indent();
+    for (uint64_t i = from; i < to; ++i) out.WriteData(tail.data[i]);
+}
+
+}  // namespace
+
 ParseResult ParseDocumentWrite(const ParseDocument* doc, ParseObject* out) {
     if (!doc || !out) return Parse_Error_Write;
     if (!doc->faults.empty()) return Parse_Error_Corrupt;
     try {
         GuardFirstName(doc->root, *out);
         WriteLevel(doc->root, *out);
+        WriteDroppedWords(doc->root, *out);
         return out->GetResult();
     } catch (const std::bad_alloc&) {
         return Parse_Error_Memory;

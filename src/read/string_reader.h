@@ -4,6 +4,7 @@
 #define ZELPARSE_STRING_READER_H
 
 #include "../format/escapes.h"
+#include "braced_string.h"
 #include "char_reader.h"
 #include "scan_reader.h"
 
@@ -16,6 +17,35 @@ ParseResult CutOffValue(ParseObject& parser, Sink& value) {
     return CutOff(parser);
 }
 
+// The character reader as DecodeBracedInto's source.
+struct ReaderChars {
+    ParseObject& parser;
+
+    template <typename Sink>
+    ZELPARSE_ALWAYS_INLINE void Run(Sink& value) {
+        TakeRun(parser, kBlockByte, UINT64_MAX, value);
+    }
+    ZELPARSE_ALWAYS_INLINE int Next() { return parser.ReadChar(); }
+    void GiveBack(int c) { UnreadChar(parser, c); }
+};
+
+// How ReadString ends a braced value: terminated, and cut off as CutOffValue cuts it.
+template <typename Sink>
+struct StringEnds {
+    ParseObject& parser;
+    Sink& value;
+
+    ZELPARSE_ALWAYS_INLINE ParseResult Closed() {
+        value.End();
+        return Parse_OK;
+    }
+    ParseResult RawBrace() {
+        value.End();
+        return Parse_Error_String;
+    }
+    ParseResult CutOff() { return CutOffValue(parser, value); }
+};
+
 // ReadString's body, for any kind of destination. A braced value that the end of input cuts
 // off ends as CutOffValue ends it; a bare one that a failed read ends, as a failed read. With
 // kLeaveEnd, the byte that ends a bare word is left in the read area where it can be
@@ -24,30 +54,9 @@ template <bool kLeaveEnd = false, typename Sink>
 ParseResult ReadStringInto(ParseObject& parser, Sink& value) {
     int c = parser.ReadChar();
     if (c == '{') {
-        for (;;) {
-            TakeRun(parser, kBlockByte, UINT64_MAX, value);
-            c = parser.ReadChar();
-            if (c == '}') break;
-            if (c == -1) return CutOffValue(parser, value);
-            if (c == '{') {
-                UnreadChar(parser, c);
-                value.End();
-                return Parse_Error_String;
-            }
-            if (c == '\n') continue;  // raw line ends are not part of the value
-            if (c == kEscapeByte) {
-                // The end of input inside an octal escape cuts the value off after the byte
-                // the characters read make.
-                bool cut = false;
-                c = DecodeEscape([&parser] { return parser.ReadChar(); }, &cut);
-                if (c == -1) return CutOffValue(parser, value);
-                if (cut) {
-                    value.Add(c);
-                    return CutOffValue(parser, value);
-                }
-            }
-            value.Add(c);
-        }
+        ReaderChars in{parser};
+        StringEnds<Sink> ends{parser, value};
+        return DecodeBracedInto(in, value, ends);
     } else if (c != -1) {
         // A bare word; only the bytes after the first end it at a brace.
         while (!IsSpace(c)) {

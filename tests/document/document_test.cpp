@@ -692,6 +692,25 @@ TEST(DocumentLayout, NameThatBeginsLikeAByteOrderMarkIsNotWrittenFirst) {
     EXPECT_EQ(Shown(std::string(out.Data(), out.Size())), Shown("#head\r\n" + mark + "a = 1\r\n"));
 }
 
+// A last word, or a name and its '=', that the end of the text cuts off is no element, and is
+// written last as it stands: the elements before it read back as they were.
+TEST(DocumentLayout, WordsTheEndOfTheTextCutsOffAreWrittenLast) {
+    const struct {
+        const char* text;
+        const char* formatted;
+    } cases[] = {
+        {"x = 1\nCONTAINER\nword", "x = 1\r\nCONTAINER\r\nword"},
+        {"s = {\n a = 1\n}\nlast =  \n", "s = {\r\n\ta = 1\r\n}\r\n\r\nlast ="},
+        {"x = 1\n", "x = 1\r\n"},
+    };
+    for (const auto& c : cases) {
+        ParseDocumentPtr doc = Load(c.text);
+        const std::string formatted = Formatted(doc.get(), false);
+        EXPECT_EQ(Shown(formatted), Shown(c.formatted)) << c.text;
+        EXPECT_EQ(Tree(Load(formatted).get()), Tree(doc.get())) << c.text;
+    }
+}
+
 TEST(DocumentLayout, DocumentWithFaultsIsNotWritten) {
     ParseDocumentPtr doc = Load("word\r\nx = 1\r\n");
     ZelMemIO out;
