@@ -155,6 +155,40 @@ TEST(DocumentBytes, SavedFileIsTheTextAndReplacesTheOldOneWhole) {
     EXPECT_NE(std::string(error), "");
 }
 
+// A stream whose Write takes nothing: the save ends, as one the stream refuses.
+class TakesNothing : public ZelIO {
+public:
+    int64_t Read(void*, uint64_t) override { return -1; }
+    int64_t Write(const void*, uint64_t) override {
+        ++calls;
+        return 0;
+    }
+    int calls = 0;
+};
+
+TEST(DocumentBytes, StreamThatTakesNothingEndsTheSave) {
+    ParseDocumentPtr doc = Load("width = 640\r\nheight = 480\r\n");
+    TakesNothing out;
+    EXPECT_EQ(ParseDocumentSave(doc.get(), &out), Parse_Error_Write);
+    EXPECT_GE(out.calls, 1);
+    EXPECT_LE(out.calls, 4);
+}
+
+// A fault asked for at the count or past it: nothing, and nothing read beyond the faults.
+TEST(DocumentFaults, AFaultPastTheLastIsNone) {
+    ParseDocumentPtr doc = Load("word\r\nx = 1\r\n}\r\n");
+    ASSERT_EQ(ParseDocumentFaultCount(doc.get()), 2u);
+    for (uint64_t index : {uint64_t{2}, uint64_t{3}, UINT64_MAX}) {
+        char text[64] = "left as it was";
+        EXPECT_EQ(ParseDocumentFault(doc.get(), index, text, sizeof text), Parse_OK);
+        EXPECT_STREQ(text, "");
+        EXPECT_EQ(ParseDocumentWarning(doc.get(), index, text, sizeof text), Parse_OK);
+    }
+    char text[64];
+    EXPECT_EQ(ParseDocumentFault(doc.get(), 1, text, sizeof text), Parse_Error_Corrupt);
+    EXPECT_STREQ(text, "a.cfg:3:1: '}' closes no section");
+}
+
 TEST(DocumentBytes, StreamThatRefusesBytesIsAWriteError) {
     ParseDocumentPtr doc = Load("width = 640\r\n");
     FailingStream out;

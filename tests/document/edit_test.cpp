@@ -94,6 +94,8 @@ TEST(DocumentGet, Errors) {
         {"width.x", Parse_Error_Required, "a.cfg: no item 'width.x'"},
         {"window", Parse_Error_Unsupported, "a.cfg: 'window' is a section"},
         {"", Parse_Error_Unsupported, "a.cfg: '' is no path"},
+        {"a[]", Parse_Error_Unsupported, "a.cfg: 'a[]' is no path"},
+        {"a[0]xb", Parse_Error_Unsupported, "a.cfg: 'a[0]xb' is no path"},
         {"a..b", Parse_Error_Unsupported, "a.cfg: 'a..b' is no path"},
         {"a[x]", Parse_Error_Unsupported, "a.cfg: 'a[x]' is no path"},
         {"a[1", Parse_Error_Unsupported, "a.cfg: 'a[1' is no path"},

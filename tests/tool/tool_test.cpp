@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/generic_parse.h"
 #include "support/temp_dir.h"
 #include "tool/run_tool.h"
 #include "zelparse.h"
@@ -122,6 +123,38 @@ TEST_F(Tool, CheckNestingBeyondTheLimit) {
         EXPECT_EQ(ran.err.rfind(path + (open[0] == 'C' ? ":256:15: 's.s." : ":256:5: 's.s."), 0), 0u)
             << ran.err;
         EXPECT_NE(ran.err.find("' is nested deeper than 256 levels\n"), std::string::npos);
+    }
+}
+
+// The texts the command once read otherwise than the library: check's first fault is the one
+// the library's generic parse stops at (tests/support/generic_parse.h), with its place and
+// words, and a text it reads whole is clean, whatever the warnings.
+TEST_F(Tool, CheckFaultsWhereTheLibrarysParseDoes) {
+    const char* const texts[] = {
+        "x = {ab{c}\n",
+        "a = 1\nword",
+        "x = a}",
+        "x = {a}}",
+        "c = {\nn = 12}\n",
+        "plugins = {\n\tCONTAINER chat = {\n\t\tx = 1\n\t}\n}\n",
+        "query = {x = 1 AND y = 2}\n",
+        "plugins = {\n\t# chat = on\n}\n",
+        "x = {1}b",
+        "} = 2",
+        "a =  b",
+        "window = {\n\tx = 1\n",
+        "a = {\n\tb = {\n\t\tv = {x { y}\n\t}\n}\n",
+        "s = {a b}\nt = 1\n",
+    };
+    for (size_t i = 0; i < sizeof texts / sizeof texts[0]; ++i) {
+        const std::string path = File("why" + std::to_string(i) + ".cfg", texts[i]);
+        const generic_parse::Reading parse =
+            generic_parse::GenericRead(texts[i], generic_parse::Stream::Memory, path.c_str());
+        ASSERT_EQ(parse.problems, "") << texts[i];
+        const Ran ran = Run({"check", path});
+        const std::string faults = WithoutWarnings(ran.err);
+        EXPECT_EQ(ran.status, parse.result == Parse_OK ? 0 : 1) << texts[i] << ran.err;
+        EXPECT_EQ(faults.substr(0, faults.find('\n')), parse.detail) << texts[i];
     }
 }
 
@@ -474,6 +507,23 @@ TEST_F(Tool, DumpOfSiblingSectionsOfEverySize) {
     ran = Run({"dump", "--json", path});
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_TRUE(ran.out == json) << ran.out.size() << " bytes, not " << json.size();
+}
+
+// A level of 100 distinct names, each given once and some twice, in the order of their first
+// place.
+TEST_F(Tool, DumpOfALevelOfAHundredNames) {
+    std::string text, json = "{";
+    for (int i = 0; i < 100; ++i) {
+        const std::string n = std::to_string(i);
+        text += "name" + n + " = " + n + "\n";
+        json += std::string(i > 0 ? "," : "") + "\"name" + n +
+                "\":" + (i % 10 == 0 ? "[\"" + n + "\",\"again\"]" : "\"" + n + "\"");
+    }
+    for (int i = 0; i < 100; i += 10) text += "NAME" + std::to_string(i) + " = again\n";
+    json += "}\n";
+    const Ran ran = Run({"dump", "--json", File("a.cfg", text)});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, json);
 }
 
 // Each section's names are its own: a section of many names (looked up by hash) and then ones
