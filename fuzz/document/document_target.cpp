@@ -279,8 +279,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* path : {first, "zz_added_item"}) {
         ParseDocumentPtr changed = LoadText(text);
         const std::string chosen = path;
-        fuzz::Check(ParseDocumentSet(changed.get(), chosen.c_str(), value.data(), value.size()) == Parse_OK,
-                    "a value is set");
+        const ParseResult set = ParseDocumentSet(changed.get(), chosen.c_str(), value.data(), value.size());
+        if (set == Parse_Error_Unsupported) {
+            // After the keyword CONTAINER only a bare value is set.
+            char error[512];
+            ParseDocumentError(changed.get(), error, sizeof error);
+            fuzz::Check(std::strstr(error, "follows the keyword CONTAINER") != nullptr, "a value is set",
+                        error);
+            fuzz::Same(Saved(changed.get()), text, "the text a refused set leaves");
+            continue;
+        }
+        fuzz::Check(set == Parse_OK, "a value is set");
         ParseDocumentPtr again = LoadText(Saved(changed.get()));
         fuzz::Same(Faults(again.get()), "", "the faults after a set");
         uint64_t length = 0;

@@ -372,6 +372,27 @@ ParseResult ParseDocumentGet(const ParseDocument* doc, const char* path, char* b
     }
 }
 
+namespace {
+
+// Whether the CONTAINER keyword stands before node in its level (before the level's end, for
+// no node), with only comments between: a braced value there reads as a section.
+bool FollowsContainer(const ParseSection& level, const ParseNode* node) {
+    bool after = false;
+    for (const ParseNode* other = level.first; other != node; other = other->Next()) {
+        if (other->Kind() == Parse_Node_Comment) continue;
+        after = other->Kind() == Parse_Node_Word && IsContainerWord(other->Text().data, other->Text().size);
+    }
+    return after;
+}
+
+ParseResult AfterContainer(ParseDocument& doc, const char* path) {
+    return Fail(doc, Parse_Error_Unsupported,
+                Join("'", path, "' follows the keyword CONTAINER, after which a braced value is a section: ",
+                     "only a value written bare can be set there"));
+}
+
+}  // namespace
+
 ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* value, uint64_t length) {
     if (!doc) return Parse_Error_Unsupported;
     try {
@@ -398,6 +419,7 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
             if (i + 1 == parts.size()) {
                 if (node->Kind() != Parse_Node_Item && !IsEmptyBraces(*node))
                     return Fail(*doc, Parse_Error_Unsupported, Join("'", path, "' is a section"));
+                if (written[0] == '{' && FollowsContainer(*level, node)) return AfterContainer(*doc, path);
                 // "{}" is the empty string as much as an empty section: its new value takes
                 // both braces' place, the '{' as its value and the '}' as its close.
                 if (IsEmptyBraces(*node)) node->SetKind(Parse_Node_Item);
@@ -431,6 +453,8 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
                 return Fail(*doc, Parse_Error_Required,
                             Join("'", path, "' names a section after the last of its name"));
         }
+        if (i + 1 == parts.size() && written[0] == '{' && FollowsContainer(*level, nullptr))
+            return AfterContainer(*doc, path);
         // The missing sections and the item, each on a line of its own at the end of its level.
         const std::string& lineEnd = doc->lineEnd;
         ParseNode* top = nullptr;

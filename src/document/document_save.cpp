@@ -91,7 +91,10 @@ void GuardFirstName(const ParseSection& root, ParseObject& out) {
 }
 
 bool WriteLevel(const ParseSection& level, ParseObject& out) {
+    bool afterContainer = false;  // a CONTAINER keyword was written, and no item or section since
     for (const ParseNode* node = level.first; node; node = node->Next()) {
+        const bool keyword = afterContainer;
+        if (node->Kind() != Parse_Node_Comment) afterContainer = false;
         switch (node->Kind()) {
         case Parse_Node_Comment: WriteComment(*node, out); break;
         case Parse_Node_Word:
@@ -106,6 +109,7 @@ bool WriteLevel(const ParseSection& level, ParseObject& out) {
             out.Indent();
             out.WriteToken(node->Text().Text().c_str());
             out.WriteNewLine();
+            afterContainer = IsContainerWord(node->Text().data, node->Text().size);
             break;
         case Parse_Node_Section:
             out.BeginSection(node->Text().Text().c_str());
@@ -113,6 +117,16 @@ bool WriteLevel(const ParseSection& level, ParseObject& out) {
             out.EndSection();
             break;
         default: {
+            if (keyword) {
+                // After the keyword a braced value is a section: the bare word the item's value
+                // is stays bare, as it stands.
+                out.Indent();
+                out.WriteToken(node->Text().Text().c_str());
+                out.WriteData(" = ");
+                for (uint64_t i = 0; i < node->valueSize; ++i) out.WriteData(node->Value().data[i]);
+                out.WriteNewLine();
+                break;
+            }
             std::string value;
             if (DecodeValue(*node, &value) != Parse_OK) {
                 if (out.mResult == Parse_OK) out.SetResult(Parse_Error_Corrupt);

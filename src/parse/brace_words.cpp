@@ -38,8 +38,9 @@ void NoteBraceWord(ParseObject& parser, const char* word) {
     if (parser.mDepth < 2) return;  // at the top level a '}' closes nothing
     const uint64_t length = std::strlen(word);
     const uint64_t braces = TrailingBraces(word, length);
-    // A word of braces alone stands where a value was left out: no word to put a space in.
-    if (braces == 0 || length + 1 >= kTokenSize) return;
+    // A word of braces alone stands where a value was left out: no word to put a space in. A
+    // word stored up to a byte 0 may not end in the token's brace at all.
+    if (braces == 0 || braces == length || length + 1 >= kTokenSize) return;
     Place& place = ParseObjectInternal::PlaceOf(parser);
     const TextSpot spot = BraceSpot(SpotOfWord(parser, word, kTokenSize), braces);
     const uint64_t kept = length < sizeof place.braceWord ? length : sizeof place.braceWord;

@@ -246,6 +246,13 @@ bool Matches(const Window& window, uint64_t start, const char* word, uint64_t le
     return true;
 }
 
+// Whether the token bytes that end at end hold a byte 0: the word stored of them ends there.
+bool HoldsZero(const Window& window, uint64_t end) {
+    for (uint64_t at = end; at > window.from && IsTokenByte(window.At(at - 1)); --at)
+        if (window.At(at - 1) == 0) return true;
+    return false;
+}
+
 // The start of the token that ends at end, when it begins with the length bytes of word and a
 // byte 0 follows them (after a value that ends against it, as TokenStart finds one): kUnknown
 // otherwise.
@@ -268,7 +275,7 @@ uint64_t TokenStart(const Window& window, uint64_t end, const char* word, uint64
         // The token is the word: its bytes end at end, and no token byte comes before them
         // but where a value ends against it. A token holding a byte 0 is stored up to it: the
         // word is then the token's first bytes, up to that 0.
-        if (length == 0) return HeldUpToZero(window, end, word, length);
+        if (length == 0 || HoldsZero(window, end)) return HeldUpToZero(window, end, word, length);
         if (end < length || end - length < window.from) return kUnknown;
         start = end - length;
         if (start > window.from) {

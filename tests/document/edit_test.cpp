@@ -2,6 +2,7 @@
 // written as the writers write them and read back as ReadString reads them, and the errors.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,38 @@ TEST(DocumentSet, ErrorsChangeNothing) {
         EXPECT_EQ(ParseDocumentSet(doc.get(), c.path, "v", 1), c.result) << c.path;
         EXPECT_EQ(Error(doc.get()), c.message) << c.path;
         EXPECT_EQ(Saved(doc.get()), text) << c.path;
+    }
+}
+
+// After the keyword CONTAINER a braced value reads as a section: only a bare value is set
+// there, on an item that stands after it or on one added after it at the end of its level.
+TEST(DocumentSet, AfterContainerOnlyABareValue) {
+    const struct {
+        const char* text;
+        const char* path;
+        const char* value;
+        ParseResult result;
+    } cases[] = {
+        {"CONTAINER x = 1\r\n", "x", "two words", Parse_Error_Unsupported},
+        {"CONTAINER\r\n# why\r\nx = 1\r\n", "x", "", Parse_Error_Unsupported},
+        {"CONTAINER x = {}\r\n", "x", "a b", Parse_Error_Unsupported},
+        {"a = 1\r\nCONTAINER\r\n# last\r\n", "b", "a b", Parse_Error_Unsupported},
+        {"CONTAINER x = 1\r\n", "x", "2", Parse_OK},
+        {"a = 1\r\nCONTAINER\r\n# last\r\n", "b", "2", Parse_OK},
+        {"CONTAINER x = 1\r\ny = 1\r\n", "y", "a b", Parse_OK},
+    };
+    for (const auto& c : cases) {
+        ParseDocumentPtr doc = Load(c.text);
+        EXPECT_EQ(ParseDocumentSet(doc.get(), c.path, c.value, std::strlen(c.value)), c.result) << c.text;
+        const std::string error = Error(doc.get());  // before a save, which clears it
+        ParseDocumentPtr again = Load(Saved(doc.get()));
+        EXPECT_EQ(Faults(again.get()), std::vector<std::string>()) << Saved(doc.get());
+        if (c.result == Parse_OK) {
+            EXPECT_EQ(Get(again.get(), c.path), c.value) << Saved(doc.get());
+        } else {
+            EXPECT_EQ(Saved(doc.get()), c.text);
+            EXPECT_NE(error.find("follows the keyword CONTAINER"), std::string::npos) << error;
+        }
     }
 }
 
