@@ -409,7 +409,7 @@ private:
     static bool IsComment(const Span& word, uint64_t seen) { return CommentMarkLength(word.data, seen) > 0; }
 
     // The item the reader stands before when it is written as the writers write one: at most
-    // one line end and blanks before it, a name without '{' or NUL that begins no comment and
+    // one line end (of any form) and blanks before it, a name without '{' or NUL that begins no comment and
     // closes nothing, " = " and a value beginning with a byte above the space. It is read here
     // in one pass, as Elements reads it; null, with the reader where it was, for any other
     // element.
@@ -418,11 +418,7 @@ private:
         const unsigned char* const end = mBytes + mSize;
         const unsigned char* p = start;
         Spot at = mHere;
-        if (end - p >= 2 && p[0] == '\r' && p[1] == '\n') {
-            p += 2;
-        } else if (p != end && p[0] == '\n') {
-            ++p;
-        }
+        if (p != end) p += LineEndLength(p[0], end - p >= 2 ? p[1] : -1);
         if (p != start) {
             ++at.line;
             at.lineStart = Offset(p);
@@ -852,11 +848,11 @@ ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, 
                      const Visit* visit) {
     if (doc.bytes.size() > kMaxDocumentBytes) return Parse_Error_Memory;
     for (size_t i = 0; i < doc.bytes.size(); ++i) {
-        const char c = doc.bytes[i];
-        if (c == '\n' || c == '\r') {
-            doc.lineEnd = c == '\r' && i + 1 < doc.bytes.size() && doc.bytes[i + 1] == '\n'
-                              ? "\r\n"
-                              : std::string(1, c);
+        const int length =
+            LineEndLength(static_cast<unsigned char>(doc.bytes[i]),
+                          i + 1 < doc.bytes.size() ? static_cast<unsigned char>(doc.bytes[i + 1]) : -1);
+        if (length > 0) {
+            doc.lineEnd = doc.bytes.substr(i, static_cast<size_t>(length));
             break;
         }
     }
