@@ -791,6 +791,7 @@ private:
     // A braced value a try found a string before: the warning that it begins as items again,
     // where it was told.
     bool KnownString(const ParseNode& item, const Spot& brace) {
+        if (mStrings.empty()) return false;
         const auto found = mStrings.find(brace.at);
         if (found == mStrings.end()) return false;
         if (found->second.warn) WarnString(item, brace, found->second.reason);
