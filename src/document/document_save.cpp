@@ -80,14 +80,18 @@ void WriteComment(const ParseNode& comment, ParseObject& out) {
 // passes over as it does any blank before an item, when the stream stands at its start or
 // cannot tell where it stands; after bytes of the caller's, or inside a section of the
 // caller's (indented), the name is not first and is written as it is.
-void GuardFirstName(const ParseSection& root, ParseObject& out) {
-    const ParseNode* first = root.first;
-    if (!first || first->Kind() == Parse_Node_Comment || out.mDepth != 0) return;
-    const Span name = first->Text();
-    if (name.size < kByteOrderMarkSize || std::memcmp(name.data, kByteOrderMark, kByteOrderMarkSize) != 0)
+void GuardFirstBytes(const char* data, uint64_t size, ParseObject& out) {
+    if (out.mDepth != 0 || size < kByteOrderMarkSize ||
+        std::memcmp(data, kByteOrderMark, kByteOrderMarkSize) != 0)
         return;
     if (out.mIO && out.mIO->GetPosition() > 0) return;
     out.WriteData(' ');
+}
+
+void GuardFirstName(const ParseSection& root, ParseObject& out) {
+    const ParseNode* first = root.first;
+    if (!first || first->Kind() == Parse_Node_Comment) return;
+    GuardFirstBytes(first->Text().data, first->Text().size, out);
 }
 
 bool WriteLevel(const ParseSection& level, ParseObject& out) {
@@ -239,6 +243,8 @@ void WriteDroppedWords(const ParseSection& root, ParseObject& out) {
     while (from < to && IsSpace(static_cast<unsigned char>(tail.data[from]))) ++from;
     while (to > from && IsSpace(static_cast<unsigned char>(tail.data[to - 1]))) --to;
     if (from == to) return;
+    // With no element before them, the words may be the first bytes written.
+    if (!root.first) GuardFirstBytes(tail.data + from, to - from, out);
     out.Indent();
     for (uint64_t i = from; i < to; ++i) out.WriteData(tail.data[i]);
 }

@@ -275,7 +275,12 @@ uint64_t TokenStart(const Window& window, uint64_t end, const char* word, uint64
         // The token is the word: its bytes end at end, and no token byte comes before them
         // but where a value ends against it. A token holding a byte 0 is stored up to it: the
         // word is then the token's first bytes, up to that 0.
-        if (length == 0 || HoldsZero(window, end)) return HeldUpToZero(window, end, word, length);
+        // A token holding a byte 0 is stored up to it: the token that begins with the word and
+        // a 0 is the one, where there is one (the 0 may be a value's, before the token).
+        if (length == 0 || HoldsZero(window, end)) {
+            const uint64_t held = HeldUpToZero(window, end, word, length);
+            if (held != kUnknown || length == 0) return held;
+        }
         if (end < length || end - length < window.from) return kUnknown;
         start = end - length;
         if (start > window.from) {

@@ -372,6 +372,9 @@ TEST(ErrorDetail, AtTheTopLevel) {
          "server.cfg:2:1: 'bad' has no '=' and no entry here takes bare words"},
         {"a bare word beginning with a NUL", std::string("width = 1\n\0 a\n", 14),
          "server.cfg:2:1: '' has no '=' and no entry here takes bare words"},
+        // A byte 0 in the value before a '}' is the value's: the brace is placed after it.
+        {"a close after a value holding a NUL", std::string("width = 1\nname = \0" "9}\n", 21),
+         "server.cfg:2:10: '}' closes no section"},
         // A '}' the buffer cuts is placed after the value it ends against, as a short one is.
         {"a long close after a value", "width = 1\nname = a}" + std::string(60, 'a') + "\n",
          "server.cfg:2:9: '}' closes no section"},
