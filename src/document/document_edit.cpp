@@ -276,6 +276,14 @@ ParseResult WrittenValue(const char* value, uint64_t length, bool braced, std::s
     // Into memory, a write fails only for want of it.
     if (ParseClose(writer) != Parse_OK) return Parse_Error_Memory;
     text->assign(out.Data(), out.Size());
+    // A braced value whose content begins with a comment mark would read as a section that
+    // the comment opens, whose '}' it hides, wherever more follows: the mark's first byte is
+    // escaped, as a backslash before any byte gives that byte.
+    if (!text->empty() && (*text)[0] == '{') {
+        size_t at = 1;
+        while (at < text->size() && (*text)[at] == ' ') ++at;
+        if (CommentMarkLength(text->data() + at, text->size() - at) != 0) text->insert(at, 1, kEscapeByte);
+    }
     return Parse_OK;
 }
 

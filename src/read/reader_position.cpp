@@ -260,11 +260,14 @@ uint64_t HeldUpToZero(const Window& window, uint64_t end, const char* word, uint
     uint64_t start = end;
     while (start > window.from && IsTokenByte(window.At(start - 1))) --start;
     if (start == window.from && start != window.place->recentFrom) return kUnknown;
+    // The last place the token can begin: the bytes before it may be a string value's, whose
+    // own 0 bytes come before the token's.
+    uint64_t found = kUnknown;
     for (uint64_t at = start; at + length < end; ++at) {
         if (at > start && !MayTouchValue(window.At(at - 1), word[0])) continue;
-        if (window.At(at + length) == 0 && Matches(window, at, word, length)) return at;
+        if (window.At(at + length) == 0 && Matches(window, at, word, length)) found = at;
     }
-    return kUnknown;
+    return found;
 }
 
 uint64_t TokenStart(const Window& window, uint64_t end, const char* word, uint64_t capacity) {

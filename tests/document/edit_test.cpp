@@ -131,6 +131,10 @@ TEST(DocumentSet, ChangesKeepEveryOtherByte) {
         {"a = 1\r\n", "a", "", "a = {}\r\n"},
         {"a = {}\r\nb = 2\r\n", "a", "x y", "a = {x y}\r\nb = 2\r\n"},
         {"s = {a = {} }\r\n", "s.a", "3", "s = {a = 3 }\r\n"},
+        // A braced value whose content would begin with a comment mark has the mark escaped: the
+        // comment would hide its '}' and read it as a section.
+        {"s = {\n\tx = 1\n\ty = 2\n}\n", "s.x", "#c d", "s = {\n\tx = {\\#c d}\n\ty = 2\n}\n"},
+        {"a = 1\r\n", "a", " //x y", "a = { \\//x y}\r\n"},
         // A last word that the end of the text cuts off stays last, on a line of its own.
         {"word", "added", "vvv", "added = vvv\r\nword"},
         {"a = 1 word", "b", "2", "a = 1\r\nb = 2\r\n word"},
