@@ -262,6 +262,32 @@ ParseResult NoMemory(const ParseDocument& doc) {
 }
 
 // The value as the writers write a string value, or always braced.
+// A braced value as the writers write a string reads as a section where its content reads as
+// items: one that holds an '=' ({x = 1}), begins with a comment (whose line hides the '}' when
+// more follows) or holds blanks alone. Escaped, as a backslash before any byte gives that
+// byte, its content begins with a word that no '=' follows, and it is a string wherever it
+// stands: each '=', the first byte of a comment mark that begins it, the first of blanks alone.
+void StaysAString(std::string* text) {
+    std::string content = text->substr(1, text->size() - 2);
+    std::string escaped;
+    size_t at = 0;
+    while (at < content.size() && content[at] == ' ') ++at;
+    if (at == content.size() && at > 0)
+        at = 0;  // blanks alone: the first is escaped
+    else if (CommentMarkLength(content.data() + at, content.size() - at) == 0)
+        at = std::string::npos;
+    for (size_t i = 0; i < content.size(); ++i) {
+        if (content[i] == kEscapeByte && i + 1 < content.size()) {
+            escaped.append(content, i, 2);
+            ++i;
+            continue;
+        }
+        if (i == at || content[i] == '=') escaped += kEscapeByte;
+        escaped += content[i];
+    }
+    *text = Join("{", escaped, "}");
+}
+
 ParseResult WrittenValue(const char* value, uint64_t length, bool braced, std::string* text) {
     ZelMemIO out;
     ParseResult reason;
@@ -276,14 +302,7 @@ ParseResult WrittenValue(const char* value, uint64_t length, bool braced, std::s
     // Into memory, a write fails only for want of it.
     if (ParseClose(writer) != Parse_OK) return Parse_Error_Memory;
     text->assign(out.Data(), out.Size());
-    // A braced value whose content begins with a comment mark would read as a section that
-    // the comment opens, whose '}' it hides, wherever more follows: the mark's first byte is
-    // escaped, as a backslash before any byte gives that byte.
-    if (!text->empty() && (*text)[0] == '{') {
-        size_t at = 1;
-        while (at < text->size() && (*text)[at] == ' ') ++at;
-        if (CommentMarkLength(text->data() + at, text->size() - at) != 0) text->insert(at, 1, kEscapeByte);
-    }
+    if (!text->empty() && (*text)[0] == '{') StaysAString(text);
     return Parse_OK;
 }
 

@@ -195,10 +195,16 @@ bool IsTokenByte(unsigned char byte) { return ByteIs(byte, kTokenByte); }
 
 // Whether a token that begins with first may start right after the token byte before it: a
 // value read before it can end there with no whitespace between, a braced one after its '}'
-// and a bare one before a brace; and a section's first element may follow the '{' that opened
-// it, which the reader took before the token.
-bool MayTouchValue(unsigned char before, char first) {
-    return before == '}' || before == '{' || first == '{' || first == '}';
+// and a bare one before a brace.
+bool MayTouchValue(unsigned char before, char first) { return before == '}' || first == '{' || first == '}'; }
+
+// Whether a token that begins with first may start at offset at, right after a token byte:
+// after a value that ends against it, or after the '{' of a section the reader took before
+// the token, a '{' that begins no token of its own (whitespace or an '=' before it).
+bool MayStartAt(const Window& window, uint64_t at, char first) {
+    const unsigned char before = window.At(at - 1);
+    if (before == '{' && (at - 1 == window.from || !IsTokenByte(window.At(at - 2)))) return true;
+    return MayTouchValue(before, first);
 }
 
 // Back from offset over whitespace (line ends included) and the byte 0x04.
@@ -264,7 +270,7 @@ uint64_t HeldUpToZero(const Window& window, uint64_t end, const char* word, uint
     // own 0 bytes come before the token's.
     uint64_t found = kUnknown;
     for (uint64_t at = start; at + length < end; ++at) {
-        if (at > start && !MayTouchValue(window.At(at - 1), word[0])) continue;
+        if (at > start && !MayStartAt(window, at, word[0])) continue;
         if (window.At(at + length) == 0 && Matches(window, at, word, length)) found = at;
     }
     return found;
@@ -286,11 +292,8 @@ uint64_t TokenStart(const Window& window, uint64_t end, const char* word, uint64
         }
         if (end < length || end - length < window.from) return kUnknown;
         start = end - length;
-        if (start > window.from) {
-            const unsigned char before = window.At(start - 1);
-            if (IsTokenByte(before) && !MayTouchValue(before, word[0]))
-                return HeldUpToZero(window, end, word, length);
-        }
+        if (start > window.from && IsTokenByte(window.At(start - 1)) && !MayStartAt(window, start, word[0]))
+            return HeldUpToZero(window, end, word, length);
     } else {
         while (start > window.from && IsTokenByte(window.At(start - 1))) --start;
         // A token that reaches back to the window's first byte may go on before it.
@@ -304,7 +307,7 @@ uint64_t TokenStart(const Window& window, uint64_t end, const char* word, uint64
         // A cut word may begin after a value that ends against it: the first place from which
         // the bytes are the word's, where a value may end.
         for (uint64_t at = start; at + length <= end; ++at) {
-            if (at > start && !MayTouchValue(window.At(at - 1), word[0])) continue;
+            if (at > start && !MayStartAt(window, at, word[0])) continue;
             if (Matches(window, at, word, length)) return at;
         }
         return kUnknown;
