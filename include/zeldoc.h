@@ -198,8 +198,8 @@ ZELPARSE_API ParseResult ParseDocumentGet(const ParseDocument* doc, const char* 
                                           uint64_t size, uint64_t* count);
 // Gives the item at path the length bytes of value (NUL bytes too), written as the writers
 // write a string value: bare when it reads back whole, else braced with escapes, and then each
-// '=', a comment mark that begins it and the first of blanks alone escaped too, so that its
-// braces read as a string wherever they stand. A missing
+// '=', a comment mark that begins it and the first of blanks alone as octal escapes too, so
+// that its braces read as a string wherever they stand. A missing
 // item is added at the end of its section, on a line of its own indented like the element
 // before it (a last word that the end of the text cuts off staying last), and so are missing
 // sections on the way; every other byte stays as it was. A value "{}" is set as a string's.

@@ -19,9 +19,19 @@
 
 namespace {
 
-void Agree(const generic_parse::Reading& parse, const generic_parse::Reading& other, const char* what) {
+// A text holding a byte 0 is no text (the document's own fault says so), and the parse stores a
+// token only up to such a byte: where the token holding it begins, the parse can only guess
+// from its stored bytes. For such a text the first fault's line must agree, not its column.
+bool ColumnOfAByte0(const std::string& text, const generic_parse::Reading& parse,
+                    const generic_parse::Reading& other) {
+    return text.find('\0') != std::string::npos && parse.result == other.result && parse.line == other.line &&
+           generic_parse::KindOfDisagreement(parse, other).rfind("place: ", 0) == 0;
+}
+
+void Agree(const std::string& text, const generic_parse::Reading& parse, const generic_parse::Reading& other,
+           const char* what) {
     const std::string kind = generic_parse::KindOfDisagreement(parse, other);
-    if (kind.empty()) return;
+    if (kind.empty() || ColumnOfAByte0(text, parse, other)) return;
     fuzz::Fail(what, kind, generic_parse::Compare(parse, other));
 }
 
@@ -38,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(parse.problems.empty(), "the generic parse places every brace it decides",
                 parse.problems.c_str());
 
-    Agree(parse, generic_parse::DocumentRead(text), "the document reads what the generic parse reads");
+    Agree(text, parse, generic_parse::DocumentRead(text), "the document reads what the generic parse reads");
     generic_parse::Reading faultsOnly = parse;
     faultsOnly.items.clear();  // a checked document keeps no tree
-    Agree(faultsOnly, generic_parse::CheckRead(text),
+    Agree(text, faultsOnly, generic_parse::CheckRead(text),
           "the checked document faults where the generic parse does");
-    Agree(parse, generic_parse::VisitRead(text), "the visit tells what the generic parse reads");
+    Agree(text, parse, generic_parse::VisitRead(text), "the visit tells what the generic parse reads");
 
     const generic_parse::Reading oneByte = generic_parse::GenericRead(parsed, generic_parse::Stream::OneByte);
     fuzz::Check(oneByte.problems.empty(), "the generic parse places every brace through the one-byte stream",

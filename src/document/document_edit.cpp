@@ -264,11 +264,12 @@ ParseResult NoMemory(const ParseDocument& doc) {
 // The value as the writers write a string value, or always braced.
 // A braced value as the writers write a string reads as a section where its content reads as
 // items: one that holds an '=' ({x = 1}), begins with a comment (whose line hides the '}' when
-// more follows) or holds blanks alone. Escaped, as a backslash before any byte gives that
-// byte, its content begins with a word that no '=' follows, and it is a string wherever it
-// stands: each '=', the first byte of a comment mark that begins it, the first of blanks alone.
+// more follows) or holds blanks alone. Written with octal escapes, which hold no byte a reader
+// of items looks at, its content begins with a word that no '=' follows, and it is a string
+// wherever it stands: each '=', the first byte of a comment mark that begins it, the first of
+// blanks alone.
 void StaysAString(std::string* text) {
-    std::string content = text->substr(1, text->size() - 2);
+    const std::string content = text->substr(1, text->size() - 2);
     std::string escaped;
     size_t at = 0;
     while (at < content.size() && content[at] == ' ') ++at;
@@ -282,7 +283,14 @@ void StaysAString(std::string* text) {
             ++i;
             continue;
         }
-        if (i == at || content[i] == '=') escaped += kEscapeByte;
+        if (i == at || content[i] == '=') {
+            const unsigned char byte = static_cast<unsigned char>(content[i]);
+            const char octal[] = {kEscapeByte, static_cast<char>('0' + (byte >> 6)),
+                                  static_cast<char>('0' + ((byte >> 3) & 7)),
+                                  static_cast<char>('0' + (byte & 7))};
+            escaped.append(octal, sizeof octal);
+            continue;
+        }
         escaped += content[i];
     }
     *text = Join("{", escaped, "}");

@@ -133,13 +133,14 @@ TEST(DocumentSet, ChangesKeepEveryOtherByte) {
         {"s = {a = {} }\r\n", "s.a", "3", "s = {a = 3 }\r\n"},
         // A braced value whose content would begin with a comment mark has the mark escaped: the
         // comment would hide its '}' and read it as a section.
-        {"s = {\n\tx = 1\n\ty = 2\n}\n", "s.x", "#c d", "s = {\n\tx = {\\#c d}\n\ty = 2\n}\n"},
-        {"a = 1\r\n", "a", " //x y", "a = { \\//x y}\r\n"},
-        // And every '=', and the first of blanks alone: braced content that reads as items, or as
-        // nothing, is a section.
-        {"a = 1\r\n", "a", "x = 1", "a = {x \\= 1}\r\n"},
-        {"s = {\n\tt = 1\n}\n", "s.t", "--mode=fast x", "s = {\n\tt = {--mode\\=fast x}\n}\n"},
-        {"a = 1\r\n", "a", "   ", "a = {\\   }\r\n"},
+        {"s = {\n\tx = 1\n\ty = 2\n}\n", "s.x", "#c d", "s = {\n\tx = {\\043c d}\n\ty = 2\n}\n"},
+        {"a = 1\r\n", "a", " //x y", "a = { \\057/x y}\r\n"},
+        // And every '=', and the first of blanks alone, as octal escapes, which hold no byte a
+        // reader of items looks at: braced content that reads as items, or as nothing, is a
+        // section.
+        {"a = 1\r\n", "a", "x = 1", "a = {x \\075 1}\r\n"},
+        {"s = {\n\tt = 1\n}\n", "s.t", "--mode=fast x", "s = {\n\tt = {--mode\\075fast x}\n}\n"},
+        {"a = 1\r\n", "a", "   ", "a = {\\040  }\r\n"},
         // A last word that the end of the text cuts off stays last, on a line of its own.
         {"word", "added", "vvv", "added = vvv\r\nword"},
         {"a = 1 word", "b", "2", "a = 1\r\nb = 2\r\n word"},
