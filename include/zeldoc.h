@@ -203,9 +203,10 @@ ZELPARSE_API ParseResult ParseDocumentGet(const ParseDocument* doc, const char* 
 // item is added at the end of its section, on a line of its own indented like the element
 // before it (a last word that the end of the text cuts off staying last), and so are missing
 // sections on the way; every other byte stays as it was. A value "{}" is set as a string's.
-// Parse_Error_Unsupported when the path names a section or is no path, when the item stands
-// after the keyword CONTAINER (after which a braced value reads as a section) and the value
-// needs braces, or when a name in the path cannot
+// Parse_Error_Unsupported when the text so changed would not read back with the faults it had
+// and the value at path (the bytes around the item read otherwise), when the path names a
+// section or is no path, when the item stands after the keyword CONTAINER (after which a braced
+// value reads as a section) and the value needs braces, or when a name in the path cannot
 // be read back as a name (empty, holding whitespace, '=' or '{', beginning with '}', "#" or
 // "//", or the keyword CONTAINER); Parse_Error_Required for a position in brackets beyond the
 // sections of the name plus one; Parse_Error_Memory without memory. Nothing changes on failure.

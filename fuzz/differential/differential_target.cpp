@@ -19,19 +19,37 @@
 
 namespace {
 
-// A text holding a byte 0 is no text (the document's own fault says so), and the parse stores a
-// token only up to such a byte: where the token holding it begins, the parse can only guess
-// from its stored bytes. For such a text the first fault's line must agree, not its column.
-bool ColumnOfAByte0(const std::string& text, const generic_parse::Reading& parse,
-                    const generic_parse::Reading& other) {
-    return text.find('\0') != std::string::npos && parse.result == other.result && parse.line == other.line &&
-           generic_parse::KindOfDisagreement(parse, other).rfind("place: ", 0) == 0;
+// The byte before the place line:column of the text (a column counts bytes from 1), -1 at a
+// line's start or where the text has no such place.
+int ByteBefore(const std::string& text, uint64_t line, uint64_t column) {
+    uint64_t at = 0, current = 1;
+    while (current < line && at < text.size()) {
+        const char c = text[at++];
+        if (c == '\n' || (c == '\r' && (at == text.size() || text[at] != '\n'))) ++current;
+    }
+    if (current != line || column < 2 || at + column - 2 >= text.size()) return -1;
+    return static_cast<unsigned char>(text[at + column - 2]);
+}
+
+// Where the parse's reader took a value with a function's ReadString, it keeps no mark of where
+// the value ended: the place of a token glued to such a value, or one holding a byte 0 (which
+// a text of text holds nowhere, and which the parse stores a token only up to), it finds from
+// the token's stored bytes, and may put it inside the value. For such a token the first fault's
+// line must agree, not its column.
+bool ColumnOfAGluedToken(const std::string& text, const generic_parse::Reading& parse,
+                         const generic_parse::Reading& other) {
+    if (parse.result != other.result || parse.line != other.line ||
+        generic_parse::KindOfDisagreement(parse, other).rfind("place: ", 0) != 0)
+        return false;
+    if (text.find('\0') != std::string::npos) return true;
+    const int before = ByteBefore(text, other.line, other.column);
+    return before > ' ' && before != '=';
 }
 
 void Agree(const std::string& text, const generic_parse::Reading& parse, const generic_parse::Reading& other,
            const char* what) {
     const std::string kind = generic_parse::KindOfDisagreement(parse, other);
-    if (kind.empty() || ColumnOfAByte0(text, parse, other)) return;
+    if (kind.empty() || ColumnOfAGluedToken(text, parse, other)) return;
     fuzz::Fail(what, kind, generic_parse::Compare(parse, other));
 }
 

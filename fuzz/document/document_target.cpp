@@ -281,11 +281,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string chosen = path;
         const ParseResult set = ParseDocumentSet(changed.get(), chosen.c_str(), value.data(), value.size());
         if (set == Parse_Error_Unsupported) {
-            // After the keyword CONTAINER only a bare value is set.
+            // After the keyword CONTAINER only a bare value is set, and a set is refused whose
+            // text would not read back as set.
             char error[512];
             ParseDocumentError(changed.get(), error, sizeof error);
-            fuzz::Check(std::strstr(error, "follows the keyword CONTAINER") != nullptr, "a value is set",
-                        error);
+            fuzz::Check(std::strstr(error, "follows the keyword CONTAINER") != nullptr ||
+                            std::strstr(error, "would not read back as set") != nullptr,
+                        "a value is set", error);
             fuzz::Same(Saved(changed.get()), text, "the text a refused set leaves");
             continue;
         }

@@ -428,8 +428,96 @@ ParseResult AfterContainer(ParseDocument& doc, const char* path) {
 
 }  // namespace
 
+namespace {
+
+// What a set changed, so that it can be taken back: an item's value, or the elements added at
+// the end of a level (and the tails changed with them).
+struct SetUndo {
+    ParseNode* item = nullptr;
+    const char* head = nullptr;
+    uint32_t valueSize = 0;
+    int32_t kind = 0;
+    ParseSection* level = nullptr;
+    ParseNode* last = nullptr;
+    const char* end = nullptr;
+    uint32_t tailSize = 0;
+    const char* rootEnd = nullptr;
+    uint32_t rootTail = 0;
+
+    void Back(ParseDocument& doc) const {
+        if (item) {
+            item->head = head;
+            item->valueSize = valueSize;
+            item->SetKind(kind);
+        }
+        if (level) {
+            if (last)
+                last->SetNext(nullptr);
+            else
+                level->first = nullptr;
+            level->end = end;
+            level->tailSize = tailSize;
+            doc.root.end = rootEnd;
+            doc.root.tailSize = rootTail;
+        }
+    }
+};
+
+ParseResult SetValue(ParseDocument* doc, const char* path, const char* value, uint64_t length, SetUndo* undo);
+
+}  // namespace
+
+// A set is taken back when its text would not read back as it was set: the same faults, and
+// the value at its path.
 ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* value, uint64_t length) {
     if (!doc) return Parse_Error_Unsupported;
+    // The faults of the text before the set (a document of faults alone holds those of a text
+    // it no longer keeps).
+    size_t faultsBefore = 0;
+    try {
+        ParseDocument before;
+        AppendBytes(*doc, &before.bytes);
+        if (LoadText(before, nullptr, nullptr, false) == Parse_Error_Memory) return NoMemory(*doc);
+        faultsBefore = before.faults.size();
+    } catch (const std::bad_alloc&) {
+        return NoMemory(*doc);
+    }
+    SetUndo undo;
+    const ParseResult result = SetValue(doc, path, value, length, &undo);
+    if (result != Parse_OK) return result;
+    try {
+        ParseDocument check;
+        check.name = doc->name;
+        AppendBytes(*doc, &check.bytes);
+        const ParseResult loaded = LoadText(check, nullptr, nullptr);
+        std::string got;
+        ParseResult read = loaded == Parse_Error_Memory ? Parse_Error_Memory : Parse_OK;
+        if (read == Parse_OK && check.faults.size() == faultsBefore) {
+            uint64_t count = 0;
+            read = ParseDocumentGet(&check, path, nullptr, 0, &count);
+            if (read == Parse_OK) {
+                got.resize(static_cast<size_t>(count) + 1);
+                read = ParseDocumentGet(&check, path, &got[0], got.size(), &count);
+            }
+            if (read == Parse_OK && count == length &&
+                std::memcmp(got.data(), value ? value : "", static_cast<size_t>(length)) == 0)
+                return Parse_OK;
+        }
+        undo.Back(*doc);
+        if (read == Parse_Error_Memory) return NoMemory(*doc);
+        return Fail(
+            *doc, Parse_Error_Unsupported,
+            Join("'", path, "' set so would not read back as set: the text around it reads otherwise"));
+    } catch (const std::bad_alloc&) {
+        undo.Back(*doc);
+        return NoMemory(*doc);
+    }
+}
+
+namespace {
+
+ParseResult SetValue(ParseDocument* doc, const char* path, const char* value, uint64_t length,
+                     SetUndo* undo) {
     try {
         std::vector<PathPart> parts;
         if (!SplitPath(path, &parts))
@@ -457,6 +545,10 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
                 if (written[0] == '{' && FollowsContainer(*level, node)) return AfterContainer(*doc, path);
                 // "{}" is the empty string as much as an empty section: its new value takes
                 // both braces' place, the '{' as its value and the '}' as its close.
+                undo->item = node;
+                undo->head = node->head;
+                undo->valueSize = node->valueSize;
+                undo->kind = node->Kind();
                 if (IsEmptyBraces(*node)) node->SetKind(Parse_Node_Item);
                 // A bare word would run on into a byte that follows the old value without a
                 // space: braced, it ends where the old value ended.
@@ -490,6 +582,12 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
         }
         if (i + 1 == parts.size() && written[0] == '{' && FollowsContainer(*level, nullptr))
             return AfterContainer(*doc, path);
+        undo->level = level;
+        undo->last = level->Last();
+        undo->end = level->end;
+        undo->tailSize = level->tailSize;
+        undo->rootEnd = doc->root.end;
+        undo->rootTail = doc->root.tailSize;
         // The missing sections and the item, each on a line of its own at the end of its level.
         const std::string& lineEnd = doc->lineEnd;
         ParseNode* top = nullptr;
@@ -555,3 +653,5 @@ ParseResult ParseDocumentSet(ParseDocument* doc, const char* path, const char* v
         return Parse_Error_Memory;
     }
 }
+
+}  // namespace

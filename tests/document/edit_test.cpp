@@ -262,6 +262,23 @@ TEST(DocumentSet, AfterContainerOnlyABareValue) {
     }
 }
 
+// A set whose text would read otherwise around the item is refused, and changes nothing: here
+// the braced value that a word glued after it calls for would take that word as its item's
+// name, and the sections around it would end elsewhere.
+TEST(DocumentSet, ASetThatWouldChangeTheReadingIsRefused) {
+    const char text[] = "w = {a = {b c}d = 1 }\r\n";
+    ParseDocumentPtr doc = Load(text);
+    ASSERT_EQ(Faults(doc.get()), std::vector<std::string>());
+    EXPECT_EQ(ParseDocumentSet(doc.get(), "w.a", "v", 1), Parse_Error_Unsupported);
+    EXPECT_EQ(Error(doc.get()),
+              "a.cfg: 'w.a' set so would not read back as set: the text around it reads otherwise");
+    EXPECT_EQ(Saved(doc.get()), text);
+    EXPECT_EQ(Get(doc.get(), "w.a"), "b c");
+    // A value with a space reads as a string there.
+    EXPECT_EQ(ParseDocumentSet(doc.get(), "w.a", "v w", 3), Parse_OK);
+    EXPECT_EQ(Saved(doc.get()), "w = {a = {v w}d = 1 }\r\n");
+}
+
 TEST(DocumentSet, NodesOfAddedItemsHaveNoPlace) {
     ParseDocumentPtr doc = Load("a = 1\r\n");
     ASSERT_EQ(ParseDocumentSet(doc.get(), "b", "2", 1), Parse_OK);
