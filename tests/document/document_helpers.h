@@ -19,24 +19,24 @@ inline std::string Saved(const ParseDocument* doc) {
     return std::string(out.Data(), out.Size());
 }
 
-inline std::vector<std::string> Faults(const ParseDocument* doc) {
-    std::vector<std::string> faults;
-    for (uint64_t i = 0; i < ParseDocumentFaultCount(doc); ++i) {
+// The faults or the warnings of a document, each message whole.
+inline std::vector<std::string> Notes(const ParseDocument* doc, uint64_t (*count)(const ParseDocument*),
+                                      ParseResult (*get)(const ParseDocument*, uint64_t, char*, uint64_t)) {
+    std::vector<std::string> notes;
+    for (uint64_t i = 0; i < count(doc); ++i) {
         char text[2048];
-        ParseDocumentFault(doc, i, text, sizeof text);
-        faults.push_back(text);
+        get(doc, i, text, sizeof text);
+        notes.push_back(text);
     }
-    return faults;
+    return notes;
+}
+
+inline std::vector<std::string> Faults(const ParseDocument* doc) {
+    return Notes(doc, ParseDocumentFaultCount, ParseDocumentFault);
 }
 
 inline std::vector<std::string> Warnings(const ParseDocument* doc) {
-    std::vector<std::string> warnings;
-    for (uint64_t i = 0; i < ParseDocumentWarningCount(doc); ++i) {
-        char text[2048];
-        ParseDocumentWarning(doc, i, text, sizeof text);
-        warnings.push_back(text);
-    }
-    return warnings;
+    return Notes(doc, ParseDocumentWarningCount, ParseDocumentWarning);
 }
 
 inline std::string NodeValue(const ParseNode* node) {

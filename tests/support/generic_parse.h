@@ -38,6 +38,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zeldoc.h"
@@ -645,6 +646,17 @@ inline void OnVisit(void* data, const ParseNode* node, int32_t event, int32_t de
     }
 }
 
+// The reading with the document's first fault; without a document, the load's result.
+inline Reading WithFaults(const ParseDocument* doc, ParseResult result, const char* name, Reading reading) {
+    if (!doc) {
+        reading.result = result;
+        reading.problems = "no document\n";
+        return reading;
+    }
+    FirstFault(doc, name, &reading);
+    return reading;
+}
+
 }  // namespace internal
 
 // The same facts of a loaded document: its items and sections in the order of the text (its
@@ -681,16 +693,9 @@ inline Reading VisitRead(const std::string& text, const char* name = kTextName) 
     }
     internal::Visit visit{&reading.items, {}};
     ParseResult result = Parse_OK;
-    ParseDocument* doc = ParseDocumentVisit(parser, &internal::OnVisit, &visit, &result);
+    const ParseDocumentPtr doc(ParseDocumentVisit(parser, &internal::OnVisit, &visit, &result));
     ParseClose(parser);
-    if (!doc) {
-        reading.result = result;
-        reading.problems = "no document\n";
-        return reading;
-    }
-    internal::FirstFault(doc, name, &reading);
-    ParseDocumentFree(doc);
-    return reading;
+    return internal::WithFaults(doc.get(), result, name, std::move(reading));
 }
 
 // The faults alone, from ParseDocumentCheck: a reading without items.
@@ -698,15 +703,8 @@ inline Reading CheckRead(const std::string& text, const char* name = kTextName) 
     Reading reading;
     internal::NamedMemIO stream(text, name);
     ParseResult result = Parse_OK;
-    ParseDocument* doc = ParseDocumentCheck(&stream, name, nullptr, nullptr, &result);
-    if (!doc) {
-        reading.result = result;
-        reading.problems = "no document\n";
-        return reading;
-    }
-    internal::FirstFault(doc, name, &reading);
-    ParseDocumentFree(doc);
-    return reading;
+    const ParseDocumentPtr doc(ParseDocumentCheck(&stream, name, nullptr, nullptr, &result));
+    return internal::WithFaults(doc.get(), result, name, std::move(reading));
 }
 
 // An item as one line: "path = value" (control bytes and backslashes as \xNN), "path {",
