@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "../format/limits.h"
+#include "../format/words.h"
 #include "zeldoc.h"
 
 namespace zelparse {
@@ -59,6 +61,14 @@ bool IsEmptyBraces(const ParseNode& node);
 
 // The value of an item as ReadString gives it, "" for empty braces (document_edit.cpp).
 ParseResult DecodeValue(const ParseNode& node, std::string* value);
+
+// Whether a word is the CONTAINER keyword as a parse reads it: by the bytes its name buffer
+// holds, up to a byte 0 and at most the name's length.
+inline bool IsKeyword(const Span& word) {
+    uint64_t size = 0;
+    while (size < word.size && size + 1 < kNameSize && word.data[size] != '\0') ++size;
+    return IsContainerWord(word.data, size);
+}
 
 // The bytes the tree stands for, in order (document_save.cpp).
 void AppendBytes(const ParseDocument& doc, std::string* out);

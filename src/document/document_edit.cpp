@@ -415,7 +415,7 @@ bool FollowsContainer(const ParseSection& level, const ParseNode* node) {
     bool after = false;
     for (const ParseNode* other = level.first; other != node; other = other->Next()) {
         if (other->Kind() == Parse_Node_Comment) continue;
-        after = other->Kind() == Parse_Node_Word && IsContainerWord(other->Text().data, other->Text().size);
+        after = other->Kind() == Parse_Node_Word && IsKeyword(other->Text());
     }
     return after;
 }

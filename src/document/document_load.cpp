@@ -534,7 +534,7 @@ private:
             if (bare) {
                 mHere = afterWord;  // the whitespace after the word leads the next element
                 append(NewNode(Parse_Node_Word, lead, word, wordSpot, depth));
-                if (seen != word.size || !IsContainerWord(word.data, word.size))
+                if (!IsKeyword(word))
                     Note(Parse_Error_Corrupt, wordSpot,
                          [&](Text& text) { messages::BareWord(text, PathOf(word)); });
                 else

@@ -102,8 +102,7 @@ bool WriteLevel(const ParseSection& level, ParseObject& out) {
         switch (node->Kind()) {
         case Parse_Node_Comment: WriteComment(*node, out); break;
         case Parse_Node_Word:
-            if (node->Next() && node->Next()->Kind() == Parse_Node_Section &&
-                IsContainerWord(node->Text().data, node->Text().size)) {
+            if (node->Next() && node->Next()->Kind() == Parse_Node_Section && IsKeyword(node->Text())) {
                 node = node->Next();
                 out.BeginContainer(node->Text().Text().c_str());
                 WriteLevel(AsSection(*node), out);
@@ -113,7 +112,7 @@ bool WriteLevel(const ParseSection& level, ParseObject& out) {
             out.Indent();
             out.WriteToken(node->Text().Text().c_str());
             out.WriteNewLine();
-            afterContainer = IsContainerWord(node->Text().data, node->Text().size);
+            afterContainer = IsKeyword(node->Text());
             break;
         case Parse_Node_Section:
             out.BeginSection(node->Text().Text().c_str());
