@@ -226,12 +226,12 @@ ZELPARSE_API ParseResult ParseDocumentSaveFile(const ParseDocument* doc, const c
 // holds a '{' (which only a word longer than the reader looks at can) or a backslash is written
 // as it is, mark and all, since another mark would make them begin a block or an escape; and a
 // comment that ends the text with a backslash escaping nothing is written as it is with no
-// line end after it, which it would take in), items with WriteItem and
-// their decoded values, sections with BeginSection and EndSection, a CONTAINER keyword
-// before a section with BeginContainer. A first item or section whose name begins with the
-// bytes EF BB BF, which a reader would drop as a byte-order mark, is written after a space when
-// out's stream stands at its start (or cannot tell where it stands). The text written loads
-// as the same tree, item for item, value for value and comment for comment. A document with
+// line end after it, which it would take in), items with their decoded values as
+// ParseDocumentSet writes them (so that their braces read as strings), sections with
+// BeginSection and EndSection, a CONTAINER keyword before a section with BeginContainer. A first item or
+// section whose name begins with the bytes EF BB BF, which a reader would drop as a byte-order mark, is
+// written after a space when out's stream stands at its start (or cannot tell where it stands). The text
+// written loads as the same tree, item for item, value for value and comment for comment. A document with
 // faults is not written:
 // Parse_Error_Corrupt. Otherwise out's result.
 ZELPARSE_API ParseResult ParseDocumentWrite(const ParseDocument* doc, ParseObject* out);

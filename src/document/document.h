@@ -59,6 +59,11 @@ ParseResult LoadText(ParseDocument& doc, ParseMeterProc meter, void* meterData, 
 // it as an empty section, and a string entry as "" (document_edit.cpp).
 bool IsEmptyBraces(const ParseNode& node);
 
+// A string value as the writers write one, bare when it reads back whole, and braced so that
+// it reads back as a string wherever it stands (document_edit.cpp); Parse_Error_Memory
+// without memory.
+ParseResult StringValueText(const char* value, uint64_t length, std::string* text);
+
 // The value of an item as ReadString gives it, "" for empty braces (document_edit.cpp).
 ParseResult DecodeValue(const ParseNode& node, std::string* value);
 

@@ -339,6 +339,11 @@ void Append(ParseSection& level, ParseNode* node) {
 
 }  // namespace
 
+// A string value as Set writes it (document.h).
+ParseResult zelparse::StringValueText(const char* value, uint64_t length, std::string* text) {
+    return WrittenValue(value, length, false, text);
+}
+
 const ParseNode* ParseDocumentFind(const ParseDocument* doc, const char* path) {
     if (!doc) return nullptr;
     try {

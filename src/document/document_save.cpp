@@ -135,15 +135,17 @@ bool WriteLevel(const ParseSection& level, ParseObject& out) {
                 if (out.mResult == Parse_OK) out.SetResult(Parse_Error_Corrupt);
                 return false;
             }
-            if (std::memchr(value.data(), 0, value.size()) == nullptr) {
-                out.WriteItem(node->Text().Text().c_str(), value.c_str());
-            } else {
-                out.Indent();
-                out.WriteToken(node->Text().Text().c_str());
-                out.WriteData(" = ");
-                out.WriteRawData(value.data(), value.size());
-                out.WriteNewLine();
+            // As Set writes a value, so that its braces read as a string wherever they stand.
+            std::string written;
+            if (StringValueText(value.data(), value.size(), &written) != Parse_OK) {
+                if (out.mResult == Parse_OK) out.SetResult(Parse_Error_Memory);
+                return false;
             }
+            out.Indent();
+            out.WriteToken(node->Text().Text().c_str());
+            out.WriteData(" = ");
+            for (const char c : written) out.WriteData(c);
+            out.WriteNewLine();
         }
         }
         if (out.mResult != Parse_OK) return false;
